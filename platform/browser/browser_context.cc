@@ -1,0 +1,157 @@
+#include "platform/browser/browser_context.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <utility>
+
+#include "platform/browser/browser_host_impl.h"
+#include "platform/common/named_threads.h"
+#include "platform/common/string_util.h"
+#include "platform/common/trace_log.h"
+#include "platform/os/process.h"
+#include "platform/win32/window_table.h"
+
+namespace velto::browser {
+namespace {
+
+std::unique_ptr<BrowserContext>& Instance() {
+  static std::unique_ptr<BrowserContext> instance;
+  return instance;
+}
+
+}  // namespace
+
+// static
+void BrowserContext::Initialize(const CefSettings& settings,
+                                CefRefPtr<CefApp> app) {
+  if (Instance())
+    return;
+  Instance().reset(new BrowserContext(settings, std::move(app)));
+  Instance()->Start();
+}
+
+// static
+void BrowserContext::Shutdown() {
+  std::unique_ptr<BrowserContext> context = std::move(Instance());
+  // Destroyed here, with the instance already gone, so late tasks see none.
+}
+
+// static
+BrowserContext* BrowserContext::Get() {
+  return Instance().get();
+}
+
+BrowserContext::BrowserContext(const CefSettings& settings,
+                               CefRefPtr<CefApp> app)
+    : settings_(settings),
+      app_(std::move(app)),
+      ui_loop_(std::make_shared<TaskLoop>()),
+      io_loop_(std::make_shared<TaskLoop>()) {}
+
+void BrowserContext::Start() {
+  ui_loop_->BindToCurrentThread();
+  RegisterNamedThread(TID_UI, ui_loop_);
+  RegisterNamedThread(TID_IO, io_loop_);
+  io_thread_ = std::thread([loop = io_loop_] { loop->Run(); });
+
+  // A user closing the windows: the browsers close by their own rules.
+  termination_fd_ = os::TerminationSignalPipe();
+  if (termination_fd_ >= 0)
+    ui_loop_->WatchDescriptor(termination_fd_, [] {
+      if (BrowserContext* context = BrowserContext::Get())
+        context->OnTerminationSignal();
+    });
+
+  ui_loop_->PostTask([app = app_] {
+    CefRefPtr<CefBrowserProcessHandler> handler =
+        app ? app->GetBrowserProcessHandler() : nullptr;
+    if (handler)
+      handler->OnContextInitialized();
+  });
+}
+
+BrowserContext::~BrowserContext() {
+  // Whatever the client left open goes now, renderers first.
+  std::map<int, CefRefPtr<BrowserHostImpl>> browsers;
+  browsers.swap(browsers_);
+  for (auto& [id, browser] : browsers)
+    browser->DestroyForShutdown();
+  browsers.clear();
+
+  if (termination_fd_ >= 0)
+    ui_loop_->UnwatchDescriptor(termination_fd_);
+  io_loop_->Quit();
+  if (io_thread_.joinable())
+    io_thread_.join();
+  io_loop_->Shutdown();
+  UnregisterNamedThread(TID_IO);
+  ui_loop_->Shutdown();
+  UnregisterNamedThread(TID_UI);
+}
+
+CefRefPtr<BrowserHostImpl> BrowserContext::CreateBrowser(
+    const CefWindowInfo& window_info,
+    CefRefPtr<CefClient> client,
+    const CefString& url,
+    const CefBrowserSettings& settings,
+    bool is_popup) {
+  win32::WindowParams params;
+  params.parent = window_info.parent_window;
+  params.style = window_info.style;
+  params.ex_style = window_info.ex_style;
+  params.title = CefString(&window_info.window_name).ToString16();
+  params.x = window_info.x;
+  params.y = window_info.y;
+  params.width = window_info.width;
+  params.height = window_info.height;
+  const HWND hwnd = win32::WindowTable::Get().Create(params);
+
+  const int id = next_browser_id_++;
+  Trace({{"event", "browser.create"},
+         {"browser", id},
+         {"url", url.ToString()},
+         {"popup", is_popup}});
+  CefRefPtr<BrowserHostImpl> browser(
+      new BrowserHostImpl(id, hwnd, client, url, settings, is_popup));
+  browsers_[id] = browser;
+  browser->StartRenderer();
+
+  ui_loop_->PostTask([browser] { browser->NotifyCreated(); });
+  return browser;
+}
+
+CefRefPtr<BrowserHostImpl> BrowserContext::FindBrowser(int id) const {
+  auto it = browsers_.find(id);
+  return it == browsers_.end() ? nullptr : it->second;
+}
+
+std::vector<CefRefPtr<BrowserHostImpl>> BrowserContext::Browsers() const {
+  std::vector<CefRefPtr<BrowserHostImpl>> browsers;
+  for (const auto& [id, browser] : browsers_)
+    browsers.push_back(browser);
+  return browsers;
+}
+
+void BrowserContext::RemoveBrowser(int id) {
+  browsers_.erase(id);
+}
+
+void BrowserContext::OnTerminationSignal() {
+  char buffer[16];
+  while (read(termination_fd_, buffer, sizeof(buffer)) > 0) {
+  }
+  const std::vector<CefRefPtr<BrowserHostImpl>> browsers = Browsers();
+  Trace({{"event", "signal"},
+         {"signal", "terminate"},
+         {"browsers", browsers.size()}});
+  if (browsers.empty()) {
+    // Nothing to close would keep the process waiting for ever.
+    ui_loop_->Quit();
+    return;
+  }
+  for (const auto& browser : browsers)
+    browser->CloseBrowser(false);
+}
+
+}  // namespace velto::browser

@@ -1,0 +1,68 @@
+// The browser process's runtime between CefInitialize and CefShutdown: the UI
+// and IO threads, the open browsers and the settings they were started with.
+#ifndef PLATFORM_BROWSER_BROWSER_CONTEXT_H_
+#define PLATFORM_BROWSER_BROWSER_CONTEXT_H_
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "include/cef_app.h"
+#include "include/cef_client.h"
+#include "platform/common/task_loop.h"
+
+namespace velto::browser {
+
+class BrowserHostImpl;
+
+class BrowserContext {
+ public:
+  // Called on the thread that becomes the UI thread.
+  static void Initialize(const CefSettings& settings, CefRefPtr<CefApp> app);
+  // Closes what is left, joins every thread and forgets the context.
+  static void Shutdown();
+  // Null outside Initialize..Shutdown.
+  static BrowserContext* Get();
+
+  BrowserContext(const BrowserContext&) = delete;
+  BrowserContext& operator=(const BrowserContext&) = delete;
+  ~BrowserContext();
+
+  TaskLoop& ui_loop() { return *ui_loop_; }
+  const std::shared_ptr<TaskLoop>& shared_ui_loop() { return ui_loop_; }
+  CefRefPtr<CefApp> app() const { return app_; }
+  const CefSettings& settings() const { return settings_; }
+
+  // UI thread. Makes the window and the renderer now; OnAfterCreated follows
+  // as a task.
+  CefRefPtr<BrowserHostImpl> CreateBrowser(const CefWindowInfo& window_info,
+                                           CefRefPtr<CefClient> client,
+                                           const CefString& url,
+                                           const CefBrowserSettings& settings,
+                                           bool is_popup);
+  CefRefPtr<BrowserHostImpl> FindBrowser(int id) const;
+  std::vector<CefRefPtr<BrowserHostImpl>> Browsers() const;
+  // Drops the context's reference once a browser has closed.
+  void RemoveBrowser(int id);
+
+ private:
+  BrowserContext(const CefSettings& settings, CefRefPtr<CefApp> app);
+
+  void Start();
+  void OnTerminationSignal();
+
+  CefSettings settings_;
+  CefRefPtr<CefApp> app_;
+  std::shared_ptr<TaskLoop> ui_loop_;
+  std::shared_ptr<TaskLoop> io_loop_;
+  std::thread io_thread_;
+  int termination_fd_ = -1;
+  std::map<int, CefRefPtr<BrowserHostImpl>> browsers_;
+  int next_browser_id_ = 1;
+};
+
+}  // namespace velto::browser
+
+#endif  // PLATFORM_BROWSER_BROWSER_CONTEXT_H_

@@ -1,0 +1,90 @@
+// A browser of the browser process: it is both the CefBrowser and its
+// CefBrowserHost, owns its window and its renderer, and runs its closing.
+#ifndef PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
+#define PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "include/cef_browser.h"
+#include "include/cef_client.h"
+#include "platform/browser/browser_frame.h"
+#include "platform/browser/renderer_host.h"
+
+namespace velto::browser {
+
+class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
+ public:
+  BrowserHostImpl(int id,
+                  HWND hwnd,
+                  CefRefPtr<CefClient> client,
+                  const CefString& url,
+                  const CefBrowserSettings& settings,
+                  bool is_popup);
+
+  // Starts the renderer and hands it the browser.
+  void StartRenderer();
+  // Tells the client the browser exists (OnAfterCreated).
+  void NotifyCreated();
+  // Ends the renderer and drops the window without asking anyone.
+  void DestroyForShutdown();
+  bool SendToRenderer(const ipc::Message& message);
+
+  // CefBrowser methods:
+  CefRefPtr<CefBrowserHost> GetHost() override;
+  bool CanGoBack() override;
+  void GoBack() override;
+  bool CanGoForward() override;
+  void GoForward() override;
+  bool IsLoading() override;
+  void Reload() override;
+  void ReloadIgnoreCache() override;
+  void StopLoad() override;
+  int GetIdentifier() override;
+  bool IsSame(CefRefPtr<CefBrowser> that) override;
+  bool IsPopup() override;
+  bool HasDocument() override;
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  CefRefPtr<CefFrame> GetFocusedFrame() override;
+  CefRefPtr<CefFrame> GetFrame(int64 identifier) override;
+  CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
+  size_t GetFrameCount() override;
+  void GetFrameIdentifiers(std::vector<int64>& identifiers) override;
+  void GetFrameNames(std::vector<CefString>& names) override;
+  bool SendProcessMessage(CefProcessId target_process,
+                          CefRefPtr<CefProcessMessage> message) override;
+
+  // CefBrowserHost methods:
+  CefRefPtr<CefBrowser> GetBrowser() override;
+  void CloseBrowser(bool force_close) override;
+  void SetFocus(bool focus) override;
+  HWND GetWindowHandle() override;
+  HWND GetOpenerWindowHandle() override;
+  CefRefPtr<CefClient> GetClient() override;
+  CefRefPtr<CefRequestContext> GetRequestContext() override;
+  void WasResized() override;
+
+ private:
+  void OnRendererMessage(ipc::Message message);
+  void OnRendererGone(int exit_code);
+  // The window goes, then OnBeforeClose, then the renderer.
+  void FinishClose();
+
+  const int id_;
+  HWND hwnd_;
+  CefRefPtr<CefClient> client_;
+  std::u16string url_;
+  CefBrowserSettings settings_;
+  const bool is_popup_;
+  CefRefPtr<BrowserFrame> main_frame_;
+  std::unique_ptr<RendererHost> renderer_;
+  bool closing_ = false;
+  bool closed_ = false;
+
+  IMPLEMENT_REFCOUNTING(BrowserHostImpl);
+};
+
+}  // namespace velto::browser
+
+#endif  // PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_

@@ -1,0 +1,55 @@
+// A renderer process as the browser process sees it: the child, its IPC
+// channel, and its exit.
+#ifndef PLATFORM_BROWSER_RENDERER_HOST_H_
+#define PLATFORM_BROWSER_RENDERER_HOST_H_
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "include/cef_app.h"
+#include "platform/common/ipc_channel.h"
+#include "platform/common/task_loop.h"
+
+namespace velto::browser {
+
+class RendererHost {
+ public:
+  // Both run on the UI thread.
+  using MessageHandler = std::function<void(ipc::Message message)>;
+  using GoneHandler = std::function<void(int exit_code)>;
+
+  RendererHost(std::shared_ptr<TaskLoop> ui_loop,
+               MessageHandler on_message,
+               GoneHandler on_gone);
+  RendererHost(const RendererHost&) = delete;
+  RendererHost& operator=(const RendererHost&) = delete;
+  ~RendererHost();  // Terminate()
+
+  // Starts |subprocess_path| (Windows form; empty: this executable) with
+  // --type=renderer. False when the process could not be started.
+  bool Launch(const std::string& subprocess_path, CefRefPtr<CefApp> app);
+  bool Send(const ipc::Message& message);
+  // Closes the channel and waits for the process, so none outlives its
+  // browser.
+  void Terminate();
+  bool running() const { return pid_ > 0 && !exit_code_; }
+
+ private:
+  void OnChannelClosed();
+  void RecordExit(int exit_code);
+
+  std::shared_ptr<TaskLoop> ui_loop_;
+  MessageHandler on_message_;
+  GoneHandler on_gone_;
+  std::unique_ptr<ipc::Channel> channel_;
+  // Lets tasks posted by the reader thread notice a host that has gone.
+  std::shared_ptr<RendererHost*> self_;
+  int pid_ = -1;
+  std::optional<int> exit_code_;
+};
+
+}  // namespace velto::browser
+
+#endif  // PLATFORM_BROWSER_RENDERER_HOST_H_

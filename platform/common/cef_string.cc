@@ -1,0 +1,184 @@
+// cef_string_t helpers and the CefString wrapper.
+#include "include/internal/cef_string.h"
+
+#include <cstring>
+#include <ostream>
+#include <utility>
+
+#include "platform/common/string_util.h"
+
+namespace {
+
+void FreeBuffer(char16* str) { delete[] str; }
+
+// A NUL-terminated heap copy of |src|.
+char16* CopyBuffer(const char16* src, size_t len) {
+  auto* buf = new char16[len + 1];
+  if (len) std::memcpy(buf, src, len * sizeof(char16));
+  buf[len] = 0;
+  return buf;
+}
+
+size_t Length16(const char16* s) {
+  size_t n = 0;
+  if (s)
+    while (s[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+extern "C" {
+
+void cef_string_clear(cef_string_t* str) {
+  if (!str) return;
+  if (str->str && str->dtor) str->dtor(str->str);
+  str->str = nullptr;
+  str->length = 0;
+  str->dtor = nullptr;
+}
+
+int cef_string_set(const char16* src, size_t src_len, cef_string_t* output) {
+  if (!output) return 0;
+  // Copy first so that |src| may point into |output|.
+  char16* buf = CopyBuffer(src_len ? src : nullptr, src ? src_len : 0);
+  cef_string_clear(output);
+  output->str = buf;
+  output->length = src ? src_len : 0;
+  output->dtor = &FreeBuffer;
+  return 1;
+}
+
+}  // extern "C"
+
+CefString::CefString() = default;
+
+CefString::CefString(const CefString& other) { Assign(other.ToString16()); }
+
+CefString& CefString::operator=(const CefString& other) {
+  if (this != &other) {
+    Assign(std::u16string_view(other.c_str(), other.length()));
+  }
+  return *this;
+}
+
+CefString::CefString(CefString&& other) noexcept {
+  if (other.owner_) {
+    string_ = std::exchange(other.string_, nullptr);
+    owner_ = true;
+    other.owner_ = false;
+  } else if (other.string_) {
+    // |other| writes through to a struct it does not own: copy its text.
+    Assign(std::u16string_view(other.c_str(), other.length()));
+  }
+}
+
+CefString& CefString::operator=(CefString&& other) noexcept {
+  if (this == &other) return *this;
+  if (owner_ && other.owner_) {
+    std::swap(string_, other.string_);
+  } else {
+    // Writing through to a wrapped struct, or taking text from one.
+    Assign(std::u16string_view(other.c_str(), other.length()));
+  }
+  return *this;
+}
+
+CefString::~CefString() {
+  if (owner_ && string_) {
+    cef_string_clear(string_);
+    delete string_;
+  }
+}
+
+CefString::CefString(const char* utf8) {
+  if (utf8) FromString(std::string(utf8));
+}
+CefString::CefString(const std::string& utf8) { FromString(utf8); }
+CefString::CefString(const char16* utf16) {
+  if (utf16) Assign(std::u16string_view(utf16, Length16(utf16)));
+}
+CefString::CefString(const std::u16string& s) { Assign(s); }
+CefString::CefString(const wchar_t* wide) {
+  if (wide) FromWString(std::wstring(wide));
+}
+CefString::CefString(const std::wstring& wide) { FromWString(wide); }
+
+CefString::CefString(cef_string_t* str) : string_(str), owner_(false) {}
+
+CefString::CefString(const cef_string_t* str) {
+  if (str && str->str) Assign(std::u16string_view(str->str, str->length));
+}
+
+size_t CefString::length() const { return string_ ? string_->length : 0; }
+
+const char16* CefString::c_str() const {
+  static const char16 kEmpty[1] = {0};
+  return string_ && string_->str ? string_->str : kEmpty;
+}
+
+void CefString::clear() {
+  if (string_) cef_string_clear(string_);
+}
+
+std::string CefString::ToString() const {
+  return velto::UTF16ToUTF8(std::u16string_view(c_str(), length()));
+}
+
+std::u16string CefString::ToString16() const {
+  return std::u16string(c_str(), length());
+}
+
+std::wstring CefString::ToWString() const {
+  return velto::UTF16ToWide(std::u16string_view(c_str(), length()));
+}
+
+bool CefString::FromString(const std::string& utf8) {
+  Assign(velto::UTF8ToUTF16(utf8));
+  return true;
+}
+
+bool CefString::FromString16(const std::u16string& utf16) {
+  Assign(utf16);
+  return true;
+}
+
+bool CefString::FromWString(const std::wstring& wide) {
+  Assign(velto::WideToUTF16(wide));
+  return true;
+}
+
+bool CefString::FromASCII(const char* ascii) {
+  std::u16string text;
+  if (ascii) {
+    for (const char* p = ascii; *p; ++p) {
+      if (static_cast<unsigned char>(*p) > 0x7F) return false;
+      text.push_back(static_cast<char16>(*p));
+    }
+  }
+  Assign(text);
+  return true;
+}
+
+int CefString::compare(const CefString& other) const {
+  const std::u16string_view a(c_str(), length());
+  const std::u16string_view b(other.c_str(), other.length());
+  const int r = a.compare(b);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+void CefString::Assign(std::u16string_view text) {
+  cef_string_set(text.data(), text.size(), Writable());
+}
+
+cef_string_t* CefString::Writable() {
+  if (!string_) {
+    string_ = new cef_string_t{};
+    owner_ = true;
+  }
+  return string_;
+}
+
+std::ostream& operator<<(std::ostream& os, const CefString& str) {
+  return os << str.ToString();
+}

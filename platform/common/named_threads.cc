@@ -1,0 +1,48 @@
+#include "platform/common/named_threads.h"
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+namespace velto {
+namespace {
+
+constexpr size_t kThreadCount = TID_RENDERER + 1;
+
+struct Registry {
+  std::mutex mutex;
+  std::array<std::shared_ptr<TaskLoop>, kThreadCount> loops;
+};
+
+Registry& GetRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+bool IsKnown(CefThreadId id) {
+  return id >= 0 && static_cast<size_t>(id) < kThreadCount;
+}
+
+}  // namespace
+
+void RegisterNamedThread(CefThreadId id, std::shared_ptr<TaskLoop> loop) {
+  if (!IsKnown(id))
+    return;
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.loops[id] = std::move(loop);
+}
+
+void UnregisterNamedThread(CefThreadId id) {
+  RegisterNamedThread(id, nullptr);
+}
+
+std::shared_ptr<TaskLoop> NamedThreadLoop(CefThreadId id) {
+  if (!IsKnown(id))
+    return nullptr;
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  return registry.loops[id];
+}
+
+}  // namespace velto

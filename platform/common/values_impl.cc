@@ -1,0 +1,190 @@
+// CefListValue and CefProcessMessage over wire values.
+#include "platform/common/values_impl.h"
+
+#include <utility>
+
+namespace velto {
+
+ListValueImpl::ListValueImpl(std::vector<ipc::Value> values)
+    : values_(std::move(values)) {}
+
+bool ListValueImpl::IsValid() { return true; }
+bool ListValueImpl::IsOwned() { return false; }
+bool ListValueImpl::IsReadOnly() { return read_only_; }
+
+bool ListValueImpl::IsSame(CefRefPtr<CefListValue> that) {
+  return that.get() == static_cast<CefListValue*>(this);
+}
+
+bool ListValueImpl::IsEqual(CefRefPtr<CefListValue> that) {
+  if (!that) return false;
+  if (IsSame(that)) return true;
+  auto* other = dynamic_cast<ListValueImpl*>(that.get());
+  if (other) return values_ == other->values_;
+  // Another implementation: compare through the interface.
+  if (that->GetSize() != values_.size()) return false;
+  for (size_t i = 0; i < values_.size(); ++i) {
+    if (that->GetType(i) != GetType(i)) return false;
+    switch (GetType(i)) {
+      case VTYPE_BOOL:
+        if (that->GetBool(i) != GetBool(i)) return false;
+        break;
+      case VTYPE_INT:
+        if (that->GetInt(i) != GetInt(i)) return false;
+        break;
+      case VTYPE_DOUBLE:
+        if (that->GetDouble(i) != GetDouble(i)) return false;
+        break;
+      case VTYPE_STRING:
+        if (that->GetString(i) != GetString(i)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+CefRefPtr<CefListValue> ListValueImpl::Copy() {
+  return new ListValueImpl(values_);
+}
+
+bool ListValueImpl::SetSize(size_t size) {
+  if (read_only_) return false;
+  values_.resize(size);
+  return true;
+}
+
+size_t ListValueImpl::GetSize() { return values_.size(); }
+
+bool ListValueImpl::Clear() {
+  if (read_only_) return false;
+  values_.clear();
+  return true;
+}
+
+bool ListValueImpl::Remove(size_t index) {
+  if (read_only_ || index >= values_.size()) return false;
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+CefValueType ListValueImpl::GetType(size_t index) {
+  if (index >= values_.size()) return VTYPE_INVALID;
+  switch (values_[index].index()) {
+    case 0:
+      return VTYPE_NULL;
+    case 1:
+      return VTYPE_BOOL;
+    case 2:
+      return VTYPE_INT;
+    case 3:
+      return VTYPE_DOUBLE;
+    case 4:
+      return VTYPE_STRING;
+  }
+  return VTYPE_INVALID;
+}
+
+bool ListValueImpl::GetBool(size_t index) {
+  if (index >= values_.size()) return false;
+  const bool* v = std::get_if<bool>(&values_[index]);
+  return v ? *v : false;
+}
+
+int ListValueImpl::GetInt(size_t index) {
+  if (index >= values_.size()) return 0;
+  const int32_t* v = std::get_if<int32_t>(&values_[index]);
+  return v ? *v : 0;
+}
+
+double ListValueImpl::GetDouble(size_t index) {
+  if (index >= values_.size()) return 0;
+  if (const double* v = std::get_if<double>(&values_[index])) return *v;
+  // As in CEF, an integer reads as a double too.
+  if (const int32_t* v = std::get_if<int32_t>(&values_[index])) return *v;
+  return 0;
+}
+
+CefString ListValueImpl::GetString(size_t index) {
+  if (index >= values_.size()) return CefString();
+  const std::u16string* v = std::get_if<std::u16string>(&values_[index]);
+  return v ? CefString(*v) : CefString();
+}
+
+bool ListValueImpl::SetNull(size_t index) {
+  return Set(index, std::monostate{});
+}
+bool ListValueImpl::SetBool(size_t index, bool value) {
+  return Set(index, value);
+}
+bool ListValueImpl::SetInt(size_t index, int value) {
+  return Set(index, static_cast<int32_t>(value));
+}
+bool ListValueImpl::SetDouble(size_t index, double value) {
+  return Set(index, value);
+}
+bool ListValueImpl::SetString(size_t index, const CefString& value) {
+  return Set(index, value.ToString16());
+}
+
+bool ListValueImpl::Set(size_t index, ipc::Value value) {
+  if (read_only_) return false;
+  if (index >= values_.size()) {
+    if (index >= values_.max_size() - 1) return false;
+    values_.resize(index + 1);
+  }
+  values_[index] = std::move(value);
+  return true;
+}
+
+ProcessMessageImpl::ProcessMessageImpl(std::u16string name)
+    : name_(std::move(name)), arguments_(new ListValueImpl()) {}
+
+ProcessMessageImpl::ProcessMessageImpl(std::u16string name,
+                                       CefRefPtr<ListValueImpl> arguments)
+    : name_(std::move(name)),
+      arguments_(arguments ? arguments : new ListValueImpl()) {}
+
+ipc::Message ProcessMessageImpl::ToWire(int32_t browser_id) const {
+  ipc::Message m;
+  m.kind = ipc::Kind::kProcessMessage;
+  m.browser_id = browser_id;
+  m.name = name_;
+  m.args = arguments_->values();
+  return m;
+}
+
+CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
+    const ipc::Message& message) {
+  CefRefPtr<ListValueImpl> args = new ListValueImpl(message.args);
+  args->SetReadOnly();
+  CefRefPtr<ProcessMessageImpl> result =
+      new ProcessMessageImpl(message.name, args);
+  result->read_only_ = true;
+  return result;
+}
+
+bool ProcessMessageImpl::IsValid() { return true; }
+bool ProcessMessageImpl::IsReadOnly() { return read_only_; }
+
+CefRefPtr<CefProcessMessage> ProcessMessageImpl::Copy() {
+  return new ProcessMessageImpl(name_,
+                                new ListValueImpl(arguments_->values()));
+}
+
+CefString ProcessMessageImpl::GetName() { return CefString(name_); }
+
+CefRefPtr<CefListValue> ProcessMessageImpl::GetArgumentList() {
+  return arguments_;
+}
+
+}  // namespace velto
+
+CefRefPtr<CefListValue> CefListValue::Create() {
+  return new velto::ListValueImpl();
+}
+
+CefRefPtr<CefProcessMessage> CefProcessMessage::Create(const CefString& name) {
+  return new velto::ProcessMessageImpl(name.ToString16());
+}

@@ -1,0 +1,79 @@
+// CefListValue and CefProcessMessage over wire values.
+#ifndef PLATFORM_COMMON_VALUES_IMPL_H_
+#define PLATFORM_COMMON_VALUES_IMPL_H_
+
+#include <vector>
+
+#include "include/cef_process_message.h"
+#include "include/cef_values.h"
+#include "platform/common/wire_format.h"
+
+namespace velto {
+
+class ListValueImpl : public CefListValue {
+ public:
+  ListValueImpl() = default;
+  explicit ListValueImpl(std::vector<ipc::Value> values);
+
+  const std::vector<ipc::Value>& values() const { return values_; }
+  void SetReadOnly() { read_only_ = true; }
+
+  // CefListValue methods.
+  bool IsValid() override;
+  bool IsOwned() override;
+  bool IsReadOnly() override;
+  bool IsSame(CefRefPtr<CefListValue> that) override;
+  bool IsEqual(CefRefPtr<CefListValue> that) override;
+  CefRefPtr<CefListValue> Copy() override;
+  bool SetSize(size_t size) override;
+  size_t GetSize() override;
+  bool Clear() override;
+  bool Remove(size_t index) override;
+  CefValueType GetType(size_t index) override;
+  bool GetBool(size_t index) override;
+  int GetInt(size_t index) override;
+  double GetDouble(size_t index) override;
+  CefString GetString(size_t index) override;
+  bool SetNull(size_t index) override;
+  bool SetBool(size_t index, bool value) override;
+  bool SetInt(size_t index, int value) override;
+  bool SetDouble(size_t index, double value) override;
+  bool SetString(size_t index, const CefString& value) override;
+
+ private:
+  bool Set(size_t index, ipc::Value value);
+
+  std::vector<ipc::Value> values_;
+  bool read_only_ = false;
+
+  IMPLEMENT_REFCOUNTING(ListValueImpl);
+};
+
+class ProcessMessageImpl : public CefProcessMessage {
+ public:
+  explicit ProcessMessageImpl(std::u16string name);
+  ProcessMessageImpl(std::u16string name, CefRefPtr<ListValueImpl> arguments);
+
+  // The message as it goes on the wire for |browser_id|.
+  ipc::Message ToWire(int32_t browser_id) const;
+  // A read-only message, as a receiver gets it.
+  static CefRefPtr<ProcessMessageImpl> FromWire(const ipc::Message& message);
+
+  // CefProcessMessage methods.
+  bool IsValid() override;
+  bool IsReadOnly() override;
+  CefRefPtr<CefProcessMessage> Copy() override;
+  CefString GetName() override;
+  CefRefPtr<CefListValue> GetArgumentList() override;
+
+ private:
+  std::u16string name_;
+  CefRefPtr<ListValueImpl> arguments_;
+  bool read_only_ = false;
+
+  IMPLEMENT_REFCOUNTING(ProcessMessageImpl);
+};
+
+}  // namespace velto
+
+#endif  // PLATFORM_COMMON_VALUES_IMPL_H_

@@ -1,0 +1,271 @@
+// The IPC wire format: encoding, strict decoding and stream splitting.
+#include "platform/common/wire_format.h"
+
+#include <bit>
+#include <cstring>
+
+namespace velto::ipc {
+namespace {
+
+enum Tag : uint8_t {
+  kTagNull = 0,
+  kTagBool = 1,
+  kTagInt = 2,
+  kTagDouble = 3,
+  kTagString = 4,
+};
+
+void PutU8(std::string* out, uint8_t v) { out->push_back(static_cast<char>(v)); }
+
+void PutU32(std::string* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void PutU64(std::string* out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void PutString(std::string* out, const std::u16string& s) {
+  PutU32(out, static_cast<uint32_t>(s.size()));
+  for (char16_t c : s) {
+    out->push_back(static_cast<char>(c & 0xFF));
+    out->push_back(static_cast<char>(c >> 8));
+  }
+}
+
+uint32_t LoadU32(const char* p) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(p[i])) << (8 * i);
+  return v;
+}
+
+// Reads from a payload, never past its end; the first failure sticks.
+class Reader {
+ public:
+  explicit Reader(std::string_view data) : data_(data) {}
+
+  size_t remaining() const { return data_.size() - pos_; }
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  void Fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+  }
+
+  bool U8(uint8_t* v, const char* what) {
+    if (!Need(1, what)) return false;
+    *v = static_cast<uint8_t>(data_[pos_++]);
+    return true;
+  }
+  bool U32(uint32_t* v, const char* what) {
+    if (!Need(4, what)) return false;
+    *v = LoadU32(data_.data() + pos_);
+    pos_ += 4;
+    return true;
+  }
+  bool U64(uint64_t* v, const char* what) {
+    if (!Need(8, what)) return false;
+    uint64_t r = 0;
+    for (int i = 0; i < 8; ++i)
+      r |= static_cast<uint64_t>(static_cast<uint8_t>(data_[pos_ + i]))
+           << (8 * i);
+    pos_ += 8;
+    *v = r;
+    return true;
+  }
+  bool String(std::u16string* s, const char* what) {
+    uint32_t units;
+    if (!U32(&units, what)) return false;
+    if (units > remaining() / 2) {
+      Fail("string length " + std::to_string(units) +
+           " runs past the end of the payload");
+      return false;
+    }
+    s->resize(units);
+    const char* p = data_.data() + pos_;
+    for (uint32_t i = 0; i < units; ++i) {
+      (*s)[i] = static_cast<char16_t>(static_cast<uint8_t>(p[2 * i]) |
+                                      (static_cast<uint8_t>(p[2 * i + 1]) << 8));
+    }
+    pos_ += static_cast<size_t>(units) * 2;
+    return true;
+  }
+
+ private:
+  bool Need(size_t n, const char* what) {
+    if (remaining() >= n) return true;
+    Fail(std::string("payload ends inside the ") + what);
+    return false;
+  }
+
+  std::string_view data_;
+  size_t pos_ = 0;
+  std::string error_;
+};
+
+bool ReadValue(Reader* r, size_t index, Value* out) {
+  uint8_t tag;
+  if (!r->U8(&tag, "value tag")) return false;
+  switch (tag) {
+    case kTagNull:
+      *out = std::monostate{};
+      return true;
+    case kTagBool: {
+      uint8_t b;
+      if (!r->U8(&b, "bool value")) return false;
+      if (b > 1) {
+        r->Fail("bool byte " + std::to_string(b) + " at argument " +
+                std::to_string(index) + " is neither 0 nor 1");
+        return false;
+      }
+      *out = b == 1;
+      return true;
+    }
+    case kTagInt: {
+      uint32_t v;
+      if (!r->U32(&v, "int value")) return false;
+      *out = static_cast<int32_t>(v);
+      return true;
+    }
+    case kTagDouble: {
+      uint64_t v;
+      if (!r->U64(&v, "double value")) return false;
+      *out = std::bit_cast<double>(v);
+      return true;
+    }
+    case kTagString: {
+      std::u16string s;
+      if (!r->String(&s, "string length")) return false;
+      *out = std::move(s);
+      return true;
+    }
+    default:
+      r->Fail("unknown value tag " + std::to_string(tag) + " at argument " +
+              std::to_string(index));
+      return false;
+  }
+}
+
+std::string OversizedError(uint32_t length) {
+  return "frame of " + std::to_string(length) + " bytes exceeds the " +
+         std::to_string(kMaxPayloadSize) + "-byte limit";
+}
+
+}  // namespace
+
+std::string EncodeFrame(const Message& message) {
+  std::string out;
+  out.reserve(64);
+  PutU32(&out, 0);  // patched below
+  PutU8(&out, static_cast<uint8_t>(message.kind));
+  PutU32(&out, static_cast<uint32_t>(message.browser_id));
+  PutString(&out, message.name);
+  PutU32(&out, static_cast<uint32_t>(message.args.size()));
+  for (const Value& v : message.args) {
+    switch (v.index()) {
+      case 0:
+        PutU8(&out, kTagNull);
+        break;
+      case 1:
+        PutU8(&out, kTagBool);
+        PutU8(&out, std::get<bool>(v) ? 1 : 0);
+        break;
+      case 2:
+        PutU8(&out, kTagInt);
+        PutU32(&out, static_cast<uint32_t>(std::get<int32_t>(v)));
+        break;
+      case 3:
+        PutU8(&out, kTagDouble);
+        PutU64(&out, std::bit_cast<uint64_t>(std::get<double>(v)));
+        break;
+      case 4:
+        PutU8(&out, kTagString);
+        PutString(&out, std::get<std::u16string>(v));
+        break;
+    }
+  }
+  const auto payload = static_cast<uint32_t>(out.size() - 4);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(payload >> (8 * i));
+  return out;
+}
+
+std::optional<Message> DecodePayload(std::string_view payload,
+                                     std::string* error) {
+  auto fail = [error](const std::string& message) -> std::optional<Message> {
+    if (error) *error = message;
+    return std::nullopt;
+  };
+  if (payload.size() > kMaxPayloadSize)
+    return fail(OversizedError(static_cast<uint32_t>(
+        payload.size() > UINT32_MAX ? UINT32_MAX : payload.size())));
+
+  Reader r(payload);
+  Message m;
+  uint8_t kind;
+  uint32_t browser_id;
+  uint32_t count;
+  if (!r.U8(&kind, "message kind")) return fail(r.error());
+  if (kind > static_cast<uint8_t>(Kind::kSyncReply))
+    return fail("unknown message kind " + std::to_string(kind));
+  m.kind = static_cast<Kind>(kind);
+  if (!r.U32(&browser_id, "browser id")) return fail(r.error());
+  m.browser_id = static_cast<int32_t>(browser_id);
+  if (!r.String(&m.name, "name length")) return fail(r.error());
+  if (!r.U32(&count, "argument count")) return fail(r.error());
+  // Every value takes at least one byte: check before reserving.
+  if (count > r.remaining())
+    return fail("argument count " + std::to_string(count) +
+                " runs past the end of the payload");
+  m.args.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    Value v;
+    if (!ReadValue(&r, i, &v)) return fail(r.error());
+    m.args.push_back(std::move(v));
+  }
+  if (r.remaining() != 0)
+    return fail(std::to_string(r.remaining()) +
+                " trailing bytes after the message");
+  return m;
+}
+
+void FrameDecoder::Append(std::string_view bytes) {
+  if (!error_.empty() || bytes.empty()) return;
+  // Drop consumed bytes now and then, not on every message.
+  if (offset_ == buffer_.size()) {
+    buffer_.clear();
+    offset_ = 0;
+  } else if (offset_ >= 4096 && offset_ * 2 >= buffer_.size()) {
+    buffer_.erase(0, offset_);
+    offset_ = 0;
+  }
+  buffer_.append(bytes.data(), bytes.size());
+}
+
+FrameDecoder::Status FrameDecoder::Next(Message* out) {
+  if (!error_.empty()) return Status::kError;
+  const size_t available = buffer_.size() - offset_;
+  if (available < 4) return Status::kNeedMore;
+  const uint32_t length = LoadU32(buffer_.data() + offset_);
+  if (length > kMaxPayloadSize) {
+    error_ = OversizedError(length);
+    return Status::kError;
+  }
+  if (available - 4 < length) return Status::kNeedMore;
+  std::string error;
+  std::optional<Message> m = DecodePayload(
+      std::string_view(buffer_.data() + offset_ + 4, length), &error);
+  if (!m) {
+    error_ = error.empty() ? "malformed frame" : error;
+    return Status::kError;
+  }
+  offset_ += 4 + static_cast<size_t>(length);
+  if (offset_ == buffer_.size()) {
+    buffer_.clear();
+    offset_ = 0;
+  }
+  if (out) *out = std::move(*m);
+  return Status::kMessage;
+}
+
+}  // namespace velto::ipc

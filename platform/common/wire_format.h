@@ -1,0 +1,70 @@
+// The IPC wire format: length-prefixed frames, each one message.
+//
+// frame   = u32 payload_length (LE, at most kMaxPayloadSize) payload
+// payload = u8 kind, i32 browser_id, string name, u32 count, value*count
+// value   = u8 tag, then: null: nothing; bool: u8 0|1; int: i32;
+//           double: 8 bytes IEEE-754; string: u32 units, units*u16 (LE)
+// Anything else (unknown kind or tag, a bool byte other than 0 or 1, a length
+// past the end, bytes left over, an oversized frame) is malformed.
+#ifndef PLATFORM_COMMON_WIRE_FORMAT_H_
+#define PLATFORM_COMMON_WIRE_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velto::ipc {
+
+constexpr uint32_t kMaxPayloadSize = 16 * 1024 * 1024;
+
+enum class Kind : uint8_t {
+  kControl = 0,         // platform's own traffic between the processes
+  kProcessMessage = 1,  // a CefProcessMessage
+  kSyncRequest = 2,     // a request the sender blocks on
+  kSyncReply = 3,       // the answer to a kSyncRequest
+};
+
+using Value = std::variant<std::monostate, bool, int32_t, double,
+                           std::u16string>;
+
+struct Message {
+  Kind kind = Kind::kControl;
+  int32_t browser_id = 0;
+  std::u16string name;
+  std::vector<Value> args;
+
+  bool operator==(const Message&) const = default;
+};
+
+// The whole frame, length prefix included.
+std::string EncodeFrame(const Message& message);
+
+// Decodes one payload (without its prefix); nullopt and |error| if malformed.
+std::optional<Message> DecodePayload(std::string_view payload,
+                                     std::string* error);
+
+// Splits a byte stream into messages.
+class FrameDecoder {
+ public:
+  enum class Status { kMessage, kNeedMore, kError };
+
+  void Append(std::string_view bytes);
+  // kMessage fills |out|; kError is final and leaves error() set.
+  Status Next(Message* out);
+  const std::string& error() const { return error_; }
+  // Bytes received but not yet returned as messages (a partial frame).
+  size_t buffered() const { return buffer_.size() - offset_; }
+
+ private:
+  std::string buffer_;
+  size_t offset_ = 0;
+  std::string error_;
+};
+
+}  // namespace velto::ipc
+
+#endif  // PLATFORM_COMMON_WIRE_FORMAT_H_

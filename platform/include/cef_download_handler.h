@@ -1,0 +1,9 @@
+// Downloads; the executable leaves this area to the platform.
+#ifndef PLATFORM_INCLUDE_CEF_DOWNLOAD_HANDLER_H_
+#define PLATFORM_INCLUDE_CEF_DOWNLOAD_HANDLER_H_
+
+#include "include/cef_base.h"
+
+class CefDownloadHandler : public virtual CefBase {};
+
+#endif  // PLATFORM_INCLUDE_CEF_DOWNLOAD_HANDLER_H_

@@ -1,0 +1,9 @@
+// Drag and drop; the executable leaves this area to the platform.
+#ifndef PLATFORM_INCLUDE_CEF_DRAG_HANDLER_H_
+#define PLATFORM_INCLUDE_CEF_DRAG_HANDLER_H_
+
+#include "include/cef_base.h"
+
+class CefDragHandler : public virtual CefBase {};
+
+#endif  // PLATFORM_INCLUDE_CEF_DRAG_HANDLER_H_

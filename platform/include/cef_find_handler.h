@@ -1,0 +1,9 @@
+// Find-in-page results; the executable leaves this area to the platform.
+#ifndef PLATFORM_INCLUDE_CEF_FIND_HANDLER_H_
+#define PLATFORM_INCLUDE_CEF_FIND_HANDLER_H_
+
+#include "include/cef_base.h"
+
+class CefFindHandler : public virtual CefBase {};
+
+#endif  // PLATFORM_INCLUDE_CEF_FIND_HANDLER_H_

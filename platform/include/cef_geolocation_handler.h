@@ -1,0 +1,9 @@
+// Geolocation permission; the executable leaves this area to the platform.
+#ifndef PLATFORM_INCLUDE_CEF_GEOLOCATION_HANDLER_H_
+#define PLATFORM_INCLUDE_CEF_GEOLOCATION_HANDLER_H_
+
+#include "include/cef_base.h"
+
+class CefGeolocationHandler : public virtual CefBase {};
+
+#endif  // PLATFORM_INCLUDE_CEF_GEOLOCATION_HANDLER_H_

@@ -1,0 +1,9 @@
+// Keyboard events; the executable leaves this area to the platform.
+#ifndef PLATFORM_INCLUDE_CEF_KEYBOARD_HANDLER_H_
+#define PLATFORM_INCLUDE_CEF_KEYBOARD_HANDLER_H_
+
+#include "include/cef_base.h"
+
+class CefKeyboardHandler : public virtual CefBase {};
+
+#endif  // PLATFORM_INCLUDE_CEF_KEYBOARD_HANDLER_H_

@@ -1,0 +1,9 @@
+// Off-screen rendering; the executable leaves this area to the platform.
+#ifndef PLATFORM_INCLUDE_CEF_RENDER_HANDLER_H_
+#define PLATFORM_INCLUDE_CEF_RENDER_HANDLER_H_
+
+#include "include/cef_base.h"
+
+class CefRenderHandler : public virtual CefBase {};
+
+#endif  // PLATFORM_INCLUDE_CEF_RENDER_HANDLER_H_

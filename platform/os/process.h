@@ -1,0 +1,56 @@
+// Child processes, sockets and signals; one implementation file per OS.
+#ifndef PLATFORM_OS_PROCESS_H_
+#define PLATFORM_OS_PROCESS_H_
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velto::os {
+
+// The running executable's full path; empty if it cannot be read.
+std::string ExecutablePath();
+
+// Reads a sub-process path given in Windows form: backslashes are
+// separators, and the file is taken with or without its ".exe". nullopt when
+// no executable file matches.
+std::optional<std::string> ResolveExecutable(const std::string& windows_path);
+
+// A connected pair of stream sockets, both close-on-exec.
+std::optional<std::pair<int, int>> CreateSocketPair();
+
+struct LaunchOptions {
+  // argv[1..] of the child.
+  std::vector<std::string> args;
+  // When >= 0, |inherit_fd| is open in the child as descriptor |child_fd|.
+  int inherit_fd = -1;
+  int child_fd = 3;
+};
+
+// Starts |path|. The child is killed when this process dies. Returns its
+// pid, or -1 with |error| set.
+int LaunchProcess(const std::string& path, const LaunchOptions& options,
+                  std::string* error);
+
+// The exit code of |pid| if it has ended (reaping it); a signal death gives
+// 128 + the signal number.
+std::optional<int> TryReap(int pid);
+
+// Waits for |pid| up to |timeout|, then kills and reaps it.
+int WaitForExit(int pid, std::chrono::milliseconds timeout);
+
+// After this, SIGTERM and SIGINT write one byte to a pipe instead of ending
+// the process. Returns the pipe's read end (non-blocking); the same one on
+// every call.
+int TerminationSignalPipe();
+
+// Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) call |on_crash|
+// with the signal number on an alternate stack. It must be
+// async-signal-safe; if it returns, the signal's default action follows.
+void InstallCrashHandler(void (*on_crash)(int signal_number));
+
+}  // namespace velto::os
+
+#endif  // PLATFORM_OS_PROCESS_H_

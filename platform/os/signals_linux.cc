@@ -1,0 +1,97 @@
+// Termination and crash signals.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <memory>
+
+#include "platform/os/process.h"
+
+namespace velto::os {
+
+namespace {
+
+constexpr size_t kAltStackSize = 64 * 1024;
+
+std::atomic<int> g_termination_write_fd{-1};
+std::atomic<void (*)(int)> g_on_crash{nullptr};
+
+// The first thread to install the crash handler uses this buffer; it is
+// never freed, so a crash during exit still has a stack to run on.
+alignas(16) std::byte g_first_alt_stack[kAltStackSize];
+std::atomic<bool> g_first_alt_stack_taken{false};
+
+void OnTerminationSignal(int) {
+  int saved_errno = errno;
+  char byte = 1;
+  [[maybe_unused]] ssize_t n =
+      write(g_termination_write_fd.load(std::memory_order_relaxed), &byte, 1);
+  errno = saved_errno;
+}
+
+void OnCrashSignal(int signal_number, siginfo_t*, void*) {
+  if (void (*on_crash)(int) = g_on_crash.load()) {
+    on_crash(signal_number);
+  }
+  // The signal stays blocked while this handler runs, so it is delivered
+  // with its default action as soon as the handler returns.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  raise(signal_number);
+}
+
+void EnsureAltStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) {
+    return;
+  }
+  static thread_local std::unique_ptr<std::byte[]> own_stack;
+  stack_t stack{};
+  stack.ss_size = kAltStackSize;
+  if (!g_first_alt_stack_taken.exchange(true)) {
+    stack.ss_sp = g_first_alt_stack;
+  } else {
+    own_stack = std::make_unique<std::byte[]>(kAltStackSize);
+    stack.ss_sp = own_stack.get();
+  }
+  sigaltstack(&stack, nullptr);
+}
+
+}  // namespace
+
+int TerminationSignalPipe() {
+  static const int read_fd = [] {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+      return -1;
+    }
+    g_termination_write_fd.store(fds[1]);
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    return fds[0];
+  }();
+  return read_fd;
+}
+
+void InstallCrashHandler(void (*on_crash)(int signal_number)) {
+  g_on_crash.store(on_crash);
+  EnsureAltStack();
+  struct sigaction action {};
+  action.sa_sigaction = OnCrashSignal;
+  action.sa_flags = SA_ONSTACK | SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+}  // namespace velto::os

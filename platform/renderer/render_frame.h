@@ -1,0 +1,47 @@
+// A frame in a renderer process.
+#ifndef PLATFORM_RENDERER_RENDER_FRAME_H_
+#define PLATFORM_RENDERER_RENDER_FRAME_H_
+
+#include <string>
+
+#include "include/cef_frame.h"
+
+namespace velto::renderer {
+
+class RenderFrame : public CefFrame {
+ public:
+  // |browser| is not owned: the browser detaches its frames when it goes.
+  RenderFrame(CefBrowser* browser, int64 id, bool is_main, std::u16string url);
+
+  void Detach() { browser_ = nullptr; }
+
+  // CefFrame methods:
+  bool IsValid() override;
+  void ViewSource() override;
+  void LoadRequest(CefRefPtr<CefRequest> request) override;
+  void LoadURL(const CefString& url) override;
+  void LoadString(const CefString& string_val, const CefString& url) override;
+  void ExecuteJavaScript(const CefString& code,
+                         const CefString& script_url,
+                         int start_line) override;
+  bool IsMain() override;
+  bool IsFocused() override;
+  CefString GetName() override;
+  int64 GetIdentifier() override;
+  CefRefPtr<CefFrame> GetParent() override;
+  CefString GetURL() override;
+  CefRefPtr<CefBrowser> GetBrowser() override;
+  CefRefPtr<CefV8Context> GetV8Context() override;
+
+ private:
+  CefBrowser* browser_;
+  const int64 id_;
+  const bool is_main_;
+  std::u16string url_;
+
+  IMPLEMENT_REFCOUNTING(RenderFrame);
+};
+
+}  // namespace velto::renderer
+
+#endif  // PLATFORM_RENDERER_RENDER_FRAME_H_

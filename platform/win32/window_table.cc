@@ -1,0 +1,195 @@
+#include "platform/win32/window_table.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/common/string_util.h"
+#include "platform/common/trace_log.h"
+
+namespace velto::win32 {
+
+namespace {
+
+constexpr uintptr_t kHandleStep = 0x10;
+// Where Windows would put overlapped windows that ask for a default place.
+constexpr int kCascadeStep = 26;
+constexpr int kCascadeSlots = 10;
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 800;
+
+uint64_t HandleValue(HWND hwnd) {
+  return reinterpret_cast<uintptr_t>(hwnd);
+}
+
+}  // namespace
+
+WindowTable& WindowTable::Get() {
+  static WindowTable table;
+  return table;
+}
+
+HWND WindowTable::Create(const WindowParams& params) {
+  std::lock_guard lock(mutex_);
+  if (params.parent && !windows_.contains(params.parent)) {
+    return nullptr;
+  }
+  HWND hwnd = reinterpret_cast<HWND>(next_handle_);
+  next_handle_ += kHandleStep;
+
+  Trace({{"event", "window.create"},
+         {"hwnd", HandleValue(hwnd)},
+         {"parent", HandleValue(params.parent)},
+         {"style", params.style},
+         {"ex_style", params.ex_style},
+         {"title", UTF16ToUTF8(params.title)},
+         {"x", params.x},
+         {"y", params.y},
+         {"width", params.width},
+         {"height", params.height}});
+
+  WindowRecord record{.hwnd = hwnd,
+                      .parent = params.parent,
+                      .style = params.style,
+                      .ex_style = params.ex_style,
+                      .title = params.title,
+                      .x = params.x,
+                      .y = params.y,
+                      .width = params.width,
+                      .height = params.height};
+  // Only overlapped windows get a chosen place and size; child and pop-up
+  // windows get zero, as on Windows.
+  bool overlapped = !(params.style & (WS_CHILD | WS_POPUP));
+  if (record.x == CW_USEDEFAULT) {
+    if (overlapped) {
+      int offset = kCascadeStep * (1 + default_placements_ % kCascadeSlots);
+      ++default_placements_;
+      record.x = offset;
+      record.y = offset;
+    } else {
+      record.x = 0;
+      record.y = 0;
+    }
+  } else if (record.y == CW_USEDEFAULT) {
+    record.y = 0;
+  }
+  if (record.width == CW_USEDEFAULT) {
+    record.width = overlapped ? kDefaultWidth : 0;
+    record.height = overlapped ? kDefaultHeight : 0;
+  } else if (record.height == CW_USEDEFAULT) {
+    record.height = overlapped ? kDefaultHeight : 0;
+  }
+  windows_.emplace(hwnd, std::move(record));
+  return hwnd;
+}
+
+bool WindowTable::Destroy(HWND hwnd) {
+  std::lock_guard lock(mutex_);
+  if (!windows_.contains(hwnd)) {
+    return false;
+  }
+  DestroyLocked(hwnd);
+  return true;
+}
+
+void WindowTable::DestroyLocked(HWND hwnd) {
+  std::vector<HWND> children;
+  for (const auto& [handle, record] : windows_) {
+    if (record.parent == hwnd) {
+      children.push_back(handle);
+    }
+  }
+  for (HWND child : children) {
+    DestroyLocked(child);
+  }
+  Trace({{"event", "window.destroy"}, {"hwnd", HandleValue(hwnd)}});
+  windows_.erase(hwnd);
+}
+
+std::optional<WindowRecord> WindowTable::Find(HWND hwnd) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+bool WindowTable::SetTitle(HWND hwnd, std::u16string title) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) {
+    return false;
+  }
+  Trace({{"event", "window.title"},
+         {"hwnd", HandleValue(hwnd)},
+         {"title", UTF16ToUTF8(title)}});
+  it->second.title = std::move(title);
+  return true;
+}
+
+bool WindowTable::Move(HWND hwnd,
+                       int x,
+                       int y,
+                       int width,
+                       int height,
+                       bool repaint) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) {
+    return false;
+  }
+  Trace({{"event", "window.move"},
+         {"hwnd", HandleValue(hwnd)},
+         {"x", x},
+         {"y", y},
+         {"width", width},
+         {"height", height},
+         {"repaint", repaint}});
+  it->second.x = x;
+  it->second.y = y;
+  it->second.width = width;
+  it->second.height = height;
+  return true;
+}
+
+bool WindowTable::GetScreenRect(HWND hwnd, RECT* rect) const {
+  std::lock_guard lock(mutex_);
+  return GetScreenRectLocked(hwnd, rect);
+}
+
+bool WindowTable::GetScreenRectLocked(HWND hwnd, RECT* rect) const {
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) {
+    return false;
+  }
+  const WindowRecord& record = it->second;
+  int64_t left = record.x;
+  int64_t top = record.y;
+  if (record.parent) {
+    RECT parent_rect{};
+    if (!GetScreenRectLocked(record.parent, &parent_rect)) {
+      return false;
+    }
+    left += parent_rect.left;
+    top += parent_rect.top;
+  }
+  rect->left = static_cast<LONG>(left);
+  rect->top = static_cast<LONG>(top);
+  rect->right = static_cast<LONG>(left + record.width);
+  rect->bottom = static_cast<LONG>(top + record.height);
+  return true;
+}
+
+size_t WindowTable::size() const {
+  std::lock_guard lock(mutex_);
+  return windows_.size();
+}
+
+void WindowTable::Reset() {
+  std::lock_guard lock(mutex_);
+  windows_.clear();
+  default_placements_ = 0;
+}
+
+}  // namespace velto::win32

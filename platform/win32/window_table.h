@@ -1,0 +1,80 @@
+// The browser process's windows: what Win32 would keep for each HWND.
+#ifndef PLATFORM_WIN32_WINDOW_TABLE_H_
+#define PLATFORM_WIN32_WINDOW_TABLE_H_
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace velto::win32 {
+
+struct WindowParams {
+  HWND parent = nullptr;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  std::u16string title;
+  // As the caller gave them; CW_USEDEFAULT picks a place and size.
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct WindowRecord {
+  HWND hwnd = nullptr;
+  HWND parent = nullptr;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  std::u16string title;
+  // Relative to the parent's client area for a child, else to the screen.
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Thread-safe. Every change is written to the event log.
+class WindowTable {
+ public:
+  static WindowTable& Get();
+
+  // Logs "window.create" with the values as received.
+  HWND Create(const WindowParams& params);
+  // Logs "window.destroy"; children of |hwnd| go too.
+  bool Destroy(HWND hwnd);
+  std::optional<WindowRecord> Find(HWND hwnd) const;
+  // Logs "window.title".
+  bool SetTitle(HWND hwnd, std::u16string title);
+  // Logs "window.move".
+  bool Move(HWND hwnd, int x, int y, int width, int height, bool repaint);
+  // Outer edges in screen coordinates.
+  bool GetScreenRect(HWND hwnd, RECT* rect) const;
+  size_t size() const;
+  // Forgets every window without logging (between tests).
+  void Reset();
+
+ private:
+  WindowTable() = default;
+
+  void DestroyLocked(HWND hwnd);
+  bool GetScreenRectLocked(HWND hwnd, RECT* rect) const;
+
+  mutable std::mutex mutex_;
+  // Handles grow with each window, so this is also creation order.
+  std::map<HWND, WindowRecord> windows_;
+  uintptr_t next_handle_ = 0x10000;
+  int default_placements_ = 0;
+};
+
+// Test seam: GetModuleFileNameW reports |path| instead of the real one until
+// it is called again with nullopt.
+void SetModuleFileNameForTesting(std::optional<std::wstring> path);
+
+}  // namespace velto::win32
+
+#endif  // PLATFORM_WIN32_WINDOW_TABLE_H_

@@ -1,0 +1,193 @@
+#include "include/internal/cef_string.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "include/internal/cef_types_wrappers.h"
+#include "include/internal/cef_win.h"
+#include "platform/common/string_util.h"
+
+namespace {
+
+TEST(CefStringTest, DefaultIsEmpty) {
+  CefString s;
+  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(s.length(), 0u);
+  ASSERT_NE(s.c_str(), nullptr);
+  EXPECT_EQ(s.c_str()[0], 0);
+  EXPECT_EQ(s.ToString(), "");
+}
+
+TEST(CefStringTest, ConvertsUtf8Utf16AndWide) {
+  const std::string utf8 = "h\xC3\xA9llo \xF0\x9F\x98\x80";  // héllo 😀
+  CefString a(utf8);
+  EXPECT_EQ(a.length(), 9u);  // the emoji is a surrogate pair
+  EXPECT_EQ(a.ToString(), utf8);
+  EXPECT_EQ(a.ToString16(), u"h\u00e9llo \U0001F600");
+  EXPECT_EQ(a.ToWString(), L"h\u00e9llo \U0001F600");
+  CefString b(L"h\u00e9llo \U0001F600");
+  EXPECT_EQ(b, a);
+  CefString c(u"h\u00e9llo \U0001F600");
+  EXPECT_EQ(c, a);
+  CefString d("abc");
+  EXPECT_EQ(d.ToString(), "abc");
+  const wchar_t* null_wide = nullptr;
+  EXPECT_TRUE(CefString(null_wide).empty());
+  const char* null_utf8 = nullptr;
+  EXPECT_TRUE(CefString(null_utf8).empty());
+}
+
+TEST(CefStringTest, IllFormedBecomesReplacement) {
+  EXPECT_EQ(velto::UTF8ToUTF16("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(velto::UTF8ToUTF16("\xE2\x82"), u"\uFFFD");
+  EXPECT_EQ(velto::UTF8ToUTF16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(velto::UTF16ToUTF8(std::u16string(1, char16_t(0xD800))),
+            "\xEF\xBF\xBD");
+  EXPECT_EQ(velto::UTF16ToWide(std::u16string(1, char16_t(0xDC00))),
+            L"\uFFFD");
+  EXPECT_EQ(velto::WideToUTF16(std::wstring(1, wchar_t(0x110000))), u"\uFFFD");
+  EXPECT_EQ(velto::WideToUTF8(std::wstring(1, wchar_t(0xD800))),
+            "\xEF\xBF\xBD");
+  EXPECT_EQ(velto::UTF8ToWide("\xF0\x9F\x98\x80"), L"\U0001F600");
+}
+
+TEST(CefStringTest, EmbeddedNulsSurvive) {
+  const std::u16string text(u"a\0b", 3);
+  CefString s(text);
+  EXPECT_EQ(s.length(), 3u);
+  EXPECT_EQ(s.ToString16(), text);
+  EXPECT_EQ(s.ToString(), std::string("a\0b", 3));
+}
+
+TEST(CefStringTest, CopyMoveAndCompare) {
+  CefString a("alpha");
+  CefString b(a);
+  EXPECT_EQ(a, b);
+  b = "beta";
+  EXPECT_EQ(a.ToString(), "alpha");
+  EXPECT_LT(a, b);
+  EXPECT_NE(a, b);
+  CefString c(std::move(b));
+  EXPECT_EQ(c.ToString(), "beta");
+  CefString d;
+  d = std::move(c);
+  EXPECT_EQ(d.ToString(), "beta");
+  d = d;  // self-assignment
+  EXPECT_EQ(d.ToString(), "beta");
+  std::ostringstream os;
+  os << d;
+  EXPECT_EQ(os.str(), "beta");
+  EXPECT_EQ(CefString("a").compare(CefString("ab")), -1);
+  EXPECT_EQ(std::string(CefString("x")), "x");
+}
+
+TEST(CefStringTest, WritesThroughToAStruct) {
+  cef_string_t raw{};
+  {
+    CefString(&raw) = "through";
+    EXPECT_EQ(CefString(&raw).ToString(), "through");
+    CefString wrapper(&raw);
+    wrapper.FromString16(u"again");
+  }
+  // The wrapper does not free what it does not own.
+  ASSERT_NE(raw.str, nullptr);
+  EXPECT_EQ(std::u16string(raw.str, raw.length), u"again");
+  EXPECT_EQ(raw.str[raw.length], 0);
+  const cef_string_t* const_raw = &raw;
+  CefString copy(const_raw);
+  cef_string_clear(&raw);
+  EXPECT_EQ(raw.str, nullptr);
+  EXPECT_EQ(raw.length, 0u);
+  EXPECT_EQ(copy.ToString(), "again");
+}
+
+TEST(CefStringTest, SetAndClear) {
+  cef_string_t s{};
+  const char16 src[] = {'x', 'y', 'z'};
+  EXPECT_EQ(cef_string_set(src, 2, &s), 1);
+  EXPECT_EQ(std::u16string(s.str, s.length), u"xy");
+  EXPECT_EQ(s.str[2], 0);
+  // Setting from its own buffer works.
+  EXPECT_EQ(cef_string_set(s.str + 1, 1, &s), 1);
+  EXPECT_EQ(std::u16string(s.str, s.length), u"y");
+  cef_string_clear(&s);
+  cef_string_clear(&s);
+  EXPECT_EQ(s.str, nullptr);
+}
+
+TEST(CefStringTest, FromASCII) {
+  CefString s;
+  EXPECT_TRUE(s.FromASCII("plain"));
+  EXPECT_EQ(s.ToString(), "plain");
+  EXPECT_FALSE(s.FromASCII("caf\xC3\xA9"));
+}
+
+TEST(CefSettingsTest, ZeroedSizedAndDeepCopied) {
+  CefSettings settings;
+  EXPECT_EQ(settings.size, sizeof(cef_settings_t));
+  EXPECT_EQ(settings.no_sandbox, 0);
+  EXPECT_EQ(settings.browser_subprocess_path.str, nullptr);
+  CefString(&settings.browser_subprocess_path) = "C:\\app\\veltoRenderer.exe";
+  settings.no_sandbox = 1;
+  CefSettings copy(settings);
+  EXPECT_NE(copy.browser_subprocess_path.str,
+            settings.browser_subprocess_path.str);
+  EXPECT_EQ(CefString(&copy.browser_subprocess_path).ToString(),
+            "C:\\app\\veltoRenderer.exe");
+  EXPECT_EQ(copy.no_sandbox, 1);
+  CefSettings assigned;
+  CefString(&assigned.locale) = "fr";
+  assigned = settings;
+  EXPECT_EQ(assigned.locale.str, nullptr);
+  EXPECT_EQ(CefString(&assigned.browser_subprocess_path).ToString(),
+            "C:\\app\\veltoRenderer.exe");
+}
+
+TEST(CefSettingsTest, BrowserSettings) {
+  CefBrowserSettings s;
+  EXPECT_EQ(s.size, sizeof(cef_browser_settings_t));
+  EXPECT_EQ(s.javascript, STATE_DEFAULT);
+  CefString(&s.default_encoding) = "utf-8";
+  CefBrowserSettings t;
+  t = s;
+  EXPECT_EQ(CefString(&t.default_encoding).ToString(), "utf-8");
+  EXPECT_NE(t.default_encoding.str, s.default_encoding.str);
+}
+
+TEST(CefWindowInfoTest, SetAsChild) {
+  CefWindowInfo info;
+  EXPECT_EQ(info.style, 0u);
+  EXPECT_EQ(info.parent_window, nullptr);
+  auto* parent = reinterpret_cast<HWND>(0x1234);
+  info.SetAsChild(parent, RECT{10, 20, 110, 220});
+  EXPECT_EQ(info.style, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
+                            WS_TABSTOP | WS_VISIBLE);
+  EXPECT_EQ(info.parent_window, parent);
+  EXPECT_EQ(info.x, 10);
+  EXPECT_EQ(info.y, 20);
+  EXPECT_EQ(info.width, 100);
+  EXPECT_EQ(info.height, 200);
+}
+
+TEST(CefWindowInfoTest, SetAsPopupAndCopy) {
+  CefWindowInfo info;
+  info.SetAsPopup(nullptr, "veltoRenderer");
+  EXPECT_EQ(info.style,
+            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
+                WS_VISIBLE);
+  EXPECT_EQ(info.x, CW_USEDEFAULT);
+  EXPECT_EQ(info.y, CW_USEDEFAULT);
+  EXPECT_EQ(info.width, CW_USEDEFAULT);
+  EXPECT_EQ(info.height, CW_USEDEFAULT);
+  EXPECT_EQ(CefString(&info.window_name).ToString(), "veltoRenderer");
+  CefWindowInfo copy(info);
+  EXPECT_NE(copy.window_name.str, info.window_name.str);
+  EXPECT_EQ(CefString(&copy.window_name).ToString(), "veltoRenderer");
+  CefWindowInfo other;
+  other = copy;
+  EXPECT_EQ(CefString(&other.window_name).ToString(), "veltoRenderer");
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "platform/common/values_impl.h"
+
+#include <gtest/gtest.h>
+
+namespace velto {
+namespace {
+
+TEST(ListValueTest, SettersGrowAndGettersCheckType) {
+  CefRefPtr<CefListValue> list = CefListValue::Create();
+  EXPECT_TRUE(list->IsValid());
+  EXPECT_FALSE(list->IsReadOnly());
+  EXPECT_EQ(list->GetSize(), 0u);
+  EXPECT_TRUE(list->SetString(3, "three"));
+  EXPECT_EQ(list->GetSize(), 4u);
+  EXPECT_EQ(list->GetType(0), VTYPE_NULL);
+  EXPECT_EQ(list->GetType(3), VTYPE_STRING);
+  EXPECT_EQ(list->GetType(4), VTYPE_INVALID);
+  EXPECT_TRUE(list->SetBool(0, true));
+  EXPECT_TRUE(list->SetInt(1, -7));
+  EXPECT_TRUE(list->SetDouble(2, 2.5));
+  EXPECT_EQ(list->GetType(0), VTYPE_BOOL);
+  EXPECT_EQ(list->GetType(1), VTYPE_INT);
+  EXPECT_EQ(list->GetType(2), VTYPE_DOUBLE);
+  EXPECT_TRUE(list->GetBool(0));
+  EXPECT_EQ(list->GetInt(1), -7);
+  EXPECT_EQ(list->GetDouble(2), 2.5);
+  EXPECT_EQ(list->GetString(3).ToString(), "three");
+  // Wrong type or out of range.
+  EXPECT_FALSE(list->GetBool(1));
+  EXPECT_EQ(list->GetInt(0), 0);
+  EXPECT_EQ(list->GetInt(3), 0);
+  EXPECT_EQ(list->GetString(1).ToString(), "");
+  EXPECT_EQ(list->GetDouble(3), 0.0);
+  EXPECT_FALSE(list->GetBool(99));
+  EXPECT_EQ(list->GetInt(99), 0);
+  EXPECT_EQ(list->GetDouble(99), 0.0);
+  EXPECT_TRUE(list->GetString(99).empty());
+  EXPECT_TRUE(list->SetNull(0));
+  EXPECT_EQ(list->GetType(0), VTYPE_NULL);
+}
+
+TEST(ListValueTest, SizeRemoveClearCopyEqual) {
+  CefRefPtr<CefListValue> list = CefListValue::Create();
+  list->SetInt(0, 1);
+  list->SetInt(1, 2);
+  list->SetInt(2, 3);
+  EXPECT_TRUE(list->Remove(1));
+  EXPECT_FALSE(list->Remove(5));
+  EXPECT_EQ(list->GetSize(), 2u);
+  EXPECT_EQ(list->GetInt(1), 3);
+  CefRefPtr<CefListValue> copy = list->Copy();
+  EXPECT_TRUE(copy->IsEqual(list));
+  EXPECT_FALSE(copy->IsSame(list));
+  EXPECT_TRUE(list->IsSame(list));
+  copy->SetInt(1, 4);
+  EXPECT_FALSE(copy->IsEqual(list));
+  EXPECT_EQ(list->GetInt(1), 3);
+  EXPECT_TRUE(list->SetSize(5));
+  EXPECT_EQ(list->GetType(4), VTYPE_NULL);
+  EXPECT_TRUE(list->SetSize(1));
+  EXPECT_EQ(list->GetSize(), 1u);
+  EXPECT_TRUE(list->Clear());
+  EXPECT_EQ(list->GetSize(), 0u);
+}
+
+TEST(ListValueTest, ReadOnlyRefusesChanges) {
+  CefRefPtr<ListValueImpl> list =
+      new ListValueImpl({int32_t{1}, std::u16string(u"a")});
+  list->SetReadOnly();
+  EXPECT_TRUE(list->IsReadOnly());
+  EXPECT_FALSE(list->SetInt(0, 2));
+  EXPECT_FALSE(list->SetNull(5));
+  EXPECT_FALSE(list->SetSize(0));
+  EXPECT_FALSE(list->Clear());
+  EXPECT_FALSE(list->Remove(0));
+  EXPECT_EQ(list->GetSize(), 2u);
+  EXPECT_EQ(list->GetInt(0), 1);
+  CefRefPtr<CefListValue> copy = list->Copy();
+  EXPECT_FALSE(copy->IsReadOnly());
+  EXPECT_TRUE(copy->SetInt(0, 2));
+}
+
+TEST(ProcessMessageTest, CreateToWireFromWire) {
+  CefRefPtr<CefProcessMessage> msg = CefProcessMessage::Create("myEvent");
+  EXPECT_TRUE(msg->IsValid());
+  EXPECT_FALSE(msg->IsReadOnly());
+  EXPECT_EQ(msg->GetName().ToString(), "myEvent");
+  CefRefPtr<CefListValue> args = msg->GetArgumentList();
+  args->SetString(0, "payload");
+  args->SetInt(1, 42);
+  args->SetBool(2, false);
+  args->SetDouble(3, 0.5);
+  args->SetNull(4);
+
+  auto* impl = static_cast<ProcessMessageImpl*>(msg.get());
+  const ipc::Message wire = impl->ToWire(7);
+  EXPECT_EQ(wire.kind, ipc::Kind::kProcessMessage);
+  EXPECT_EQ(wire.browser_id, 7);
+  EXPECT_EQ(wire.name, u"myEvent");
+  ASSERT_EQ(wire.args.size(), 5u);
+  EXPECT_EQ(std::get<std::u16string>(wire.args[0]), u"payload");
+
+  std::string error;
+  auto decoded = ipc::DecodePayload(ipc::EncodeFrame(wire).substr(4), &error);
+  ASSERT_TRUE(decoded) << error;
+  CefRefPtr<ProcessMessageImpl> received = ProcessMessageImpl::FromWire(*decoded);
+  EXPECT_TRUE(received->IsReadOnly());
+  EXPECT_EQ(received->GetName().ToString(), "myEvent");
+  CefRefPtr<CefListValue> rargs = received->GetArgumentList();
+  EXPECT_TRUE(rargs->IsReadOnly());
+  EXPECT_TRUE(rargs->IsEqual(args));
+  EXPECT_FALSE(rargs->SetInt(0, 1));
+  EXPECT_EQ(rargs->GetString(0).ToString(), "payload");
+  EXPECT_EQ(rargs->GetInt(1), 42);
+
+  CefRefPtr<CefProcessMessage> copy = received->Copy();
+  EXPECT_FALSE(copy->IsReadOnly());
+  EXPECT_TRUE(copy->GetArgumentList()->SetInt(0, 1));
+  EXPECT_EQ(rargs->GetString(0).ToString(), "payload");
+}
+
+}  // namespace
+}  // namespace velto
