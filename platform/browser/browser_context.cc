@@ -106,6 +106,13 @@ CefRefPtr<BrowserHostImpl> BrowserContext::CreateBrowser(
   params.width = window_info.width;
   params.height = window_info.height;
   const HWND hwnd = win32::WindowTable::Get().Create(params);
+  if (!hwnd) {
+    // As on Windows, a browser needs its window; a bad parent means none.
+    Trace({{"event", "browser.error"},
+           {"url", url.ToString()},
+           {"error", "the browser window could not be created"}});
+    return nullptr;
+  }
 
   const int id = next_browser_id_++;
   Trace({{"event", "browser.create"},

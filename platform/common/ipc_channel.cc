@@ -87,10 +87,14 @@ void Channel::Close() {
       // On the reader thread: it owns a reference to the state and finishes
       // after the current callback returns.
       reader_.detach();
+      reader_detached_ = true;
       return;
     }
     reader_.join();
   }
+  // A detached reader may still be reading: the state closes the descriptor
+  // when the reader lets it go.
+  if (reader_detached_) return;
   // The reader is gone (or never ran): close the descriptor now.
   std::lock_guard<std::mutex> send_lock(state_->send_mutex);
   if (state_->fd >= 0) {

@@ -49,6 +49,7 @@ class Channel {
   std::shared_ptr<State> state_;
   std::thread reader_;
   std::mutex close_mutex_;
+  bool reader_detached_ = false;  // guarded by close_mutex_
 };
 
 }  // namespace velto::ipc

@@ -14,7 +14,7 @@ namespace velto::os {
 
 namespace {
 
-constexpr size_t kAltStackSize = 64 * 1024;
+constexpr size_t kAltStackSize = size_t{64} * 1024;
 
 std::atomic<int> g_termination_write_fd{-1};
 std::atomic<void (*)(int)> g_on_crash{nullptr};

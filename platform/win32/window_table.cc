@@ -34,7 +34,9 @@ HWND WindowTable::Create(const WindowParams& params) {
   if (params.parent && !windows_.contains(params.parent)) {
     return nullptr;
   }
-  HWND hwnd = reinterpret_cast<HWND>(next_handle_);
+  // Handles are names, never dereferenced, as on Windows.
+  HWND hwnd = reinterpret_cast<HWND>(
+      next_handle_);  // NOLINT(performance-no-int-to-ptr)
   next_handle_ += kHandleStep;
 
   Trace({{"event", "window.create"},

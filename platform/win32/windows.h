@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Win32 spells these names; they keep its spelling.
+// NOLINTBEGIN(readability-identifier-naming, bugprone-reserved-identifier)
+
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
@@ -118,5 +121,7 @@ int APIENTRY wWinMain(HINSTANCE instance,
                       HINSTANCE prev_instance,
                       LPWSTR command_line,
                       int show_command);
+
+// NOLINTEND(readability-identifier-naming, bugprone-reserved-identifier)
 
 #endif  // PLATFORM_WIN32_WINDOWS_H_

@@ -126,8 +126,10 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out =
+        ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err =
+        ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 ||
         ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
       const int e = errno;
@@ -150,12 +152,12 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   } while (n < 0 && errno == EINTR);
   ::close(status_pipe[0]);
 
-  std::unique_ptr<ChildProcess> child(new ChildProcess(
-      pid, std::move(stdout_path), std::move(stderr_path)));
+  std::unique_ptr<ChildProcess> child(
+      new ChildProcess(pid, std::move(stdout_path), std::move(stderr_path)));
   if (n > 0) {
     if (error)
-      *error = "cannot execute " + program_path + ": " +
-               std::strerror(exec_errno);
+      *error =
+          "cannot execute " + program_path + ": " + std::strerror(exec_errno);
     return nullptr;  // |child| reaps it.
   }
   return child;

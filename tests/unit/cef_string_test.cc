@@ -23,7 +23,7 @@ TEST(CefStringTest, DefaultIsEmpty) {
 TEST(CefStringTest, ConvertsUtf8Utf16AndWide) {
   const std::string utf8 = "h\xC3\xA9llo \xF0\x9F\x98\x80";  // héllo 😀
   CefString a(utf8);
-  EXPECT_EQ(a.length(), 9u);  // the emoji is a surrogate pair
+  EXPECT_EQ(a.length(), 8u);  // the emoji is a surrogate pair
   EXPECT_EQ(a.ToString(), utf8);
   EXPECT_EQ(a.ToString16(), u"h\u00e9llo \U0001F600");
   EXPECT_EQ(a.ToWString(), L"h\u00e9llo \U0001F600");
@@ -84,9 +84,16 @@ TEST(CefStringTest, CopyMoveAndCompare) {
 }
 
 TEST(CefStringTest, WritesThroughToAStruct) {
+  struct {
+    cef_string_t member;
+  } holder{};
+  CefString(&holder.member) = "member";
+  EXPECT_EQ(CefString(&holder.member).ToString(), "member");
+  cef_string_clear(&holder.member);
   cef_string_t raw{};
   {
-    CefString(&raw) = "through";
+    CefString through(&raw);
+    through = "through";
     EXPECT_EQ(CefString(&raw).ToString(), "through");
     CefString wrapper(&raw);
     wrapper.FromString16(u"again");

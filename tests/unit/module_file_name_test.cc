@@ -58,8 +58,9 @@ TEST_F(ModuleFileNameTest, OnlyThisModule) {
 }
 
 TEST(ModuleFileNameRealTest, IsTheExecutable) {
-  std::wstring buffer(MAX_PATH * 4, L'\0');
-  DWORD length = GetModuleFileNameW(nullptr, buffer.data(), buffer.size());
+  std::wstring buffer(size_t{MAX_PATH} * 4, L'\0');
+  DWORD length = GetModuleFileNameW(nullptr, buffer.data(),
+                                    static_cast<DWORD>(buffer.size()));
   ASSERT_GT(length, 0u);
   buffer.resize(length);
   EXPECT_EQ(buffer, UTF8ToWide(os::ExecutablePath()));

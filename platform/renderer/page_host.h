@@ -1,0 +1,82 @@
+// What a document's page script reaches outside its own context: its frame,
+// the browser process, and the render thread's loop.
+#ifndef PLATFORM_RENDERER_PAGE_HOST_H_
+#define PLATFORM_RENDERER_PAGE_HOST_H_
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "include/cef_v8.h"
+#include "platform/common/task_loop.h"
+
+namespace velto::renderer {
+
+using HeaderList = std::vector<std::pair<std::u16string, std::u16string>>;
+
+struct FetchRequest {
+  std::u16string url;
+  std::u16string method = u"GET";
+  HeaderList headers;
+  std::string body;
+  cef_resource_type_t type = RT_SUB_RESOURCE;
+};
+
+struct FetchResult {
+  // 0, or a net error code (ERR_*) with its short name.
+  int error = 0;
+  std::u16string error_text;
+  int status = 0;
+  std::u16string status_text;
+  std::u16string mime_type;
+  HeaderList headers;
+  std::string body;
+  std::u16string final_url;
+};
+
+struct DialogResult {
+  bool success = false;
+  std::u16string user_input;
+};
+
+enum class ConsoleLevel { kLog, kError };
+
+class PageHost {
+ public:
+  virtual ~PageHost() = default;
+
+  virtual std::u16string GetUrl() = 0;
+  virtual std::u16string GetTitle() = 0;
+  virtual void SetTitle(const std::u16string& title) = 0;
+  // location.href = url (NAVIGATION_OTHER), location.reload()
+  // (NAVIGATION_RELOAD). The navigation happens after the running script.
+  virtual void Navigate(const std::u16string& url,
+                        cef_navigation_type_t type) = 0;
+  // history.back() is -1, history.forward() +1.
+  virtual void GoHistory(int offset) = 0;
+  virtual void OpenPopup(const std::u16string& url) = 0;
+  virtual void CloseWindow() = 0;
+  // Blocks the render thread until the browser process answers.
+  virtual DialogResult RunDialog(cef_jsdialog_type_t type,
+                                 const std::u16string& message,
+                                 const std::u16string& default_prompt) = 0;
+  virtual void AddConsoleMessage(ConsoleLevel level,
+                                 const std::u16string& message,
+                                 const std::u16string& source,
+                                 int line) = 0;
+  // Blocks until the resource has loaded or failed.
+  virtual FetchResult Fetch(const FetchRequest& request) = 0;
+  // |done| runs later as a render-thread task, unless the document has gone.
+  virtual void FetchAsync(const FetchRequest& request,
+                          std::function<void(FetchResult)> done) = 0;
+  // An uncaught error thrown by page script outside a script element (a
+  // timer, an XHR handler).
+  virtual void ReportException(CefRefPtr<CefV8Exception> exception,
+                               CefRefPtr<CefV8StackTrace> stack_trace) = 0;
+  virtual TaskLoop& Loop() = 0;
+};
+
+}  // namespace velto::renderer
+
+#endif  // PLATFORM_RENDERER_PAGE_HOST_H_

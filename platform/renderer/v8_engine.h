@@ -1,0 +1,35 @@
+// The renderer's one V8 isolate, owned by the render thread.
+#ifndef PLATFORM_RENDERER_V8_ENGINE_H_
+#define PLATFORM_RENDERER_V8_ENGINE_H_
+
+#include <v8.h>
+
+namespace velto::renderer {
+
+class V8Engine {
+ public:
+  // Initializes V8 once per process and creates the isolate on the calling
+  // thread, which becomes the only thread that may use it.
+  static void Start();
+  // Releases every context and every function handler, then disposes the
+  // isolate. Start() may be called again afterwards.
+  static void Stop();
+  // Null outside Start..Stop.
+  static V8Engine* Get();
+
+  v8::Isolate* isolate() const { return isolate_; }
+
+  V8Engine(const V8Engine&) = delete;
+  V8Engine& operator=(const V8Engine&) = delete;
+
+ private:
+  V8Engine();
+  ~V8Engine();
+
+  v8::Isolate* isolate_ = nullptr;
+  v8::ArrayBuffer::Allocator* allocator_ = nullptr;
+};
+
+}  // namespace velto::renderer
+
+#endif  // PLATFORM_RENDERER_V8_ENGINE_H_

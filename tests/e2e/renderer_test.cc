@@ -1,0 +1,84 @@
+#include "tests/e2e/renderer_test.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <set>
+#include <system_error>
+
+namespace velto::e2e {
+
+RendererTest::RendererTest() : trace_(temp_dir_.path() / "trace.jsonl") {}
+
+RendererTest::~RendererTest() = default;
+
+void RendererTest::TearDown() {
+  processes_.clear();
+  KillStrays();
+}
+
+ChildProcess* RendererTest::Start(
+    const std::vector<std::string>& args,
+    const std::filesystem::path& program,
+    const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::string> full_env = env;
+  full_env["VELTO_TRACE"] = trace_.path().string();
+  std::string error;
+  std::unique_ptr<ChildProcess> process =
+      ChildProcess::Start(program, args, full_env, temp_dir(), &error);
+  if (!process) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  processes_.push_back(std::move(process));
+  return processes_.back().get();
+}
+
+Events RendererTest::WaitForEvents(
+    const std::function<bool(const Events&)>& done,
+    ChildProcess* process,
+    const char* what) {
+  // A process that has ended will log nothing more: stop waiting then.
+  trace_.WaitFor(
+      [&](const Events& events) {
+        return done(events) ||
+               (process && process->Wait(std::chrono::milliseconds(0)));
+      },
+      kTimeout);
+  Events events = trace_.Read();
+  if (!done(events)) {
+    ADD_FAILURE() << "no " << what << " in the event log\n--- event log ---\n"
+                  << Dump(events)
+                  << (process ? "--- process ---\n" + process->Describe() : "");
+  }
+  return events;
+}
+
+int RendererTest::CloseAndWait(ChildProcess* process) {
+  process->Signal(SIGTERM);
+  return process->Wait(kTimeout).value_or(-1);
+}
+
+void RendererTest::KillStrays() {
+  std::set<int> pids;
+  for (const nlohmann::json& event : trace_.Read())
+    pids.insert(event.value("pid", -1));
+  for (int pid : pids) {
+    if (pid <= 0 || pid == ::getpid() || !IsProcessAlive(pid))
+      continue;
+    // Only a veltoRenderer (or a copy of it): a pid that was reused since
+    // belongs to someone else.
+    std::error_code ec;
+    const std::string exe = std::filesystem::read_symlink(
+                                "/proc/" + std::to_string(pid) + "/exe", ec)
+                                .filename()
+                                .string();
+    if (!ec && exe.starts_with("veltoRenderer")) {
+      ADD_FAILURE() << "pid " << pid << " left its process group and outlived "
+                    << "the test";
+      ::kill(pid, SIGKILL);
+    }
+  }
+}
+
+}  // namespace velto::e2e

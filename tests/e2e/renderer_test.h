@@ -1,0 +1,61 @@
+// Base fixture for tests that run veltoRenderer as a user would.
+#ifndef TESTS_E2E_RENDERER_TEST_H_
+#define TESTS_E2E_RENDERER_TEST_H_
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/scoped_temp_dir.h"
+#include "tests/e2e/test_env.h"
+#include "tests/e2e/trace_file.h"
+
+namespace velto::e2e {
+
+// Each test gets its own directory and event log. Everything a test starts
+// is killed and reaped when it ends, passed or not.
+class RendererTest : public ::testing::Test {
+ protected:
+  RendererTest();
+  ~RendererTest() override;
+
+  void TearDown() override;
+
+  const std::filesystem::path& temp_dir() const { return temp_dir_.path(); }
+  const TraceFile& trace() const { return trace_; }
+
+  // Starts |program| (default: the built executable) with VELTO_TRACE set
+  // to this test's log. Fails the test and returns nullptr if it cannot.
+  ChildProcess* Start(const std::vector<std::string>& args,
+                      const std::filesystem::path& program = RendererPath(),
+                      const std::map<std::string, std::string>& env = {});
+
+  // Waits for |done| on the log, or for |process| to end; fails the test
+  // with the log and the output of |process| if |done| does not hold then.
+  // Returns the log as it was.
+  Events WaitForEvents(const std::function<bool(const Events&)>& done,
+                       ChildProcess* process,
+                       const char* what);
+
+  // Closes the window (SIGTERM) and waits for |process| to end; -1 if it
+  // does not.
+  int CloseAndWait(ChildProcess* process);
+
+ private:
+  // Kills platform processes named in the log that survived the groups
+  // being killed: they escaped them, and would be left behind.
+  void KillStrays();
+
+  ScopedTempDir temp_dir_;
+  TraceFile trace_;
+  std::vector<std::unique_ptr<ChildProcess>> processes_;
+};
+
+}  // namespace velto::e2e
+
+#endif  // TESTS_E2E_RENDERER_TEST_H_

@@ -1,0 +1,133 @@
+#include "platform/common/trace_log.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace velto {
+namespace {
+
+constexpr int kThreads = 8;
+constexpr int kPerThread = 400;
+
+// Runs this test binary again with |filter| and VELTO_TRACE=|trace| (unset
+// when null); returns the child's pid and exit code.
+std::pair<pid_t, int> RunChild(const char* filter, const char* trace) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "VELTO_TRACE=", 12) != 0) env.emplace_back(*e);
+  }
+  if (trace) env.push_back(std::string("VELTO_TRACE=") + trace);
+  env.push_back("VELTO_TEST_TRACE_CHILD=1");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exe = "/proc/self/exe";
+  std::string flag = std::string("--gtest_filter=") + filter;
+  char* argv[] = {exe.data(), flag.data(), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()))
+    return {-1, -1};
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return {pid, -1};
+  return {pid, WEXITSTATUS(status)};
+}
+
+bool IsChild() { return std::getenv("VELTO_TEST_TRACE_CHILD") != nullptr; }
+
+TEST(TraceLogChild, WritesFromManyThreads) {
+  if (!IsChild()) GTEST_SKIP() << "child only";
+  ASSERT_TRUE(TraceEnabled());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        // Long lines, so that torn writes would show.
+        Trace({{"event", "test.line"},
+               {"thread", t},
+               {"seq", i},
+               {"pad", std::string(static_cast<size_t>(100 + (i * 37) % 5000),
+                                   static_cast<char>('a' + t))}});
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  // Ill-formed UTF-8 never throws; it is replaced.
+  Trace({{"event", "test.bad_utf8"}, {"text", std::string("a\xFF\xC0z")}});
+  // Not an object: still a line.
+  Trace(nlohmann::json("test.bare"));
+}
+
+TEST(TraceLogChild, DisabledIsSilent) {
+  if (!IsChild()) GTEST_SKIP() << "child only";
+  EXPECT_FALSE(TraceEnabled());
+  Trace({{"event", "nowhere"}});
+}
+
+TEST(TraceLogTest, OneWholeLinePerEventWithPid) {
+  char path[] = "/tmp/velto_trace_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  // Two processes append to the same file.
+  auto [pid1, rc1] = RunChild("TraceLogChild.WritesFromManyThreads", path);
+  auto [pid2, rc2] = RunChild("TraceLogChild.WritesFromManyThreads", path);
+  ASSERT_EQ(rc1, 0);
+  ASSERT_EQ(rc2, 0);
+
+  std::ifstream in(path);
+  std::string line;
+  std::map<std::pair<int64_t, int>, int> next_seq;
+  int lines = 0, bad_utf8 = 0, bare = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    nlohmann::json j;
+    ASSERT_NO_THROW(j = nlohmann::json::parse(line)) << line.substr(0, 200);
+    ASSERT_TRUE(j.is_object());
+    const int64_t pid = j.at("pid").get<int64_t>();
+    EXPECT_TRUE(pid == pid1 || pid == pid2);
+    const std::string event = j.at("event").get<std::string>();
+    if (event == "test.line") {
+      const int t = j.at("thread").get<int>();
+      const int seq = j.at("seq").get<int>();
+      EXPECT_EQ(seq, (next_seq[{pid, t}]++));
+      EXPECT_EQ(j.at("pad").get<std::string>().find_first_not_of(
+                    static_cast<char>('a' + t)),
+                std::string::npos);
+    } else if (event == "test.bad_utf8") {
+      ++bad_utf8;
+      EXPECT_EQ(j.at("text").get<std::string>(),
+                "a\xEF\xBF\xBD\xEF\xBF\xBDz");
+    } else if (j["event"] == "test.bare") {
+      ++bare;
+    }
+  }
+  EXPECT_EQ(lines, 2 * (kThreads * kPerThread + 2));
+  EXPECT_EQ(bad_utf8, 2);
+  EXPECT_EQ(bare, 2);
+  ::unlink(path);
+}
+
+TEST(TraceLogTest, UnopenableOrUnsetFileMeansOff) {
+  auto [pid1, rc1] = RunChild("TraceLogChild.DisabledIsSilent",
+                              "/nonexistent-dir/velto/trace.jsonl");
+  EXPECT_EQ(rc1, 0);
+  auto [pid2, rc2] = RunChild("TraceLogChild.DisabledIsSilent", nullptr);
+  EXPECT_EQ(rc2, 0);
+  auto [pid3, rc3] = RunChild("TraceLogChild.DisabledIsSilent", "");
+  EXPECT_EQ(rc3, 0);
+}
+
+}  // namespace
+}  // namespace velto
