@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "include/cef_app.h"
 #include "include/views/cef_browser_view.h"
@@ -12,6 +13,51 @@
 namespace {
 
 SimpleHandler* g_instance = nullptr;
+
+// The script API, in the order it is installed on every window.
+constexpr char kAcceptLanguageName[] = "Accept-Language";
+constexpr char kAcceptLanguageValue[] =
+    "zh-CN,zh;q=0.9,zh-TW;q=0.8,en-US,en;q=0.7";
+
+constexpr char kErrorPageStart[] =
+    "<html><body bgcolor=\"white\"><h2>Failed to load URL ";
+constexpr char kErrorPageWithError[] = " with error ";
+constexpr char kErrorPageCodeStart[] = " (";
+constexpr char kErrorPageEnd[] = ").</h2></body></html>";
+
+// The page shows outside text exactly as it is, never as markup.
+std::string EscapeForHtml(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+        break;
+    }
+  }
+  return escaped;
+}
+
+constexpr const char* kJsFunctionNames[] = {
+    "isCefStyle", "isTXRBBrowser",  "getLiveStatus",  "isLineConnected",
+    "supportPK",  "getToken",       "switchLineCode", "setLineAutoDisconnect",
+};
 
 }  // namespace
 
@@ -50,6 +96,29 @@ CefRefPtr<CefLoadHandler> SimpleHandler::GetLoadHandler() {
 
 CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
   return this;
+}
+
+bool SimpleHandler::OnProcessMessageReceived(
+    CefRefPtr<CefBrowser> /*browser*/,
+    CefProcessId /*source_process*/,
+    CefRefPtr<CefProcessMessage> /*message*/) {
+  return false;
+}
+
+bool SimpleHandler::OnBeforeNavigation(CefRefPtr<CefBrowser> /*browser*/,
+                                       CefRefPtr<CefFrame> /*frame*/,
+                                       CefRefPtr<CefRequest> /*request*/,
+                                       NavigationType navigation_type,
+                                       bool /*is_redirect*/) {
+  return navigation_type == NAVIGATION_BACK_FORWARD;
+}
+
+void SimpleHandler::OnContextCreated(CefRefPtr<CefBrowser> /*browser*/,
+                                     CefRefPtr<CefFrame> /*frame*/,
+                                     CefRefPtr<CefV8Context> context) {
+  CefRefPtr<CefV8Value> global = context->GetGlobal();
+  for (const char* name : kJsFunctionNames)
+    RegisterJsFunction(global, name);
 }
 
 void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser,
@@ -118,4 +187,58 @@ void SimpleHandler::ResizeBrowserWindows(const RECT& rect) {
     if (host)
       MoveWindow(host->GetWindowHandle(), 0, 0, width, height, FALSE);
   }
+}
+
+void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> /*browser*/,
+                                CefRefPtr<CefFrame> frame,
+                                ErrorCode errorCode,
+                                const CefString& errorText,
+                                const CefString& failedUrl) {
+  if (errorCode == ERR_ABORTED)
+    return;
+  std::string page = kErrorPageStart;
+  page += EscapeForHtml(failedUrl.ToString());
+  page += kErrorPageWithError;
+  page += EscapeForHtml(errorText.ToString());
+  page += kErrorPageCodeStart;
+  page += std::to_string(errorCode);
+  page += kErrorPageEnd;
+  frame->LoadString(page, failedUrl);
+}
+
+CefRequestHandler::ReturnValue SimpleHandler::OnBeforeResourceLoad(
+    CefRefPtr<CefBrowser> /*browser*/,
+    CefRefPtr<CefFrame> /*frame*/,
+    CefRefPtr<CefRequest> request,
+    CefRefPtr<CefRequestCallback> /*callback*/) {
+  if (request) {
+    CefRequest::HeaderMap headers;
+    request->GetHeaderMap(headers);
+    headers.insert(std::make_pair(kAcceptLanguageName, kAcceptLanguageValue));
+    request->SetHeaderMap(headers);
+  }
+  return RV_CONTINUE;
+}
+
+bool SimpleHandler::OnJSDialog(CefRefPtr<CefBrowser> /*browser*/,
+                               const CefString& /*origin_url*/,
+                               JSDialogType /*dialog_type*/,
+                               const CefString& /*message_text*/,
+                               const CefString& /*default_prompt_text*/,
+                               CefRefPtr<CefJSDialogCallback> /*callback*/,
+                               bool& suppress_message) {
+  suppress_message = false;
+  return false;
+}
+
+bool SimpleHandler::OnBeforeUnloadDialog(
+    CefRefPtr<CefBrowser> /*browser*/,
+    const CefString& /*message_text*/,
+    bool /*is_reload*/,
+    CefRefPtr<CefJSDialogCallback> callback) {
+  if (!callback)
+    return false;
+  // Leaving is never held up by a page.
+  callback->Continue(true, CefString());
+  return true;
 }

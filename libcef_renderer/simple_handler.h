@@ -25,6 +25,10 @@ class SimpleHandler : public CefClient,
   // The handler object while it lives, else null; adds no reference.
   static SimpleHandler* GetInstance();
 
+  // Puts a script function |name| on |object|, backed by its own
+  // CefV8JsHandler.
+  void RegisterJsFunction(CefRefPtr<CefV8Value>& object,
+                          const CefString& name);
   void SetNativeWindowTitle(CefRefPtr<CefBrowser> browser,
                             const CefString& title);
   // Asks every open browser to close; callable from any thread.
@@ -32,22 +36,63 @@ class SimpleHandler : public CefClient,
   void ResizeBrowserWindows(const RECT& rect);
   bool IsLastBrowserClosing() const { return last_browser_closing_; }
 
-  // CefClient methods (GetLoadHandler also serves CefRenderProcessHandler):
+  // CefClient methods (GetLoadHandler and OnProcessMessageReceived also serve
+  // CefRenderProcessHandler):
   CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override;
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override;
   CefRefPtr<CefJSDialogHandler> GetJSDialogHandler() override;
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
   CefRefPtr<CefLoadHandler> GetLoadHandler() override;
   CefRefPtr<CefRequestHandler> GetRequestHandler() override;
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
+                                CefProcessId source_process,
+                                CefRefPtr<CefProcessMessage> message) override;
 
   // CefDisplayHandler methods:
   void OnTitleChange(CefRefPtr<CefBrowser> browser,
                      const CefString& title) override;
 
+  // CefRenderProcessHandler methods:
+  bool OnBeforeNavigation(CefRefPtr<CefBrowser> browser,
+                          CefRefPtr<CefFrame> frame,
+                          CefRefPtr<CefRequest> request,
+                          NavigationType navigation_type,
+                          bool is_redirect) override;
+  void OnContextCreated(CefRefPtr<CefBrowser> browser,
+                        CefRefPtr<CefFrame> frame,
+                        CefRefPtr<CefV8Context> context) override;
+
   // CefLifeSpanHandler methods:
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
   bool DoClose(CefRefPtr<CefBrowser> browser) override;
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+  // CefLoadHandler methods:
+  void OnLoadError(CefRefPtr<CefBrowser> browser,
+                   CefRefPtr<CefFrame> frame,
+                   ErrorCode errorCode,
+                   const CefString& errorText,
+                   const CefString& failedUrl) override;
+
+  // CefRequestHandler methods:
+  ReturnValue OnBeforeResourceLoad(
+      CefRefPtr<CefBrowser> browser,
+      CefRefPtr<CefFrame> frame,
+      CefRefPtr<CefRequest> request,
+      CefRefPtr<CefRequestCallback> callback) override;
+
+  // CefJSDialogHandler methods:
+  bool OnJSDialog(CefRefPtr<CefBrowser> browser,
+                  const CefString& origin_url,
+                  JSDialogType dialog_type,
+                  const CefString& message_text,
+                  const CefString& default_prompt_text,
+                  CefRefPtr<CefJSDialogCallback> callback,
+                  bool& suppress_message) override;
+  bool OnBeforeUnloadDialog(CefRefPtr<CefBrowser> browser,
+                            const CefString& message_text,
+                            bool is_reload,
+                            CefRefPtr<CefJSDialogCallback> callback) override;
 
  private:
   using BrowserList = std::list<CefRefPtr<CefBrowser>>;

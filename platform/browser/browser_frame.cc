@@ -4,10 +4,12 @@
 
 #include "include/cef_browser.h"
 #include "include/cef_v8.h"
+#include "platform/browser/browser_host_impl.h"
+#include "platform/common/control_messages.h"
 
 namespace velto::browser {
 
-BrowserFrame::BrowserFrame(CefBrowser* browser,
+BrowserFrame::BrowserFrame(BrowserHostImpl* browser,
                            int64 id,
                            bool is_main,
                            std::u16string url)
@@ -24,22 +26,30 @@ void BrowserFrame::LoadRequest(CefRefPtr<CefRequest> request) {
     LoadURL(request->GetURL());
 }
 
-// Loading through the renderer comes with documents; until then the frame
-// only remembers where it was sent.
+// Documents live in the renderer; the browser process only asks for them.
 void BrowserFrame::LoadURL(const CefString& url) {
   if (browser_ && !url.empty())
-    url_ = url.ToString16();
+    browser_->SendFrameControl(
+        control::kFrameNavigate, id_,
+        {url.ToString16(), static_cast<int32_t>(NAVIGATION_OTHER),
+         static_cast<int32_t>(-1)});
 }
 
 void BrowserFrame::LoadString(const CefString& string_val,
                               const CefString& url) {
   if (browser_ && !string_val.empty() && !url.empty())
-    url_ = url.ToString16();
+    browser_->SendFrameControl(control::kFrameLoadString, id_,
+                               {string_val.ToString16(), url.ToString16()});
 }
 
-void BrowserFrame::ExecuteJavaScript(const CefString& /*code*/,
-                                     const CefString& /*script_url*/,
-                                     int /*start_line*/) {}
+void BrowserFrame::ExecuteJavaScript(const CefString& code,
+                                     const CefString& script_url,
+                                     int start_line) {
+  if (browser_)
+    browser_->SendFrameControl(control::kFrameExecute, id_,
+                               {code.ToString16(), script_url.ToString16(),
+                                static_cast<int32_t>(start_line)});
+}
 
 bool BrowserFrame::IsMain() {
   return is_main_;
@@ -58,7 +68,7 @@ int64 BrowserFrame::GetIdentifier() {
 }
 
 CefRefPtr<CefFrame> BrowserFrame::GetParent() {
-  return nullptr;
+  return is_main_ || !browser_ ? nullptr : browser_->GetMainFrame();
 }
 
 CefString BrowserFrame::GetURL() {
@@ -66,7 +76,7 @@ CefString BrowserFrame::GetURL() {
 }
 
 CefRefPtr<CefBrowser> BrowserFrame::GetBrowser() {
-  return browser_;
+  return static_cast<CefBrowser*>(browser_);
 }
 
 CefRefPtr<CefV8Context> BrowserFrame::GetV8Context() {

@@ -8,10 +8,15 @@
 
 namespace velto::browser {
 
+class BrowserHostImpl;
+
 class BrowserFrame : public CefFrame {
  public:
   // |browser| is not owned: the browser detaches its frames when it closes.
-  BrowserFrame(CefBrowser* browser, int64 id, bool is_main, std::u16string url);
+  BrowserFrame(BrowserHostImpl* browser,
+               int64 id,
+               bool is_main,
+               std::u16string url);
 
   void Detach() { browser_ = nullptr; }
   void set_url(std::u16string url) { url_ = std::move(url); }
@@ -35,7 +40,7 @@ class BrowserFrame : public CefFrame {
   CefRefPtr<CefV8Context> GetV8Context() override;
 
  private:
-  CefBrowser* browser_;
+  BrowserHostImpl* browser_;
   const int64 id_;
   const bool is_main_;
   std::u16string url_;

@@ -4,7 +4,10 @@
 
 #include "include/cef_task.h"
 #include "platform/browser/browser_context.h"
+#include "platform/browser/resource_loader.h"
 #include "platform/common/control_messages.h"
+#include "platform/common/fetch.h"
+#include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
@@ -14,12 +17,6 @@
 
 namespace velto::browser {
 namespace {
-
-// Frame identifiers are unique in the process: the browser's id in the high
-// bits, the frame's number in the low ones.
-int64 MainFrameId(int browser_id) {
-  return static_cast<int64>(browser_id) << 32;
-}
 
 bool OnUiThread() {
   return CefCurrentlyOn(TID_UI);
@@ -44,7 +41,9 @@ BrowserHostImpl::BrowserHostImpl(int id,
       url_(url.ToString16()),
       settings_(settings),
       is_popup_(is_popup),
-      main_frame_(new BrowserFrame(this, MainFrameId(id), true, url_)) {}
+      main_frame_(new BrowserFrame(this, MainFrameId(id), true, url_)) {
+  frames_[main_frame_->GetIdentifier()] = main_frame_;
+}
 
 void BrowserHostImpl::StartRenderer() {
   BrowserContext* context = BrowserContext::Get();
@@ -81,7 +80,8 @@ void BrowserHostImpl::DestroyForShutdown() {
   closed_ = true;
   renderer_.reset();
   win32::WindowTable::Get().Destroy(hwnd_);
-  main_frame_->Detach();
+  for (auto& [id, frame] : frames_)
+    frame->Detach();
 }
 
 bool BrowserHostImpl::SendToRenderer(const ipc::Message& message) {
@@ -89,10 +89,22 @@ bool BrowserHostImpl::SendToRenderer(const ipc::Message& message) {
 }
 
 void BrowserHostImpl::OnRendererMessage(ipc::Message message) {
-  if (closed_ || message.kind != ipc::Kind::kProcessMessage)
+  if (closed_)
     return;
   // The client may close the browser while it handles the message.
   CefRefPtr<BrowserHostImpl> self(this);
+  switch (message.kind) {
+    case ipc::Kind::kControl:
+      OnControlMessage(message);
+      return;
+    case ipc::Kind::kSyncRequest:
+      OnRequest(message);
+      return;
+    case ipc::Kind::kProcessMessage:
+      break;
+    default:
+      return;
+  }
   CefRefPtr<ProcessMessageImpl> process_message =
       ProcessMessageImpl::FromWire(message);
   const bool handled =
@@ -107,6 +119,166 @@ void BrowserHostImpl::OnRendererMessage(ipc::Message message) {
          {"handled", handled}});
 }
 
+void BrowserHostImpl::OnControlMessage(const ipc::Message& message) {
+  const std::vector<ipc::Value>& args = message.args;
+  auto number = [&args](size_t i) -> int32_t {
+    const auto* value =
+        i < args.size() ? std::get_if<int32_t>(&args[i]) : nullptr;
+    return value ? *value : 0;
+  };
+  auto text = [&args](size_t i) -> std::u16string {
+    const auto* value =
+        i < args.size() ? std::get_if<std::u16string>(&args[i]) : nullptr;
+    return value ? *value : std::u16string();
+  };
+  if (message.name == control::kFrameCommit) {
+    OnFrameCommitted(message);
+  } else if (message.name == control::kTitleChange) {
+    ShowTitle(text(0));
+  } else if (message.name == control::kHistoryGo) {
+    GoHistory(number(0));
+  } else if (message.name == control::kCloseRequest) {
+    CloseBrowser(false);
+  }
+}
+
+void BrowserHostImpl::OnFrameCommitted(const ipc::Message& message) {
+  const std::vector<ipc::Value>& args = message.args;
+  if (args.size() < 7)
+    return;
+  const auto* frame_id = std::get_if<int32_t>(&args[0]);
+  const auto* main = std::get_if<bool>(&args[1]);
+  const auto* url = std::get_if<std::u16string>(&args[2]);
+  const auto* type = std::get_if<int32_t>(&args[3]);
+  const auto* history_index = std::get_if<int32_t>(&args[4]);
+  const auto* title = std::get_if<std::u16string>(&args[5]);
+  const auto* has_title = std::get_if<bool>(&args[6]);
+  if (!frame_id || !main || !url || !type || !history_index || !title ||
+      !has_title)
+    return;
+  CefRefPtr<BrowserFrame> frame = FrameFor(*frame_id);
+  frame->set_url(*url);
+  if (!*main)
+    return;
+
+  if (*history_index >= 0 &&
+      static_cast<size_t>(*history_index) < history_.size()) {
+    current_entry_ = *history_index;
+    history_[current_entry_] = *url;
+  } else if (*type == NAVIGATION_RELOAD && current_entry_ >= 0) {
+    history_[current_entry_] = *url;
+  } else {
+    history_.resize(current_entry_ + 1);
+    history_.push_back(*url);
+    current_entry_ = static_cast<int>(history_.size()) - 1;
+  }
+  url_ = *url;
+  CefRefPtr<CefDisplayHandler> display =
+      client_ ? client_->GetDisplayHandler() : nullptr;
+  if (display)
+    display->OnAddressChange(this, frame, *url);
+  // A document without a title goes by its URL.
+  ShowTitle(*has_title ? *title : *url);
+}
+
+void BrowserHostImpl::ShowTitle(const std::u16string& title) {
+  CefRefPtr<CefDisplayHandler> display =
+      client_ ? client_->GetDisplayHandler() : nullptr;
+  if (display)
+    display->OnTitleChange(this, title);
+}
+
+void BrowserHostImpl::OnRequest(const ipc::Message& message) {
+  if (message.args.empty() || !std::get_if<int32_t>(&message.args[0]))
+    return;
+  const int32_t request_id = std::get<int32_t>(message.args[0]);
+  std::weak_ptr<ipc::Channel> channel =
+      renderer_ ? renderer_->channel() : std::weak_ptr<ipc::Channel>();
+  auto reply = [channel, request_id, browser = id_,
+                name = message.name](std::vector<ipc::Value> args) {
+    std::shared_ptr<ipc::Channel> open = channel.lock();
+    if (!open)
+      return;
+    args.insert(args.begin(), request_id);
+    open->Send({ipc::Kind::kSyncReply, browser, name, std::move(args)});
+  };
+
+  if (message.name == control::kFetch) {
+    std::optional<FetchRequest> request =
+        DecodeFetchRequest(message.args, 1);
+    FetchResult failed;
+    failed.error = ERR_INVALID_ARGUMENT;
+    failed.error_text = u"ERR_INVALID_ARGUMENT";
+    if (!request) {
+      reply(EncodeFetchResult(failed));
+      return;
+    }
+    // Loading blocks, so it never runs on the UI thread.
+    std::shared_ptr<TaskLoop> io = NamedThreadLoop(TID_IO);
+    if (!io || !io->PostTask([reply, request = std::move(*request)] {
+          reply(EncodeFetchResult(LoadResource(request)));
+        }))
+      reply(EncodeFetchResult(failed));
+    return;
+  }
+  if (message.name == control::kDialog) {
+    const auto* type = message.args.size() > 1
+                           ? std::get_if<int32_t>(&message.args[1])
+                           : nullptr;
+    const auto* default_prompt =
+        message.args.size() > 3
+            ? std::get_if<std::u16string>(&message.args[3])
+            : nullptr;
+    // Until the client takes part, the answer is the one a user who clicks
+    // OK gives.
+    reply({true, type && *type == JSDIALOGTYPE_PROMPT && default_prompt
+                     ? *default_prompt
+                     : std::u16string()});
+    return;
+  }
+  reply({});
+}
+
+CefRefPtr<BrowserFrame> BrowserHostImpl::FrameFor(int64 id) {
+  auto it = frames_.find(id);
+  if (it != frames_.end())
+    return it->second;
+  CefRefPtr<BrowserFrame> frame(new BrowserFrame(this, id, false, u""));
+  frames_[id] = frame;
+  return frame;
+}
+
+void BrowserHostImpl::SendFrameControl(const std::u16string& name,
+                                       int64 frame_id,
+                                       std::vector<ipc::Value> args) {
+  if (closed_)
+    return;
+  args.insert(args.begin(), static_cast<int32_t>(frame_id));
+  SendToRenderer({ipc::Kind::kControl, id_, name, std::move(args)});
+}
+
+void BrowserHostImpl::Navigate(const CefString& url,
+                               cef_navigation_type_t type) {
+  SendFrameControl(control::kFrameNavigate, main_frame_->GetIdentifier(),
+                   {url.ToString16(), static_cast<int32_t>(type),
+                    static_cast<int32_t>(-1)});
+}
+
+void BrowserHostImpl::GoHistory(int offset) {
+  if (offset == 0) {
+    Reload();
+    return;
+  }
+  const int target = current_entry_ + offset;
+  if (current_entry_ < 0 || target < 0 ||
+      target >= static_cast<int>(history_.size()))
+    return;
+  SendFrameControl(control::kFrameNavigate, main_frame_->GetIdentifier(),
+                   {history_[target],
+                    static_cast<int32_t>(NAVIGATION_BACK_FORWARD),
+                    static_cast<int32_t>(target)});
+}
+
 void BrowserHostImpl::OnRendererGone(int exit_code) {
   Trace({{"event", "renderer.gone"}, {"browser", id_}, {"code", exit_code}});
 }
@@ -116,22 +288,33 @@ CefRefPtr<CefBrowserHost> BrowserHostImpl::GetHost() {
 }
 
 bool BrowserHostImpl::CanGoBack() {
-  return false;
+  return current_entry_ > 0;
 }
 
-void BrowserHostImpl::GoBack() {}
+void BrowserHostImpl::GoBack() {
+  GoHistory(-1);
+}
 
 bool BrowserHostImpl::CanGoForward() {
-  return false;
+  return current_entry_ >= 0 &&
+         current_entry_ + 1 < static_cast<int>(history_.size());
 }
 
-void BrowserHostImpl::GoForward() {}
+void BrowserHostImpl::GoForward() {
+  GoHistory(1);
+}
 
 bool BrowserHostImpl::IsLoading() {
   return false;
 }
 
-void BrowserHostImpl::Reload() {}
+void BrowserHostImpl::Reload() {
+  const std::u16string url =
+      current_entry_ >= 0 ? history_[current_entry_] : url_;
+  SendFrameControl(control::kFrameNavigate, main_frame_->GetIdentifier(),
+                   {url, static_cast<int32_t>(NAVIGATION_RELOAD),
+                    static_cast<int32_t>(-1)});
+}
 
 void BrowserHostImpl::ReloadIgnoreCache() {
   Reload();
@@ -165,7 +348,8 @@ CefRefPtr<CefFrame> BrowserHostImpl::GetFocusedFrame() {
 }
 
 CefRefPtr<CefFrame> BrowserHostImpl::GetFrame(int64 identifier) {
-  return identifier == main_frame_->GetIdentifier() ? main_frame_ : nullptr;
+  auto it = frames_.find(identifier);
+  return it == frames_.end() ? nullptr : it->second;
 }
 
 CefRefPtr<CefFrame> BrowserHostImpl::GetFrame(const CefString& name) {
@@ -173,11 +357,13 @@ CefRefPtr<CefFrame> BrowserHostImpl::GetFrame(const CefString& name) {
 }
 
 size_t BrowserHostImpl::GetFrameCount() {
-  return 1;
+  return frames_.size();
 }
 
 void BrowserHostImpl::GetFrameIdentifiers(std::vector<int64>& identifiers) {
-  identifiers = {main_frame_->GetIdentifier()};
+  identifiers.clear();
+  for (const auto& [id, frame] : frames_)
+    identifiers.push_back(id);
 }
 
 void BrowserHostImpl::GetFrameNames(std::vector<CefString>& names) {
@@ -253,7 +439,8 @@ void BrowserHostImpl::FinishClose() {
     renderer_->Send(destroy);
     renderer_.reset();
   }
-  main_frame_->Detach();
+  for (auto& [id, frame] : frames_)
+    frame->Detach();
   if (BrowserContext* context = BrowserContext::Get())
     context->RemoveBrowser(id_);
 }

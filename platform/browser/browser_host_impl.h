@@ -3,6 +3,7 @@
 #ifndef PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 #define PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // Ends the renderer and drops the window without asking anyone.
   void DestroyForShutdown();
   bool SendToRenderer(const ipc::Message& message);
+  // A navigation of the main frame as a user would start it (following a
+  // link, submitting a form), which the CEF API has no call for.
+  void Navigate(const CefString& url, cef_navigation_type_t type);
+  // Sends a control message about |frame_id| to the renderer.
+  void SendFrameControl(const std::u16string& name,
+                        int64 frame_id,
+                        std::vector<ipc::Value> args);
 
   // CefBrowser methods:
   CefRefPtr<CefBrowserHost> GetHost() override;
@@ -67,6 +75,13 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
 
  private:
   void OnRendererMessage(ipc::Message message);
+  void OnControlMessage(const ipc::Message& message);
+  void OnRequest(const ipc::Message& message);
+  void OnFrameCommitted(const ipc::Message& message);
+  // Goes |offset| entries through the history; 0 reloads.
+  void GoHistory(int offset);
+  void ShowTitle(const std::u16string& title);
+  CefRefPtr<BrowserFrame> FrameFor(int64 id);
   void OnRendererGone(int exit_code);
   // The window goes, then OnBeforeClose, then the renderer.
   void FinishClose();
@@ -78,6 +93,10 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   CefBrowserSettings settings_;
   const bool is_popup_;
   CefRefPtr<BrowserFrame> main_frame_;
+  std::map<int64, CefRefPtr<BrowserFrame>> frames_;
+  // The main frame's committed documents; |current_entry_| is shown.
+  std::vector<std::u16string> history_;
+  int current_entry_ = -1;
   std::unique_ptr<RendererHost> renderer_;
   bool closing_ = false;
   bool closed_ = false;

@@ -89,7 +89,7 @@ bool RendererHost::Launch(const std::string& subprocess_path,
          {"path", *path},
          {"child", pid_}});
 
-  channel_ = std::make_unique<ipc::Channel>(sockets->first, kProcessTypeName);
+  channel_ = std::make_shared<ipc::Channel>(sockets->first, kProcessTypeName);
   std::weak_ptr<RendererHost*> weak_self = self_;
   std::weak_ptr<TaskLoop> weak_loop = ui_loop_;
   channel_->Start(

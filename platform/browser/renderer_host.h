@@ -31,6 +31,8 @@ class RendererHost {
   // --type=renderer. False when the process could not be started.
   bool Launch(const std::string& subprocess_path, CefRefPtr<CefApp> app);
   bool Send(const ipc::Message& message);
+  // For replies sent from other threads; the channel may close meanwhile.
+  std::weak_ptr<ipc::Channel> channel() const { return channel_; }
   // Closes the channel and waits for the process, so none outlives its
   // browser.
   void Terminate();
@@ -43,7 +45,7 @@ class RendererHost {
   std::shared_ptr<TaskLoop> ui_loop_;
   MessageHandler on_message_;
   GoneHandler on_gone_;
-  std::unique_ptr<ipc::Channel> channel_;
+  std::shared_ptr<ipc::Channel> channel_;
   // Lets tasks posted by the reader thread notice a host that has gone.
   std::shared_ptr<RendererHost*> self_;
   int pid_ = -1;

@@ -1,12 +1,43 @@
-// Names of the platform's own messages between browser and renderer.
+// Names of the platform's own messages between browser and renderer, with
+// their arguments.
 #ifndef PLATFORM_COMMON_CONTROL_MESSAGES_H_
 #define PLATFORM_COMMON_CONTROL_MESSAGES_H_
 
 namespace velto::control {
 
 // Browser to renderer.
-inline constexpr char16_t kBrowserCreate[] = u"browser.create";  // url, popup
+// url, popup
+inline constexpr char16_t kBrowserCreate[] = u"browser.create";
 inline constexpr char16_t kBrowserDestroy[] = u"browser.destroy";
+// frame id, url, navigation type, history index (-1: a new entry)
+inline constexpr char16_t kFrameNavigate[] = u"frame.navigate";
+// frame id, html, url
+inline constexpr char16_t kFrameLoadString[] = u"frame.load_string";
+// frame id, code, script url, start line
+inline constexpr char16_t kFrameExecute[] = u"frame.execute";
+
+// Renderer to browser.
+// frame id, main, url, navigation type, history index, title
+inline constexpr char16_t kFrameCommit[] = u"frame.commit";
+// title
+inline constexpr char16_t kTitleChange[] = u"title.change";
+// offset
+inline constexpr char16_t kHistoryGo[] = u"history.go";
+// frame id, url
+inline constexpr char16_t kPopupOpen[] = u"popup.open";
+inline constexpr char16_t kCloseRequest[] = u"browser.close_request";
+// level ("log" or "error"), message, source, line
+inline constexpr char16_t kConsole[] = u"console";
+// frame id, code, text, url
+inline constexpr char16_t kLoadError[] = u"load.error";
+// frame id, main, http status
+inline constexpr char16_t kLoadEnd[] = u"load.end";
+
+// Requests from the renderer; the first argument is the request id.
+// request id, then the encoded FetchRequest
+inline constexpr char16_t kFetch[] = u"resource.fetch";
+// request id, dialog type, message, default prompt, origin url
+inline constexpr char16_t kDialog[] = u"dialog.run";
 
 }  // namespace velto::control
 

@@ -9,31 +9,14 @@
 #include <vector>
 
 #include "include/cef_v8.h"
+#include "platform/common/fetch.h"
 #include "platform/common/task_loop.h"
 
 namespace velto::renderer {
 
-using HeaderList = std::vector<std::pair<std::u16string, std::u16string>>;
-
-struct FetchRequest {
-  std::u16string url;
-  std::u16string method = u"GET";
-  HeaderList headers;
-  std::string body;
-  cef_resource_type_t type = RT_SUB_RESOURCE;
-};
-
-struct FetchResult {
-  // 0, or a net error code (ERR_*) with its short name.
-  int error = 0;
-  std::u16string error_text;
-  int status = 0;
-  std::u16string status_text;
-  std::u16string mime_type;
-  HeaderList headers;
-  std::string body;
-  std::u16string final_url;
-};
+using velto::FetchRequest;
+using velto::FetchResult;
+using velto::HeaderList;
 
 struct DialogResult {
   bool success = false;

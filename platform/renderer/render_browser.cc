@@ -2,47 +2,92 @@
 
 #include <utility>
 
+#include "platform/common/control_messages.h"
+#include "platform/common/frame_ids.h"
 #include "platform/common/values_impl.h"
 #include "platform/renderer/render_process.h"
 
 namespace velto::renderer {
+namespace {
 
-RenderBrowser::RenderBrowser(int id, std::u16string url, bool is_popup)
+void SendHistoryGo(int browser_id, int offset) {
+  if (RenderProcess* process = RenderProcess::Get())
+    process->Send({ipc::Kind::kControl, browser_id, control::kHistoryGo,
+                   {static_cast<int32_t>(offset)}});
+}
+
+}  // namespace
+
+RenderBrowser::RenderBrowser(int id, bool is_popup)
     : id_(id),
       is_popup_(is_popup),
-      main_frame_(new RenderFrame(this,
-                                  static_cast<int64>(id) << 32,
-                                  true,
-                                  std::move(url))) {}
+      main_frame_(new RenderFrame(this, nullptr, MainFrameId(id), u"")) {
+  frames_[main_frame_->GetIdentifier()] = main_frame_;
+}
+
+CefRefPtr<RenderFrame> RenderBrowser::FindFrame(int64 id) const {
+  auto it = frames_.find(id);
+  return it == frames_.end() ? nullptr : it->second;
+}
+
+CefRefPtr<RenderFrame> RenderBrowser::CreateChildFrame(
+    RenderFrame* parent,
+    const std::u16string& name) {
+  if (detached_)
+    return nullptr;
+  CefRefPtr<RenderFrame> frame(
+      new RenderFrame(this, parent, ChildFrameId(id_, next_frame_number_++),
+                      name));
+  frames_[frame->GetIdentifier()] = frame;
+  return frame;
+}
+
+void RenderBrowser::ForgetFrame(int64 id) {
+  frames_.erase(id);
+}
 
 void RenderBrowser::Detach() {
+  if (detached_)
+    return;
   detached_ = true;
-  main_frame_->Detach();
+  main_frame_->ReleaseDocument();
+  for (auto& [id, frame] : frames_)
+    frame->Detach();
+  frames_.clear();
 }
 
 CefRefPtr<CefBrowserHost> RenderBrowser::GetHost() {
   return nullptr;
 }
 
+// History lives in the browser process; the renderer only asks.
 bool RenderBrowser::CanGoBack() {
   return false;
 }
 
-void RenderBrowser::GoBack() {}
+void RenderBrowser::GoBack() {
+  SendHistoryGo(id_, -1);
+}
 
 bool RenderBrowser::CanGoForward() {
   return false;
 }
 
-void RenderBrowser::GoForward() {}
+void RenderBrowser::GoForward() {
+  SendHistoryGo(id_, 1);
+}
 
 bool RenderBrowser::IsLoading() {
   return false;
 }
 
-void RenderBrowser::Reload() {}
+void RenderBrowser::Reload() {
+  SendHistoryGo(id_, 0);
+}
 
-void RenderBrowser::ReloadIgnoreCache() {}
+void RenderBrowser::ReloadIgnoreCache() {
+  Reload();
+}
 
 void RenderBrowser::StopLoad() {}
 
@@ -59,7 +104,7 @@ bool RenderBrowser::IsPopup() {
 }
 
 bool RenderBrowser::HasDocument() {
-  return false;
+  return main_frame_->HasDocument();
 }
 
 CefRefPtr<CefFrame> RenderBrowser::GetMainFrame() {
@@ -71,23 +116,33 @@ CefRefPtr<CefFrame> RenderBrowser::GetFocusedFrame() {
 }
 
 CefRefPtr<CefFrame> RenderBrowser::GetFrame(int64 identifier) {
-  return identifier == main_frame_->GetIdentifier() ? main_frame_ : nullptr;
+  return FindFrame(identifier);
 }
 
 CefRefPtr<CefFrame> RenderBrowser::GetFrame(const CefString& name) {
-  return name.empty() ? main_frame_ : nullptr;
+  if (name.empty())
+    return main_frame_;
+  for (const auto& [id, frame] : frames_) {
+    if (frame->GetName() == name)
+      return frame;
+  }
+  return nullptr;
 }
 
 size_t RenderBrowser::GetFrameCount() {
-  return 1;
+  return frames_.size();
 }
 
 void RenderBrowser::GetFrameIdentifiers(std::vector<int64>& identifiers) {
-  identifiers = {main_frame_->GetIdentifier()};
+  identifiers.clear();
+  for (const auto& [id, frame] : frames_)
+    identifiers.push_back(id);
 }
 
 void RenderBrowser::GetFrameNames(std::vector<CefString>& names) {
-  names = {CefString()};
+  names.clear();
+  for (const auto& [id, frame] : frames_)
+    names.push_back(frame->GetName());
 }
 
 bool RenderBrowser::SendProcessMessage(CefProcessId target_process,

@@ -3,6 +3,7 @@
 #ifndef PLATFORM_RENDERER_RENDER_BROWSER_H_
 #define PLATFORM_RENDERER_RENDER_BROWSER_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,18 @@ namespace velto::renderer {
 
 class RenderBrowser : public CefBrowser {
  public:
-  RenderBrowser(int id, std::u16string url, bool is_popup);
+  RenderBrowser(int id, bool is_popup);
 
-  // The browser has gone from the browser process.
+  CefRefPtr<RenderFrame> main_frame() const { return main_frame_; }
+  CefRefPtr<RenderFrame> FindFrame(int64 id) const;
+  // A new frame inside |parent|'s document.
+  CefRefPtr<RenderFrame> CreateChildFrame(RenderFrame* parent,
+                                          const std::u16string& name);
+  // The frame's document has gone with its parent's.
+  void ForgetFrame(int64 id);
+  // The browser has gone: every document is released.
   void Detach();
+  bool detached() const { return detached_; }
 
   // CefBrowser methods:
   CefRefPtr<CefBrowserHost> GetHost() override;
@@ -46,7 +55,9 @@ class RenderBrowser : public CefBrowser {
   const int id_;
   const bool is_popup_;
   bool detached_ = false;
+  int next_frame_number_ = 1;
   CefRefPtr<RenderFrame> main_frame_;
+  std::map<int64, CefRefPtr<RenderFrame>> frames_;
 
   IMPLEMENT_REFCOUNTING(RenderBrowser);
 };

@@ -2,16 +2,267 @@
 
 #include <utility>
 
-#include "include/cef_browser.h"
-#include "include/cef_v8.h"
+#include "platform/common/control_messages.h"
+#include "platform/common/request_impl.h"
+#include "platform/common/string_util.h"
+#include "platform/common/trace_log.h"
+#include "platform/renderer/data_url.h"
+#include "platform/renderer/html_document.h"
+#include "platform/renderer/render_browser.h"
+#include "platform/renderer/render_process.h"
+#include "platform/renderer/url_util.h"
+#include "platform/renderer/v8_context_impl.h"
+#include "platform/renderer/window_api.h"
 
 namespace velto::renderer {
+namespace {
 
-RenderFrame::RenderFrame(CefBrowser* browser,
-                           int64 id,
-                           bool is_main,
-                           std::u16string url)
-    : browser_(browser), id_(id), is_main_(is_main), url_(std::move(url)) {}
+constexpr char16_t kAbortedText[] = u"ERR_ABORTED";
+
+std::string Utf8(const std::u16string& text) {
+  return UTF16ToUTF8(text);
+}
+
+}  // namespace
+
+RenderFrame::RenderFrame(RenderBrowser* browser,
+                         RenderFrame* parent,
+                         int64 id,
+                         std::u16string name)
+    : browser_(browser), parent_(parent), id_(id), name_(std::move(name)) {}
+
+RenderFrame::~RenderFrame() = default;
+
+int RenderFrame::browser_id() const {
+  return browser_ ? browser_->GetIdentifier() : 0;
+}
+
+void RenderFrame::SendToBrowser(const std::u16string& name,
+                                std::vector<ipc::Value> args) {
+  RenderProcess* process = RenderProcess::Get();
+  if (process && browser_)
+    process->Send({ipc::Kind::kControl, browser_id(), name, std::move(args)});
+}
+
+void RenderFrame::StartNavigation(const std::u16string& url,
+                                  cef_navigation_type_t type,
+                                  int history_index) {
+  RenderProcess* process = RenderProcess::Get();
+  if (!browser_ || !process)
+    return;
+  CefRefPtr<RequestImpl> request(new RequestImpl(
+      url, "GET", IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME,
+      type == NAVIGATION_RELOAD ? TT_RELOAD
+      : type == NAVIGATION_FORM_SUBMITTED ||
+              type == NAVIGATION_FORM_RESUBMITTED
+          ? TT_FORM_SUBMIT
+          : TT_LINK));
+  request->SetReadOnly(true);
+  CefRefPtr<CefRenderProcessHandler> handler = process->handler();
+  const bool cancelled =
+      handler && handler->OnBeforeNavigation(browser_, this, request.get(),
+                                             type, false);
+  Trace({{"event", "navigation"},
+         {"browser", browser_id()},
+         {"frame", id_},
+         {"url", Utf8(url)},
+         {"type", static_cast<int>(type)},
+         {"redirect", false},
+         {"cancelled", cancelled}});
+  if (cancelled) {
+    // The frame keeps its document; only the load handlers hear of it.
+    ReportLoadError(ERR_ABORTED, kAbortedText, url);
+    return;
+  }
+
+  const std::u16string scheme = UrlScheme(url);
+  if (scheme == u"about") {
+    Commit("", url, "data", type, history_index, 200);
+    return;
+  }
+  if (scheme == u"data") {
+    std::optional<std::string> content = DecodeDataUrl(url);
+    if (!content) {
+      ReportLoadError(ERR_INVALID_URL, u"ERR_INVALID_URL", url);
+      return;
+    }
+    Commit(*content, url, "data", type, history_index, 200);
+    return;
+  }
+
+  FetchRequest fetch;
+  fetch.url = url;
+  fetch.type = IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME;
+  FetchResult result = Fetch(fetch);
+  if (!browser_)
+    return;
+  if (result.error != 0) {
+    ReportLoadError(result.error, result.error_text, url);
+    return;
+  }
+  const std::u16string final_url =
+      result.final_url.empty() ? url : result.final_url;
+  Commit(result.body, final_url, scheme == u"file" ? "file" : "network", type,
+         history_index, result.status);
+}
+
+void RenderFrame::Commit(const std::string& html,
+                         const std::u16string& url,
+                         const char* source,
+                         cef_navigation_type_t type,
+                         int history_index,
+                         int http_status) {
+  RenderProcess* process = RenderProcess::Get();
+  if (!browser_ || !process)
+    return;
+  ReleaseDocument();
+  ++document_generation_;
+  url_ = url;
+
+  const HtmlDocument document = HtmlDocument::Parse(html);
+  title_ = document.title();
+
+  CefRefPtr<CefLoadHandler> load_handler = process->load_handler();
+  if (load_handler)
+    load_handler->OnLoadStart(browser_, this);
+
+  context_ = V8ContextImpl::Create(browser_, this);
+  window_api_ = std::make_unique<WindowApi>(context_, this);
+  window_api_->Install();
+  Trace({{"event", "context.create"},
+         {"browser", browser_id()},
+         {"frame", id_},
+         {"url", Utf8(url)}});
+  if (CefRefPtr<CefRenderProcessHandler> handler = process->handler()) {
+    // Handlers create values in the new context, so it is the current one.
+    context_->Enter();
+    handler->OnContextCreated(browser_, this, context_.get());
+    context_->Exit();
+  }
+  Trace({{"event", "frame.document"},
+         {"browser", browser_id()},
+         {"frame", id_},
+         {"main", IsMain()},
+         {"url", Utf8(url)},
+         {"source", source},
+         {"html", html}});
+  SendToBrowser(control::kFrameCommit,
+                {static_cast<int32_t>(id_), IsMain(), url,
+                 static_cast<int32_t>(type),
+                 static_cast<int32_t>(history_index), title_,
+                 document.has_title()});
+
+  const std::u16string base =
+      document.has_base_href() ? ResolveUrl(url_, document.base_href()) : url_;
+  const uint64_t generation = document_generation_;
+  for (const HtmlItem& item : document.items()) {
+    if (!browser_ || generation != document_generation_)
+      return;
+    switch (item.kind) {
+      case HtmlItem::Kind::kScript:
+        if (!item.has_src) {
+          RunScript(item.source, url_, item.line);
+        } else {
+          FetchRequest fetch;
+          fetch.url = ResolveUrl(base, item.url);
+          fetch.type = RT_SCRIPT;
+          FetchResult script = Fetch(fetch);
+          if (script.error == 0)
+            RunScript(UTF8ToUTF16(script.body), fetch.url, 1);
+        }
+        break;
+      case HtmlItem::Kind::kIframe: {
+        CefRefPtr<RenderFrame> child =
+            browser_->CreateChildFrame(this, item.name);
+        if (!child)
+          break;
+        children_.push_back(child);
+        const std::u16string child_url = ResolveUrl(base, item.url);
+        // Sub-frames load after their parent's scripts, as tasks.
+        process->loop().PostTask([child, child_url] {
+          if (child->IsValid())
+            child->StartNavigation(child_url, NAVIGATION_OTHER, -1);
+        });
+        break;
+      }
+      case HtmlItem::Kind::kImage:
+      case HtmlItem::Kind::kStylesheet: {
+        FetchRequest fetch;
+        fetch.url = ResolveUrl(base, item.url);
+        fetch.type =
+            item.kind == HtmlItem::Kind::kImage ? RT_IMAGE : RT_STYLESHEET;
+        FetchAsync(fetch, [](FetchResult) {});
+        break;
+      }
+    }
+  }
+  if (!browser_ || generation != document_generation_)
+    return;
+  if (load_handler)
+    load_handler->OnLoadEnd(browser_, this, http_status);
+  SendToBrowser(control::kLoadEnd,
+                {static_cast<int32_t>(id_), IsMain(),
+                 static_cast<int32_t>(http_status)});
+}
+
+void RenderFrame::RunScript(const std::u16string& code,
+                            const std::u16string& url,
+                            int line) {
+  if (!context_)
+    return;
+  CefRefPtr<CefV8Exception> exception;
+  CefRefPtr<CefV8StackTrace> stack_trace;
+  if (!context_->Execute(code, url, line, &exception, &stack_trace))
+    ReportException(exception, stack_trace);
+}
+
+void RenderFrame::ReleaseDocument() {
+  std::vector<CefRefPtr<RenderFrame>> children;
+  children.swap(children_);
+  for (const CefRefPtr<RenderFrame>& child : children) {
+    child->ReleaseDocument();
+    if (browser_)
+      browser_->ForgetFrame(child->GetIdentifier());
+    child->Detach();
+  }
+  if (!context_)
+    return;
+  ++document_generation_;
+  CefRefPtr<V8ContextImpl> context = std::move(context_);
+  std::unique_ptr<WindowApi> window_api = std::move(window_api_);
+  window_api->Shutdown();
+  Trace({{"event", "context.release"},
+         {"browser", browser_id()},
+         {"frame", id_}});
+  RenderProcess* process = RenderProcess::Get();
+  if (process && process->handler() && browser_)
+    process->handler()->OnContextReleased(browser_, this, context.get());
+  context->Dispose();
+}
+
+void RenderFrame::Detach() {
+  browser_ = nullptr;
+  parent_ = nullptr;
+}
+
+void RenderFrame::ReportLoadError(int code,
+                                  const std::u16string& text,
+                                  const std::u16string& url) {
+  Trace({{"event", "load.error"},
+         {"process", "renderer"},
+         {"browser", browser_id()},
+         {"frame", id_},
+         {"code", code},
+         {"text", Utf8(text)},
+         {"url", Utf8(url)}});
+  SendToBrowser(control::kLoadError,
+                {static_cast<int32_t>(id_), static_cast<int32_t>(code), text,
+                 url});
+  RenderProcess* process = RenderProcess::Get();
+  if (process && process->load_handler() && browser_)
+    process->load_handler()->OnLoadError(
+        browser_, this, static_cast<cef_errorcode_t>(code), text, url);
+}
 
 bool RenderFrame::IsValid() {
   return browser_ != nullptr;
@@ -25,30 +276,35 @@ void RenderFrame::LoadRequest(CefRefPtr<CefRequest> request) {
 }
 
 void RenderFrame::LoadURL(const CefString& url) {
-  if (browser_ && !url.empty())
-    url_ = url.ToString16();
+  if (!url.empty())
+    Navigate(url.ToString16(), NAVIGATION_OTHER);
 }
 
 void RenderFrame::LoadString(const CefString& string_val,
-                              const CefString& url) {
-  if (browser_ && !string_val.empty() && !url.empty())
-    url_ = url.ToString16();
+                             const CefString& url) {
+  if (!browser_ || string_val.empty() || url.empty())
+    return;
+  Commit(string_val.ToString(), url.ToString16(), "string", NAVIGATION_OTHER,
+         -1, 200);
 }
 
-void RenderFrame::ExecuteJavaScript(const CefString& /*code*/,
-                                     const CefString& /*script_url*/,
-                                     int /*start_line*/) {}
+void RenderFrame::ExecuteJavaScript(const CefString& code,
+                                    const CefString& script_url,
+                                    int start_line) {
+  RunScript(code.ToString16(),
+            script_url.empty() ? url_ : script_url.ToString16(), start_line);
+}
 
 bool RenderFrame::IsMain() {
-  return is_main_;
+  return parent_ == nullptr;
 }
 
 bool RenderFrame::IsFocused() {
-  return is_main_;
+  return IsMain();
 }
 
 CefString RenderFrame::GetName() {
-  return CefString();
+  return name_;
 }
 
 int64 RenderFrame::GetIdentifier() {
@@ -56,7 +312,7 @@ int64 RenderFrame::GetIdentifier() {
 }
 
 CefRefPtr<CefFrame> RenderFrame::GetParent() {
-  return nullptr;
+  return parent_;
 }
 
 CefString RenderFrame::GetURL() {
@@ -68,7 +324,146 @@ CefRefPtr<CefBrowser> RenderFrame::GetBrowser() {
 }
 
 CefRefPtr<CefV8Context> RenderFrame::GetV8Context() {
-  return nullptr;
+  return context_.get();
+}
+
+std::u16string RenderFrame::GetUrl() {
+  return url_;
+}
+
+std::u16string RenderFrame::GetTitle() {
+  return title_;
+}
+
+void RenderFrame::SetTitle(const std::u16string& title) {
+  title_ = title;
+  if (IsMain())
+    SendToBrowser(control::kTitleChange, {title});
+}
+
+void RenderFrame::Navigate(const std::u16string& url,
+                           cef_navigation_type_t type) {
+  RenderProcess* process = RenderProcess::Get();
+  if (!process || !browser_)
+    return;
+  CefRefPtr<RenderFrame> self(this);
+  const uint64_t generation = document_generation_;
+  process->loop().PostTask([self, url, type, generation] {
+    // A document that has gone meanwhile takes its navigations with it.
+    if (self->IsValid() && self->document_generation_ == generation)
+      self->StartNavigation(url, type, -1);
+  });
+}
+
+void RenderFrame::GoHistory(int offset) {
+  SendToBrowser(control::kHistoryGo, {static_cast<int32_t>(offset)});
+}
+
+void RenderFrame::OpenPopup(const std::u16string& url) {
+  SendToBrowser(control::kPopupOpen, {static_cast<int32_t>(id_), url});
+}
+
+void RenderFrame::CloseWindow() {
+  SendToBrowser(control::kCloseRequest, {});
+}
+
+DialogResult RenderFrame::RunDialog(cef_jsdialog_type_t type,
+                                    const std::u16string& message,
+                                    const std::u16string& default_prompt) {
+  DialogResult result;
+  RenderProcess* process = RenderProcess::Get();
+  if (!process || !browser_)
+    return result;
+  std::optional<ipc::Message> reply = process->Request(
+      browser_id(), control::kDialog,
+      {static_cast<int32_t>(type), message, default_prompt, url_});
+  if (!reply || reply->args.size() < 3)
+    return result;
+  const auto* success = std::get_if<bool>(&reply->args[1]);
+  const auto* input = std::get_if<std::u16string>(&reply->args[2]);
+  result.success = success && *success;
+  if (input)
+    result.user_input = *input;
+  return result;
+}
+
+void RenderFrame::AddConsoleMessage(ConsoleLevel level,
+                                    const std::u16string& message,
+                                    const std::u16string& source,
+                                    int line) {
+  const char* level_name = level == ConsoleLevel::kError ? "error" : "log";
+  Trace({{"event", "console"},
+         {"browser", browser_id()},
+         {"frame", id_},
+         {"level", level_name},
+         {"message", Utf8(message)},
+         {"source", Utf8(source)},
+         {"line", line}});
+  SendToBrowser(control::kConsole,
+                {UTF8ToUTF16(level_name), message, source,
+                 static_cast<int32_t>(line)});
+}
+
+FetchResult RenderFrame::Fetch(const FetchRequest& request) {
+  FetchResult result;
+  result.error = ERR_ABORTED;
+  result.error_text = kAbortedText;
+  RenderProcess* process = RenderProcess::Get();
+  if (!process || !browser_)
+    return result;
+  FetchRequest framed = request;
+  framed.frame_id = static_cast<int>(id_);
+  std::optional<ipc::Message> reply = process->Request(
+      browser_id(), control::kFetch, EncodeFetchRequest(framed));
+  if (!reply)
+    return result;
+  std::optional<FetchResult> decoded = DecodeFetchResult(reply->args, 1);
+  return decoded ? *decoded : result;
+}
+
+void RenderFrame::FetchAsync(const FetchRequest& request,
+                             std::function<void(FetchResult)> done) {
+  RenderProcess* process = RenderProcess::Get();
+  if (!process || !browser_)
+    return;
+  FetchRequest framed = request;
+  framed.frame_id = static_cast<int>(id_);
+  CefRefPtr<RenderFrame> self(this);
+  const uint64_t generation = document_generation_;
+  process->RequestAsync(
+      browser_id(), control::kFetch, EncodeFetchRequest(framed),
+      [self, generation, done = std::move(done)](ipc::Message reply) {
+        if (!self->IsValid() || self->document_generation_ != generation)
+          return;
+        FetchResult result;
+        result.error = ERR_FAILED;
+        if (std::optional<FetchResult> decoded =
+                DecodeFetchResult(reply.args, 1))
+          result = std::move(*decoded);
+        done(std::move(result));
+      });
+}
+
+void RenderFrame::ReportException(CefRefPtr<CefV8Exception> exception,
+                                  CefRefPtr<CefV8StackTrace> stack_trace) {
+  RenderProcess* process = RenderProcess::Get();
+  if (!process || !browser_)
+    return;
+  if (process->handler() && context_)
+    process->handler()->OnUncaughtException(browser_, this, context_.get(),
+                                            exception, stack_trace);
+  std::u16string message =
+      exception ? exception->GetMessage().ToString16() : u"exception";
+  if (message.rfind(u"Uncaught", 0) != 0)
+    message = u"Uncaught " + message;
+  AddConsoleMessage(
+      ConsoleLevel::kError, message,
+      exception ? exception->GetScriptResourceName().ToString16() : url_,
+      exception ? exception->GetLineNumber() : 0);
+}
+
+TaskLoop& RenderFrame::Loop() {
+  return RenderProcess::Get()->loop();
 }
 
 }  // namespace velto::renderer

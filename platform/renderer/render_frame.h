@@ -1,19 +1,41 @@
-// A frame in a renderer process.
+// A frame in a renderer process: its current document with its script
+// context, its navigations, and what page script reaches through it.
 #ifndef PLATFORM_RENDERER_RENDER_FRAME_H_
 #define PLATFORM_RENDERER_RENDER_FRAME_H_
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "include/cef_frame.h"
+#include "platform/renderer/page_host.h"
 
 namespace velto::renderer {
 
-class RenderFrame : public CefFrame {
- public:
-  // |browser| is not owned: the browser detaches its frames when it goes.
-  RenderFrame(CefBrowser* browser, int64 id, bool is_main, std::u16string url);
+class RenderBrowser;
+class V8ContextImpl;
+class WindowApi;
 
-  void Detach() { browser_ = nullptr; }
+class RenderFrame : public CefFrame, public PageHost {
+ public:
+  // |browser| and |parent| are not owned; the browser detaches its frames
+  // when it goes.
+  RenderFrame(RenderBrowser* browser,
+              RenderFrame* parent,
+              int64 id,
+              std::u16string name);
+  ~RenderFrame() override;
+
+  // Asks the render-process handler, then loads and commits |url|.
+  // |history_index| names the browser's history entry a back or forward
+  // navigation goes to, else -1.
+  void StartNavigation(const std::u16string& url,
+                       cef_navigation_type_t type,
+                       int history_index);
+  // Releases the document, and the frames inside it, with their contexts.
+  void ReleaseDocument();
+  void Detach();
+  bool HasDocument() const { return context_ != nullptr; }
 
   // CefFrame methods:
   bool IsValid() override;
@@ -33,11 +55,59 @@ class RenderFrame : public CefFrame {
   CefRefPtr<CefBrowser> GetBrowser() override;
   CefRefPtr<CefV8Context> GetV8Context() override;
 
+  // PageHost methods:
+  std::u16string GetUrl() override;
+  std::u16string GetTitle() override;
+  void SetTitle(const std::u16string& title) override;
+  void Navigate(const std::u16string& url,
+                cef_navigation_type_t type) override;
+  void GoHistory(int offset) override;
+  void OpenPopup(const std::u16string& url) override;
+  void CloseWindow() override;
+  DialogResult RunDialog(cef_jsdialog_type_t type,
+                         const std::u16string& message,
+                         const std::u16string& default_prompt) override;
+  void AddConsoleMessage(ConsoleLevel level,
+                         const std::u16string& message,
+                         const std::u16string& source,
+                         int line) override;
+  FetchResult Fetch(const FetchRequest& request) override;
+  void FetchAsync(const FetchRequest& request,
+                  std::function<void(FetchResult)> done) override;
+  void ReportException(CefRefPtr<CefV8Exception> exception,
+                       CefRefPtr<CefV8StackTrace> stack_trace) override;
+  TaskLoop& Loop() override;
+
  private:
-  CefBrowser* browser_;
+  // Replaces the document with |html| under |url|.
+  void Commit(const std::string& html,
+              const std::u16string& url,
+              const char* source,
+              cef_navigation_type_t type,
+              int history_index,
+              int http_status);
+  // Runs the document's scripts and starts its sub-frames, in order.
+  void RunDocument(const std::string& html);
+  void RunScript(const std::u16string& code,
+                 const std::u16string& url,
+                 int line);
+  void ReportLoadError(int code,
+                       const std::u16string& text,
+                       const std::u16string& url);
+  void SendToBrowser(const std::u16string& name, std::vector<ipc::Value> args);
+  int browser_id() const;
+
+  RenderBrowser* browser_;
+  RenderFrame* parent_;
   const int64 id_;
-  const bool is_main_;
+  const std::u16string name_;
   std::u16string url_;
+  std::u16string title_;
+  CefRefPtr<V8ContextImpl> context_;
+  std::unique_ptr<WindowApi> window_api_;
+  std::vector<CefRefPtr<RenderFrame>> children_;
+  // Tells posted work which document it was meant for.
+  uint64_t document_generation_ = 0;
 
   IMPLEMENT_REFCOUNTING(RenderFrame);
 };

@@ -14,6 +14,7 @@
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
 #include "platform/renderer/render_browser.h"
+#include "platform/renderer/v8_engine.h"
 
 namespace velto::renderer {
 namespace {
@@ -64,15 +65,19 @@ RenderProcess* RenderProcess::Get() {
 RenderProcess::RenderProcess(CefRefPtr<CefApp> app, int ipc_fd)
     : app_(std::move(app)),
       loop_(std::make_shared<TaskLoop>()),
+      pending_(std::make_shared<PendingRequests>()),
       channel_(std::make_unique<ipc::Channel>(ipc_fd, "browser")) {
   if (app_)
     handler_ = app_->GetRenderProcessHandler();
+  if (handler_)
+    load_handler_ = handler_->GetLoadHandler();
   g_render_process = this;
 }
 
 RenderProcess::~RenderProcess() {
   channel_->Close();
   browsers_.clear();
+  V8Engine::Stop();
   loop_->Shutdown();
   UnregisterNamedThread(TID_RENDERER);
   g_render_process = nullptr;
@@ -82,16 +87,19 @@ int RenderProcess::RunLoop() {
   loop_->BindToCurrentThread();
   RegisterNamedThread(TID_RENDERER, loop_);
 
+  V8Engine::Start();
+
   std::weak_ptr<TaskLoop> weak_loop = loop_;
   channel_->Start(
-      [weak_loop](ipc::Message message) {
-        if (auto loop = weak_loop.lock())
-          loop->PostTask([message = std::move(message)]() mutable {
-            if (RenderProcess* process = RenderProcess::Get())
-              process->OnMessage(std::move(message));
-          });
+      [pending = pending_, weak_loop](ipc::Message message) {
+        OnReaderMessage(pending, weak_loop, std::move(message));
       },
-      [weak_loop](const std::string& /*error*/) {
+      [pending = pending_, weak_loop](const std::string& /*error*/) {
+        {
+          std::lock_guard<std::mutex> lock(pending->mutex);
+          pending->closed = true;
+        }
+        pending->arrived.notify_all();
         // The browser process is gone: so is the reason to run.
         if (auto loop = weak_loop.lock())
           loop->Quit();
@@ -108,15 +116,114 @@ int RenderProcess::RunLoop() {
   std::map<int, CefRefPtr<RenderBrowser>> browsers;
   browsers.swap(browsers_);
   for (auto& [id, browser] : browsers) {
+    browser->Detach();
     if (handler_)
       handler_->OnBrowserDestroyed(browser);
-    browser->Detach();
   }
   return 0;
 }
 
 bool RenderProcess::Send(const ipc::Message& message) {
   return channel_->Send(message);
+}
+
+CefRefPtr<RenderBrowser> RenderProcess::FindBrowser(int id) const {
+  auto it = browsers_.find(id);
+  return it == browsers_.end() ? nullptr : it->second;
+}
+
+int32_t RenderProcess::NextRequestId() {
+  return next_request_id_++;
+}
+
+std::optional<ipc::Message> RenderProcess::Request(
+    int browser_id,
+    const std::u16string& name,
+    std::vector<ipc::Value> args) {
+  const int32_t id = NextRequestId();
+  ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
+  request.args.insert(request.args.end(),
+                      std::make_move_iterator(args.begin()),
+                      std::make_move_iterator(args.end()));
+  std::unique_lock<std::mutex> lock(pending_->mutex);
+  if (pending_->closed)
+    return std::nullopt;
+  pending_->waiting[id] = std::nullopt;
+  lock.unlock();
+  if (!channel_->Send(request)) {
+    lock.lock();
+    pending_->waiting.erase(id);
+    return std::nullopt;
+  }
+  lock.lock();
+  pending_->arrived.wait(lock, [&] {
+    return pending_->closed || pending_->waiting[id].has_value();
+  });
+  std::optional<ipc::Message> reply = std::move(pending_->waiting[id]);
+  pending_->waiting.erase(id);
+  return reply;
+}
+
+void RenderProcess::RequestAsync(int browser_id,
+                                 const std::u16string& name,
+                                 std::vector<ipc::Value> args,
+                                 ReplyCallback done) {
+  const int32_t id = NextRequestId();
+  ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
+  request.args.insert(request.args.end(),
+                      std::make_move_iterator(args.begin()),
+                      std::make_move_iterator(args.end()));
+  {
+    std::lock_guard<std::mutex> lock(pending_->mutex);
+    if (pending_->closed)
+      return;
+    pending_->callbacks[id] = std::move(done);
+  }
+  if (!channel_->Send(request)) {
+    std::lock_guard<std::mutex> lock(pending_->mutex);
+    pending_->callbacks.erase(id);
+  }
+}
+
+// static
+void RenderProcess::OnReaderMessage(
+    const std::shared_ptr<PendingRequests>& pending,
+    const std::weak_ptr<TaskLoop>& weak_loop,
+    ipc::Message message) {
+  std::shared_ptr<TaskLoop> loop = weak_loop.lock();
+  if (message.kind == ipc::Kind::kSyncReply) {
+    const auto* id = message.args.empty()
+                         ? nullptr
+                         : std::get_if<int32_t>(&message.args[0]);
+    if (!id)
+      return;
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    // A blocked render thread takes its reply straight from here.
+    auto waiting = pending->waiting.find(*id);
+    if (waiting != pending->waiting.end()) {
+      waiting->second = std::move(message);
+      lock.unlock();
+      pending->arrived.notify_all();
+      return;
+    }
+    auto callback = pending->callbacks.find(*id);
+    if (callback == pending->callbacks.end())
+      return;
+    ReplyCallback done = std::move(callback->second);
+    pending->callbacks.erase(callback);
+    lock.unlock();
+    if (loop)
+      loop->PostTask([done = std::move(done),
+                      message = std::move(message)]() mutable {
+        done(std::move(message));
+      });
+    return;
+  }
+  if (loop)
+    loop->PostTask([message = std::move(message)]() mutable {
+      if (RenderProcess* process = RenderProcess::Get())
+        process->OnMessage(std::move(message));
+    });
 }
 
 void RenderProcess::OnMessage(ipc::Message message) {
@@ -133,29 +240,55 @@ void RenderProcess::OnMessage(ipc::Message message) {
 }
 
 void RenderProcess::OnControlMessage(const ipc::Message& message) {
+  const std::vector<ipc::Value>& args = message.args;
+  auto text = [&args](size_t i) -> std::u16string {
+    const auto* value =
+        i < args.size() ? std::get_if<std::u16string>(&args[i]) : nullptr;
+    return value ? *value : std::u16string();
+  };
+  auto number = [&args](size_t i) -> int32_t {
+    const auto* value =
+        i < args.size() ? std::get_if<int32_t>(&args[i]) : nullptr;
+    return value ? *value : 0;
+  };
+
   if (message.name == control::kBrowserCreate) {
-    const auto* url = message.args.empty()
-                          ? nullptr
-                          : std::get_if<std::u16string>(&message.args[0]);
-    const auto* popup = message.args.size() < 2
-                            ? nullptr
-                            : std::get_if<bool>(&message.args[1]);
-    CefRefPtr<RenderBrowser> browser(new RenderBrowser(
-        message.browser_id, url ? *url : u"", popup && *popup));
+    const auto* popup =
+        args.size() < 2 ? nullptr : std::get_if<bool>(&args[1]);
+    CefRefPtr<RenderBrowser> browser(
+        new RenderBrowser(message.browser_id, popup && *popup));
     browsers_[message.browser_id] = browser;
     if (handler_)
       handler_->OnBrowserCreated(browser);
+    // The first load of a browser is a navigation like any other.
+    browser->main_frame()->StartNavigation(text(0), NAVIGATION_OTHER, -1);
     return;
   }
+
+  CefRefPtr<RenderBrowser> browser = FindBrowser(message.browser_id);
+  if (!browser)
+    return;
   if (message.name == control::kBrowserDestroy) {
-    auto it = browsers_.find(message.browser_id);
-    if (it == browsers_.end())
-      return;
-    CefRefPtr<RenderBrowser> browser = it->second;
-    browsers_.erase(it);
+    browsers_.erase(message.browser_id);
+    browser->Detach();
     if (handler_)
       handler_->OnBrowserDestroyed(browser);
-    browser->Detach();
+    return;
+  }
+
+  CefRefPtr<RenderFrame> frame = browser->FindFrame(number(0));
+  if (!frame)
+    return;
+  if (message.name == control::kFrameNavigate) {
+    const int32_t type = number(2);
+    if (type < NAVIGATION_LINK_CLICKED || type > NAVIGATION_OTHER)
+      return;
+    frame->StartNavigation(text(1), static_cast<cef_navigation_type_t>(type),
+                           number(3));
+  } else if (message.name == control::kFrameLoadString) {
+    frame->LoadString(text(1), text(2));
+  } else if (message.name == control::kFrameExecute) {
+    frame->ExecuteJavaScript(text(1), text(2), number(3));
   }
 }
 

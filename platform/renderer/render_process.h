@@ -3,8 +3,12 @@
 #ifndef PLATFORM_RENDERER_RENDER_PROCESS_H_
 #define PLATFORM_RENDERER_RENDER_PROCESS_H_
 
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "include/cef_app.h"
 #include "platform/common/ipc_channel.h"
@@ -16,6 +20,8 @@ class RenderBrowser;
 
 class RenderProcess {
  public:
+  using ReplyCallback = std::function<void(ipc::Message reply)>;
+
   // Runs the render thread on the calling thread until the browser process
   // goes away; returns the process's exit code.
   static int Run(CefRefPtr<CefApp> app);
@@ -28,22 +34,52 @@ class RenderProcess {
 
   // Thread-safe.
   bool Send(const ipc::Message& message);
+  // Sends |name| with a fresh request id before |args| and blocks the render
+  // thread until the reply comes; nullopt when the browser process went.
+  std::optional<ipc::Message> Request(int browser_id,
+                                      const std::u16string& name,
+                                      std::vector<ipc::Value> args);
+  // The same without waiting: |done| runs as a render-thread task.
+  void RequestAsync(int browser_id,
+                    const std::u16string& name,
+                    std::vector<ipc::Value> args,
+                    ReplyCallback done);
+
   CefRefPtr<CefRenderProcessHandler> handler() const { return handler_; }
+  CefRefPtr<CefLoadHandler> load_handler() const { return load_handler_; }
   TaskLoop& loop() { return *loop_; }
+  CefRefPtr<RenderBrowser> FindBrowser(int id) const;
 
  private:
+  // Replies the reader thread hands over, by request id.
+  struct PendingRequests {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::map<int32_t, std::optional<ipc::Message>> waiting;
+    std::map<int32_t, ReplyCallback> callbacks;
+    bool closed = false;
+  };
+
   RenderProcess(CefRefPtr<CefApp> app, int ipc_fd);
 
   int RunLoop();
+  // On the reader thread.
+  static void OnReaderMessage(const std::shared_ptr<PendingRequests>& pending,
+                              const std::weak_ptr<TaskLoop>& loop,
+                              ipc::Message message);
   void OnMessage(ipc::Message message);
   void OnControlMessage(const ipc::Message& message);
   void OnProcessMessage(const ipc::Message& message);
+  int32_t NextRequestId();
 
   CefRefPtr<CefApp> app_;
   CefRefPtr<CefRenderProcessHandler> handler_;
+  CefRefPtr<CefLoadHandler> load_handler_;
   std::shared_ptr<TaskLoop> loop_;
+  std::shared_ptr<PendingRequests> pending_;
   std::unique_ptr<ipc::Channel> channel_;
   std::map<int, CefRefPtr<RenderBrowser>> browsers_;
+  int32_t next_request_id_ = 1;
 };
 
 }  // namespace velto::renderer

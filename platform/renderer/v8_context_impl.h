@@ -5,6 +5,7 @@
 #include <v8.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "include/cef_v8.h"
 
@@ -13,14 +14,16 @@ namespace velto::renderer {
 class V8ContextImpl : public CefV8Context {
  public:
   // A new context with a fresh global object, for a document of |frame|.
-  // Holds |browser| and |frame| until Release().
+  // Holds |browser| and |frame| until Dispose().
   static CefRefPtr<V8ContextImpl> Create(CefRefPtr<CefBrowser> browser,
                                          CefRefPtr<CefFrame> frame);
   // The CefV8Context of a V8 context made by Create(), or empty.
   static CefRefPtr<V8ContextImpl> FromV8(v8::Local<v8::Context> context);
 
-  // Needs a HandleScope; empty after Release().
+  // Needs a HandleScope; empty after Dispose().
   v8::Local<v8::Context> GetV8Context();
+  // Unique for the process's life; names the context to its functions.
+  int id() const { return id_; }
 
   // Runs |code| as a classic script in this context (entering it). False when
   // it threw; |exception| and |stack_trace| then describe the error.
@@ -31,8 +34,9 @@ class V8ContextImpl : public CefV8Context {
                CefRefPtr<CefV8StackTrace>* stack_trace);
 
   // The document has gone: the context becomes invalid, and every function
-  // handler created in it is released.
-  void Release();
+  // handler created in it is released. Not named Release(): through a
+  // CefRefPtr<V8ContextImpl> that name must stay the reference count's.
+  void Dispose();
 
   // CefV8Context methods:
   bool IsValid() override;
@@ -47,7 +51,25 @@ class V8ContextImpl : public CefV8Context {
             CefRefPtr<CefV8Exception>& exception) override;
 
  private:
-  // ... members chosen by the implementation
+  friend class V8Engine;
+
+  V8ContextImpl(v8::Isolate* isolate,
+                v8::Local<v8::Context> context,
+                CefRefPtr<CefBrowser> browser,
+                CefRefPtr<CefFrame> frame);
+  ~V8ContextImpl() override;
+
+  static std::unordered_set<V8ContextImpl*>& Live();
+  // Before the isolate goes away: leaves entered contexts, disposes all.
+  static void DisposeAll();
+
+  v8::Isolate* const isolate_;
+  const int id_;
+  v8::Global<v8::Context> context_;
+  CefRefPtr<CefBrowser> browser_;
+  CefRefPtr<CefFrame> frame_;
+  bool released_ = false;
+  int enter_count_ = 0;
 
   IMPLEMENT_REFCOUNTING(V8ContextImpl);
 };

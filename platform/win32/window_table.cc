@@ -35,8 +35,8 @@ HWND WindowTable::Create(const WindowParams& params) {
     return nullptr;
   }
   // Handles are names, never dereferenced, as on Windows.
-  HWND hwnd = reinterpret_cast<HWND>(
-      next_handle_);  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  HWND hwnd = reinterpret_cast<HWND>(next_handle_);
   next_handle_ += kHandleStep;
 
   Trace({{"event", "window.create"},

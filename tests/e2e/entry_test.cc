@@ -1,10 +1,9 @@
 // Start-up of veltoRenderer: which command lines it admits, the sub-process
 // role, and the browser role from first call to clean shutdown.
 
-#include <signal.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +58,10 @@ struct RefusedCase {
   std::vector<std::string> args;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RefusedCommandLineTest
     : public RendererTest,
       public ::testing::WithParamInterface<RefusedCase> {};
@@ -88,6 +91,10 @@ struct SubprocessCase {
   std::vector<std::string> args;
   int exit_code;
 };
+
+void PrintTo(const SubprocessCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SubprocessTest : public RendererTest,
                        public ::testing::WithParamInterface<SubprocessCase> {};
@@ -239,6 +246,10 @@ struct UrlCase {
   std::vector<std::string> args;
   const char* url;
 };
+
+void PrintTo(const UrlCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StartUrlTest : public RendererTest,
                      public ::testing::WithParamInterface<UrlCase> {};

@@ -36,12 +36,14 @@ void NoCoreDumps() {
   setrlimit(RLIMIT_CORE, &none);
 }
 
-void WriteThroughNull() {
+// The faults are the point; the undefined-behaviour checker would report
+// them before the signal does.
+__attribute__((no_sanitize("undefined"))) void WriteThroughNull() {
   volatile int* volatile pointer = nullptr;
   *pointer = 1;
 }
 
-void DivideByZero() {
+__attribute__((no_sanitize("undefined"))) void DivideByZero() {
   // Both volatile: the compiler may otherwise turn 1 / x into a compare.
   volatile int numerator = 7;
   volatile int zero = 0;

@@ -1,0 +1,120 @@
+#include "platform/renderer/data_url.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/common/string_util.h"
+
+namespace velto::renderer {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// Leaves a '%' that starts no escape as it stands, as browsers do.
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = HexValue(text[i + 1]);
+      const int low = HexValue(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 26;
+  if (c >= '0' && c <= '9')
+    return c - '0' + 52;
+  if (c == '+')
+    return 62;
+  if (c == '/')
+    return 63;
+  return -1;
+}
+
+std::optional<std::string> Base64Decode(const std::string& text) {
+  std::string clean;
+  for (char c : text) {
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      clean.push_back(c);
+  }
+  while (!clean.empty() && clean.back() == '=')
+    clean.pop_back();
+  if (clean.size() % 4 == 1)
+    return std::nullopt;
+  std::string out;
+  uint32_t buffer = 0;
+  int bits = 0;
+  for (char c : clean) {
+    const int value = Base64Value(c);
+    if (value < 0)
+      return std::nullopt;
+    buffer = (buffer << 6) | static_cast<uint32_t>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeDataUrl(const std::u16string& url,
+                                         std::string* mime_type) {
+  const std::string text = UTF16ToUTF8(url);
+  if (text.size() < 5)
+    return std::nullopt;
+  std::string scheme = text.substr(0, 5);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  if (scheme != "data:")
+    return std::nullopt;
+  const size_t comma = text.find(',', 5);
+  if (comma == std::string::npos)
+    return std::nullopt;
+  std::string header = text.substr(5, comma - 5);
+  std::string data = text.substr(comma + 1);
+  const size_t fragment = data.find('#');
+  if (fragment != std::string::npos)
+    data.resize(fragment);
+
+  bool base64 = false;
+  std::string lower = header;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  if (lower.size() >= 7 && lower.compare(lower.size() - 7, 7, ";base64") == 0) {
+    base64 = true;
+    header.resize(header.size() - 7);
+  }
+  if (mime_type) {
+    const size_t semicolon = header.find(';');
+    *mime_type = header.substr(0, semicolon);
+    if (mime_type->empty())
+      *mime_type = "text/plain";
+  }
+  const std::string decoded = PercentDecode(data);
+  return base64 ? Base64Decode(decoded) : std::optional<std::string>(decoded);
+}
+
+}  // namespace velto::renderer

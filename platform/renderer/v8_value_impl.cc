@@ -1,0 +1,655 @@
+#include "platform/renderer/v8_value_impl.h"
+
+#include <cmath>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/renderer/v8_context_impl.h"
+#include "platform/renderer/v8_engine.h"
+#include "platform/renderer/v8_exception_impl.h"
+#include "platform/renderer/v8_function_binding.h"
+#include "platform/renderer/v8_string_util.h"
+
+namespace velto::renderer {
+
+namespace {
+
+std::unordered_set<V8ValueImpl*>& LiveValues() {
+  // Never destroyed: values may be released during static destruction.
+  static auto* const live = new std::unordered_set<V8ValueImpl*>();
+  return *live;
+}
+
+v8::Isolate* CurrentIsolate() {
+  V8Engine* engine = V8Engine::Get();
+  return engine ? engine->isolate() : nullptr;
+}
+
+v8::PropertyAttribute ToV8Attribute(cef_v8_propertyattribute_t attribute) {
+  int result = v8::None;
+  if (attribute & V8_PROPERTY_ATTRIBUTE_READONLY) {
+    result |= v8::ReadOnly;
+  }
+  if (attribute & V8_PROPERTY_ATTRIBUTE_DONTENUM) {
+    result |= v8::DontEnum;
+  }
+  if (attribute & V8_PROPERTY_ATTRIBUTE_DONTDELETE) {
+    result |= v8::DontDelete;
+  }
+  return static_cast<v8::PropertyAttribute>(result);
+}
+
+// ECMAScript ToInt32 for a number that is not already an int32.
+int32_t DoubleToInt32(double value) {
+  if (!std::isfinite(value)) {
+    return 0;
+  }
+  double wrapped = std::fmod(std::trunc(value), 4294967296.0);
+  if (wrapped < 0) {
+    wrapped += 4294967296.0;
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(wrapped));
+}
+
+// The current context when it is one of ours and still valid.
+v8::Local<v8::Context> CurrentV8Context(v8::Isolate* isolate) {
+  if (!isolate || !isolate->InContext()) {
+    return {};
+  }
+  return isolate->GetCurrentContext();
+}
+
+}  // namespace
+
+V8ValueImpl::V8ValueImpl(v8::Isolate* isolate,
+                         v8::Local<v8::Value> value,
+                         v8::Local<v8::Context> context,
+                         bool user_created)
+    : isolate_(isolate), value_(isolate, value), user_created_(user_created) {
+  // Only objects are tied to a context; primitives stay usable anywhere.
+  if (value->IsObject() && !context.IsEmpty()) {
+    context_.Reset(isolate, context);
+  }
+  LiveValues().insert(this);
+}
+
+V8ValueImpl::~V8ValueImpl() {
+  LiveValues().erase(this);
+}
+
+// static
+CefRefPtr<V8ValueImpl> V8ValueImpl::Wrap(v8::Local<v8::Value> value,
+                                         v8::Local<v8::Context> context) {
+  v8::Isolate* isolate = CurrentIsolate();
+  if (!isolate || value.IsEmpty()) {
+    return nullptr;
+  }
+  return CefRefPtr<V8ValueImpl>(
+      new V8ValueImpl(isolate, value, context, /*user_created=*/false));
+}
+
+// static
+CefRefPtr<V8ValueImpl> V8ValueImpl::CreateUserValue(
+    v8::Isolate* isolate,
+    v8::Local<v8::Value> value,
+    v8::Local<v8::Context> context) {
+  if (!isolate || value.IsEmpty()) {
+    return nullptr;
+  }
+  return CefRefPtr<V8ValueImpl>(
+      new V8ValueImpl(isolate, value, context, /*user_created=*/true));
+}
+
+// static
+V8ValueImpl* V8ValueImpl::From(const CefRefPtr<CefV8Value>& value) {
+  return dynamic_cast<V8ValueImpl*>(value.get());
+}
+
+// static
+void V8ValueImpl::InvalidateAll() {
+  for (V8ValueImpl* value : LiveValues()) {
+    value->value_.Reset();
+    value->context_.Reset();
+    value->isolate_ = nullptr;
+  }
+}
+
+v8::Local<v8::Value> V8ValueImpl::GetV8Value() {
+  if (!IsValid()) {
+    return {};
+  }
+  return value_.Get(isolate_);
+}
+
+v8::Local<v8::Context> V8ValueImpl::GetAccessContext() {
+  if (!context_.IsEmpty()) {
+    return context_.Get(isolate_);
+  }
+  return CurrentV8Context(isolate_);
+}
+
+bool V8ValueImpl::GetObject(v8::Local<v8::Context>* context,
+                            v8::Local<v8::Object>* object) {
+  v8::Local<v8::Value> value = GetV8Value();
+  if (value.IsEmpty() || !value->IsObject()) {
+    return false;
+  }
+  *context = GetAccessContext();
+  if (context->IsEmpty()) {
+    return false;
+  }
+  *object = value.As<v8::Object>();
+  return true;
+}
+
+bool V8ValueImpl::IsValid() {
+  if (!isolate_ || CurrentIsolate() != isolate_) {
+    return false;
+  }
+  if (context_.IsEmpty()) {
+    return true;
+  }
+  // An object dies with the document whose context it came from.
+  v8::HandleScope handle_scope(isolate_);
+  return V8ContextImpl::FromV8(context_.Get(isolate_)) != nullptr;
+}
+
+// Runs |read| on the value under a HandleScope; |fallback| when invalid.
+template <typename T, typename Reader>
+T V8ValueImpl::ReadValue(T fallback, Reader read) {
+  if (!IsValid()) {
+    return fallback;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  return read(value_.Get(isolate_));
+}
+
+bool V8ValueImpl::IsUndefined() {
+  return ReadValue(false,
+                   [](v8::Local<v8::Value> v) { return v->IsUndefined(); });
+}
+
+bool V8ValueImpl::IsNull() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsNull(); });
+}
+
+bool V8ValueImpl::IsBool() {
+  return ReadValue(false,
+                   [](v8::Local<v8::Value> v) { return v->IsBoolean(); });
+}
+
+bool V8ValueImpl::IsInt() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsInt32(); });
+}
+
+bool V8ValueImpl::IsUInt() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsUint32(); });
+}
+
+bool V8ValueImpl::IsDouble() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsNumber(); });
+}
+
+bool V8ValueImpl::IsDate() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsDate(); });
+}
+
+bool V8ValueImpl::IsString() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsString(); });
+}
+
+bool V8ValueImpl::IsObject() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsObject(); });
+}
+
+bool V8ValueImpl::IsArray() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsArray(); });
+}
+
+bool V8ValueImpl::IsFunction() {
+  return ReadValue(false,
+                   [](v8::Local<v8::Value> v) { return v->IsFunction(); });
+}
+
+bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
+  V8ValueImpl* other = From(that);
+  if (!other || !other->IsValid() || other->isolate_ != isolate_) {
+    return false;
+  }
+  return ReadValue(false, [other, this](v8::Local<v8::Value> v) {
+    return v->StrictEquals(other->value_.Get(isolate_));
+  });
+}
+
+bool V8ValueImpl::GetBoolValue() {
+  return ReadValue(false, [](v8::Local<v8::Value> v) {
+    return v->IsBoolean() && v.As<v8::Boolean>()->Value();
+  });
+}
+
+int32_t V8ValueImpl::GetIntValue() {
+  return ReadValue(0, [](v8::Local<v8::Value> v) -> int32_t {
+    if (v->IsInt32()) {
+      return v.As<v8::Int32>()->Value();
+    }
+    return v->IsNumber() ? DoubleToInt32(v.As<v8::Number>()->Value()) : 0;
+  });
+}
+
+uint32_t V8ValueImpl::GetUIntValue() {
+  return ReadValue(0u, [](v8::Local<v8::Value> v) -> uint32_t {
+    if (v->IsUint32()) {
+      return v.As<v8::Uint32>()->Value();
+    }
+    return v->IsNumber() ? static_cast<uint32_t>(
+                               DoubleToInt32(v.As<v8::Number>()->Value()))
+                         : 0u;
+  });
+}
+
+double V8ValueImpl::GetDoubleValue() {
+  return ReadValue(0.0, [](v8::Local<v8::Value> v) {
+    return v->IsNumber() ? v.As<v8::Number>()->Value() : 0.0;
+  });
+}
+
+CefString V8ValueImpl::GetStringValue() {
+  return ReadValue(CefString(), [this](v8::Local<v8::Value> v) {
+    return FromV8String(isolate_, v);
+  });
+}
+
+bool V8ValueImpl::ClearException() {
+  exception_ = nullptr;
+  return true;
+}
+
+bool V8ValueImpl::SetRethrowExceptions(bool rethrow) {
+  rethrow_exceptions_ = rethrow;
+  return true;
+}
+
+bool V8ValueImpl::HasValue(const CefString& key) {
+  if (!IsValid()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  return object->Has(context, ToV8String(isolate_, key)).FromMaybe(false);
+}
+
+bool V8ValueImpl::HasValue(int index) {
+  if (index < 0 || !IsValid()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  return object->Has(context, static_cast<uint32_t>(index)).FromMaybe(false);
+}
+
+bool V8ValueImpl::DeleteValue(const CefString& key) {
+  if (!IsValid()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  return object->Delete(context, ToV8String(isolate_, key)).FromMaybe(false);
+}
+
+bool V8ValueImpl::DeleteValue(int index) {
+  if (index < 0 || !IsValid()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  return object->Delete(context, static_cast<uint32_t>(index)).FromMaybe(false);
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
+  if (!IsValid()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return nullptr;
+  }
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Value> result;
+  if (!object->Get(context, ToV8String(isolate_, key)).ToLocal(&result)) {
+    return nullptr;
+  }
+  return Wrap(result, context);
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::GetValue(int index) {
+  if (index < 0 || !IsValid()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return nullptr;
+  }
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Value> result;
+  if (!object->Get(context, static_cast<uint32_t>(index)).ToLocal(&result)) {
+    return nullptr;
+  }
+  return Wrap(result, context);
+}
+
+bool V8ValueImpl::SetValue(const CefString& key,
+                           CefRefPtr<CefV8Value> value,
+                           PropertyAttribute attribute) {
+  V8ValueImpl* new_value = From(value);
+  if (!new_value || !IsValid()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Value> v8_value = new_value->GetV8Value();
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (v8_value.IsEmpty() || !GetObject(&context, &object)) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  return object
+      ->DefineOwnProperty(context, ToV8String(isolate_, key), v8_value,
+                          ToV8Attribute(attribute))
+      .FromMaybe(false);
+}
+
+bool V8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
+  V8ValueImpl* new_value = From(value);
+  if (index < 0 || !new_value || !IsValid()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Value> v8_value = new_value->GetV8Value();
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (v8_value.IsEmpty() || !GetObject(&context, &object)) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  return object->Set(context, static_cast<uint32_t>(index), v8_value)
+      .FromMaybe(false);
+}
+
+bool V8ValueImpl::SetValue(const CefString& key,
+                           AccessControl settings,
+                           PropertyAttribute attribute) {
+  // Accessor properties need an object made with a CefV8Accessor, which
+  // this binding does not support.
+  return false;
+}
+
+bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
+  if (!IsValid()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Array> names;
+  if (!object->GetOwnPropertyNames(context).ToLocal(&names)) {
+    return false;
+  }
+  keys.clear();
+  for (uint32_t i = 0; i < names->Length(); ++i) {
+    v8::Local<v8::Value> name;
+    if (names->Get(context, i).ToLocal(&name)) {
+      keys.push_back(ToCefString(context, name));
+    }
+  }
+  return true;
+}
+
+int V8ValueImpl::GetArrayLength() {
+  return ReadValue(0, [](v8::Local<v8::Value> v) {
+    return v->IsArray() ? static_cast<int>(v.As<v8::Array>()->Length()) : 0;
+  });
+}
+
+CefString V8ValueImpl::GetFunctionName() {
+  return ReadValue(CefString(), [this](v8::Local<v8::Value> v) {
+    if (!v->IsFunction()) {
+      return CefString();
+    }
+    return FromV8String(isolate_, v.As<v8::Function>()->GetName());
+  });
+}
+
+CefRefPtr<CefV8Handler> V8ValueImpl::GetFunctionHandler() {
+  if (!IsValid()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Value> value = value_.Get(isolate_);
+  v8::Local<v8::Context> context = GetAccessContext();
+  if (!value->IsFunction() || context.IsEmpty()) {
+    return nullptr;
+  }
+  return V8FunctionBinding::GetHandler(context, value.As<v8::Function>());
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunction(
+    CefRefPtr<CefV8Value> object,
+    const CefV8ValueList& arguments) {
+  return ExecuteFunctionWithContext(nullptr, object, arguments);
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
+    CefRefPtr<CefV8Context> context,
+    CefRefPtr<CefV8Value> object,
+    const CefV8ValueList& arguments) {
+  if (!IsValid()) {
+    return nullptr;
+  }
+  CefRefPtr<V8ValueImpl> self(this);  // The call may drop our last reference.
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Value> value = value_.Get(isolate_);
+  if (!value->IsFunction()) {
+    return nullptr;
+  }
+  v8::Local<v8::Context> v8_context;
+  if (context) {
+    auto* context_impl = dynamic_cast<V8ContextImpl*>(context.get());
+    if (!context_impl || !context_impl->IsValid()) {
+      return nullptr;
+    }
+    v8_context = context_impl->GetV8Context();
+  } else {
+    v8_context = GetAccessContext();
+  }
+  if (v8_context.IsEmpty()) {
+    return nullptr;
+  }
+  v8::Local<v8::Value> receiver = v8::Undefined(isolate_);
+  if (object) {
+    V8ValueImpl* receiver_impl = From(object);
+    if (!receiver_impl || !receiver_impl->IsValid()) {
+      return nullptr;
+    }
+    receiver = receiver_impl->value_.Get(isolate_);
+  }
+  std::vector<v8::Local<v8::Value>> argv;
+  argv.reserve(arguments.size());
+  for (const auto& argument : arguments) {
+    V8ValueImpl* argument_impl = From(argument);
+    if (!argument_impl || !argument_impl->IsValid()) {
+      return nullptr;
+    }
+    argv.push_back(argument_impl->value_.Get(isolate_));
+  }
+
+  exception_ = nullptr;
+  v8::Context::Scope context_scope(v8_context);
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Value> result;
+  if (value.As<v8::Function>()
+          ->Call(v8_context, receiver, static_cast<int>(argv.size()),
+                 argv.data())
+          .ToLocal(&result)) {
+    return Wrap(result, v8_context);
+  }
+  if (try_catch.HasCaught()) {
+    exception_ = V8ExceptionImpl::Create(v8_context, try_catch.Message(),
+                                         try_catch.Exception());
+    if (rethrow_exceptions_) {
+      try_catch.ReThrow();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace velto::renderer
+
+namespace {
+
+using velto::renderer::V8ValueImpl;
+
+// Primitives need only the isolate; no context has to be entered.
+template <typename Make>
+CefRefPtr<CefV8Value> CreatePrimitive(Make make) {
+  velto::renderer::V8Engine* engine = velto::renderer::V8Engine::Get();
+  if (!engine) {
+    return nullptr;
+  }
+  v8::Isolate* isolate = engine->isolate();
+  v8::HandleScope handle_scope(isolate);
+  return V8ValueImpl::CreateUserValue(isolate, make(isolate),
+                                      v8::Local<v8::Context>());
+}
+
+// Objects belong to the current context; without one there are none.
+template <typename Make>
+CefRefPtr<CefV8Value> CreateInCurrentContext(Make make) {
+  velto::renderer::V8Engine* engine = velto::renderer::V8Engine::Get();
+  if (!engine || !engine->isolate()->InContext()) {
+    return nullptr;
+  }
+  v8::Isolate* isolate = engine->isolate();
+  v8::HandleScope handle_scope(isolate);
+  v8::Local<v8::Context> context = isolate->GetCurrentContext();
+  v8::Local<v8::Value> value = make(isolate, context);
+  if (value.IsEmpty()) {
+    return nullptr;
+  }
+  return V8ValueImpl::CreateUserValue(isolate, value, context);
+}
+
+}  // namespace
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() {
+  return CreatePrimitive([](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+    return v8::Undefined(isolate);
+  });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateNull() {
+  return CreatePrimitive([](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+    return v8::Null(isolate);
+  });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
+  return CreatePrimitive([value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+    return v8::Boolean::New(isolate, value);
+  });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateInt(int32_t value) {
+  return CreatePrimitive([value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+    return v8::Integer::New(isolate, value);
+  });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUInt(uint32_t value) {
+  return CreatePrimitive([value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+    return v8::Integer::NewFromUnsigned(isolate, value);
+  });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) {
+  return CreatePrimitive([value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+    return v8::Number::New(isolate, value);
+  });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
+  return CreatePrimitive(
+      [&value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+        return velto::renderer::ToV8String(isolate, value);
+      });
+}
+
+// The by-value parameter is the API's.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+CefRefPtr<CefV8Value> CefV8Value::CreateObject(
+    CefRefPtr<CefV8Accessor> accessor) {
+  // NOLINTEND(performance-unnecessary-value-param)
+  // |accessor| is not supported: the object is an ordinary one.
+  return CreateInCurrentContext(
+      [](v8::Isolate* isolate,
+         v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+        return v8::Object::New(isolate);
+      });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
+  return CreateInCurrentContext(
+      [length](v8::Isolate* isolate,
+               v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+        return v8::Array::New(isolate, length > 0 ? length : 0);
+      });
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
+    const CefString& name,
+    CefRefPtr<CefV8Handler> handler) {
+  if (name.empty() || !handler) {
+    return nullptr;
+  }
+  return CreateInCurrentContext(
+      [&name, &handler](
+          v8::Isolate* isolate,
+          v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+        CefRefPtr<velto::renderer::V8ContextImpl> owner =
+            velto::renderer::V8ContextImpl::FromV8(context);
+        v8::Local<v8::Function> function;
+        if (!velto::renderer::V8FunctionBinding::Create(
+                 context, owner ? owner->id() : 0, name, handler)
+                 .ToLocal(&function)) {
+          return {};
+        }
+        return function;
+      });
+}

@@ -1,0 +1,116 @@
+// CefV8Value over one V8 value, and the context it belongs to.
+#ifndef PLATFORM_RENDERER_V8_VALUE_IMPL_H_
+#define PLATFORM_RENDERER_V8_VALUE_IMPL_H_
+
+#include <v8.h>
+
+#include <vector>
+
+#include "include/cef_v8.h"
+
+namespace velto::renderer {
+
+class V8Engine;
+
+class V8ValueImpl : public CefV8Value {
+ public:
+  // Wraps |value| (not empty). |context| is where property access and calls
+  // run; it may be empty for primitives, in which case the current context
+  // is used when one is needed. Needs the engine to be running.
+  static CefRefPtr<V8ValueImpl> Wrap(v8::Local<v8::Value> value,
+                                     v8::Local<v8::Context> context);
+  // The V8ValueImpl behind |value|, or null for other implementations.
+  static V8ValueImpl* From(const CefRefPtr<CefV8Value>& value);
+
+  // A value made by CefV8Value::Create*(): IsUserCreated() is true.
+  static CefRefPtr<V8ValueImpl> CreateUserValue(v8::Isolate* isolate,
+                                                v8::Local<v8::Value> value,
+                                                v8::Local<v8::Context> context);
+
+  // Needs a HandleScope; empty once the value is no longer valid.
+  v8::Local<v8::Value> GetV8Value();
+
+  // CefV8Value methods:
+  bool IsValid() override;
+  bool IsUndefined() override;
+  bool IsNull() override;
+  bool IsBool() override;
+  bool IsInt() override;
+  bool IsUInt() override;
+  bool IsDouble() override;
+  bool IsDate() override;
+  bool IsString() override;
+  bool IsObject() override;
+  bool IsArray() override;
+  bool IsFunction() override;
+  bool IsSame(CefRefPtr<CefV8Value> that) override;
+  bool GetBoolValue() override;
+  int32_t GetIntValue() override;
+  uint32_t GetUIntValue() override;
+  double GetDoubleValue() override;
+  CefString GetStringValue() override;
+  bool IsUserCreated() override { return user_created_; }
+  bool HasException() override { return exception_ != nullptr; }
+  CefRefPtr<CefV8Exception> GetException() override { return exception_; }
+  bool ClearException() override;
+  bool WillRethrowExceptions() override { return rethrow_exceptions_; }
+  bool SetRethrowExceptions(bool rethrow) override;
+  bool HasValue(const CefString& key) override;
+  bool HasValue(int index) override;
+  bool DeleteValue(const CefString& key) override;
+  bool DeleteValue(int index) override;
+  CefRefPtr<CefV8Value> GetValue(const CefString& key) override;
+  CefRefPtr<CefV8Value> GetValue(int index) override;
+  bool SetValue(const CefString& key,
+                CefRefPtr<CefV8Value> value,
+                PropertyAttribute attribute) override;
+  bool SetValue(int index, CefRefPtr<CefV8Value> value) override;
+  bool SetValue(const CefString& key,
+                AccessControl settings,
+                PropertyAttribute attribute) override;
+  bool GetKeys(std::vector<CefString>& keys) override;
+  int GetArrayLength() override;
+  CefString GetFunctionName() override;
+  CefRefPtr<CefV8Handler> GetFunctionHandler() override;
+  CefRefPtr<CefV8Value> ExecuteFunction(
+      CefRefPtr<CefV8Value> object,
+      const CefV8ValueList& arguments) override;
+  CefRefPtr<CefV8Value> ExecuteFunctionWithContext(
+      CefRefPtr<CefV8Context> context,
+      CefRefPtr<CefV8Value> object,
+      const CefV8ValueList& arguments) override;
+
+ private:
+  friend class V8Engine;
+
+  V8ValueImpl(v8::Isolate* isolate,
+              v8::Local<v8::Value> value,
+              v8::Local<v8::Context> context,
+              bool user_created);
+  ~V8ValueImpl() override;
+
+  // Resets every live value's handles before the isolate goes away.
+  static void InvalidateAll();
+
+  template <typename T, typename Reader>
+  T ReadValue(T fallback, Reader read);
+
+  // The context for property access and calls; empty when there is none.
+  v8::Local<v8::Context> GetAccessContext();
+  // Empty unless the value is an object and a context is available.
+  bool GetObject(v8::Local<v8::Context>* context,
+                 v8::Local<v8::Object>* object);
+
+  v8::Isolate* isolate_;
+  v8::Global<v8::Value> value_;
+  v8::Global<v8::Context> context_;
+  bool user_created_;
+  bool rethrow_exceptions_ = false;
+  CefRefPtr<CefV8Exception> exception_;
+
+  IMPLEMENT_REFCOUNTING(V8ValueImpl);
+};
+
+}  // namespace velto::renderer
+
+#endif  // PLATFORM_RENDERER_V8_VALUE_IMPL_H_

@@ -1,0 +1,278 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/v8_fixture.h"
+
+namespace velto::renderer {
+namespace {
+
+using V8ContextTest = V8Test;
+
+// Only what the context needs of a frame: a reference count to observe.
+class FakeFrame : public CefFrame {
+ public:
+  FakeFrame() = default;
+  FakeFrame(const FakeFrame&) = delete;
+  FakeFrame& operator=(const FakeFrame&) = delete;
+
+  bool IsValid() override { return true; }
+  void ViewSource() override {}
+  void LoadRequest(CefRefPtr<CefRequest> request) override {}
+  void LoadURL(const CefString& url) override {}
+  void LoadString(const CefString& string_val, const CefString& url) override {}
+  void ExecuteJavaScript(const CefString& code,
+                         const CefString& script_url,
+                         int start_line) override {}
+  bool IsMain() override { return true; }
+  bool IsFocused() override { return false; }
+  CefString GetName() override { return CefString(); }
+  int64 GetIdentifier() override { return 1; }
+  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
+  CefString GetURL() override { return CefString(); }
+  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
+  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
+
+ private:
+  ~FakeFrame() override = default;
+
+  IMPLEMENT_REFCOUNTING(FakeFrame);
+};
+
+TEST_F(V8ContextTest, EngineRestartsAndStartTwiceIsHarmless) {
+  V8Engine* engine = V8Engine::Get();
+  ASSERT_TRUE(engine);
+  V8Engine::Start();
+  EXPECT_EQ(V8Engine::Get(), engine);
+  V8Engine::Stop();
+  EXPECT_FALSE(V8Engine::Get());
+  EXPECT_FALSE(context_->IsValid());
+  EXPECT_FALSE(V8ContextImpl::Create(nullptr, nullptr));
+  EXPECT_FALSE(CefV8Context::GetCurrentContext());
+  EXPECT_FALSE(CefV8Context::InContext());
+  EXPECT_FALSE(CefV8StackTrace::GetCurrent(5));
+  V8Engine::Stop();
+  V8Engine::Start();
+  auto fresh = V8ContextImpl::Create(nullptr, nullptr);
+  EXPECT_EQ(Eval("6 * 7", fresh)->GetIntValue(), 42);
+  EXPECT_FALSE(context_->IsValid()) << "contexts of an old engine stay dead";
+}
+
+TEST_F(V8ContextTest, DisposeInvalidatesAndDropsTheFrame) {
+  CefRefPtr<FakeFrame> frame(new FakeFrame());
+  auto page = V8ContextImpl::Create(nullptr, frame);
+  EXPECT_TRUE(page->IsValid());
+  EXPECT_EQ(page->GetFrame().get(), frame.get());
+  EXPECT_FALSE(frame->HasOneRef());
+  page->Dispose();
+  EXPECT_TRUE(frame->HasOneRef());
+  EXPECT_FALSE(page->IsValid());
+  EXPECT_FALSE(page->GetFrame());
+  EXPECT_FALSE(page->GetGlobal());
+  EXPECT_FALSE(page->Enter());
+  CefRefPtr<CefV8Value> retval;
+  CefRefPtr<CefV8Exception> exception;
+  EXPECT_FALSE(page->Eval("1", retval, exception));
+  EXPECT_FALSE(page->Execute("1", "", 1, nullptr, nullptr));
+  page->Dispose();
+  EXPECT_TRUE(frame->HasOneRef());
+}
+
+TEST_F(V8ContextTest, RefPtrsComeAndGoWithoutDisposing) {
+  {
+    CefRefPtr<V8ContextImpl> copy = context_;
+    CefRefPtr<CefV8Context> base = context_;
+  }
+  EXPECT_TRUE(context_->IsValid());
+  EXPECT_TRUE(context_->HasOneRef());
+}
+
+TEST_F(V8ContextTest, EachContextHasItsOwnGlobal) {
+  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  Eval("var shared = 'first'");
+  EXPECT_EQ(EvalString("typeof shared", other), "undefined");
+  EXPECT_TRUE(context_->GetGlobal()->HasValue("shared"));
+  EXPECT_FALSE(other->GetGlobal()->HasValue("shared"));
+  EXPECT_TRUE(context_->IsSame(context_));
+  EXPECT_FALSE(context_->IsSame(other));
+  EXPECT_FALSE(context_->IsSame(nullptr));
+  other->Dispose();
+  EXPECT_FALSE(other->IsSame(other)) << "a disposed context is no one";
+}
+
+TEST_F(V8ContextTest, EvalKeepsStateAndReportsErrors) {
+  Eval("var counter = 1;");
+  EXPECT_EQ(Eval("++counter")->GetIntValue(), 2);
+  CefRefPtr<CefV8Value> retval = CefV8Value::CreateInt(0);
+  CefRefPtr<CefV8Exception> exception;
+  EXPECT_FALSE(context_->Eval("counter.missing.deeper", retval, exception));
+  EXPECT_FALSE(retval);
+  ASSERT_TRUE(exception);
+  EXPECT_NE(exception->GetMessage().ToString().find("TypeError"),
+            std::string::npos);
+  EXPECT_EQ(exception->GetLineNumber(), 1);
+  EXPECT_FALSE(CefV8Context::InContext());
+}
+
+TEST_F(V8ContextTest, ExecuteReportsWhereItFailed) {
+  struct Case {
+    const char* label;
+    const char* code;
+    int start_line;
+    const char* message;
+    int line;
+    const char* source_line;
+    int start_column;
+  } const kCases[] = {
+      {"error object", "throw new Error('boom');", 1, "Uncaught Error: boom", 1,
+       "throw new Error('boom');", 0},
+      {"offset start line", "var a = 1;\n\n  missing();", 10,
+       "Uncaught ReferenceError: missing is not defined", 12, "  missing();",
+       2},
+      {"start line below 1", "\nnull.x", 0,
+       "Uncaught TypeError: Cannot read properties of null (reading 'x')", 2,
+       "null.x", 5},
+      {"not an error", "throw 42", 1, "Uncaught 42", 1, "throw 42", 0},
+      {"syntax error", "var ok;\nvar = 3;", 5,
+       "Uncaught SyntaxError: Unexpected token '='", 6, "var = 3;", 4},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CefRefPtr<CefV8Exception> exception;
+    CefRefPtr<CefV8StackTrace> stack;
+    EXPECT_FALSE(context_->Execute(c.code, "https://example.test/app.js",
+                                   c.start_line, &exception, &stack));
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(exception->GetMessage().ToString(), c.message);
+    EXPECT_EQ(exception->GetLineNumber(), c.line);
+    EXPECT_EQ(exception->GetSourceLine().ToString(), c.source_line);
+    EXPECT_EQ(exception->GetScriptResourceName().ToString(),
+              "https://example.test/app.js");
+    EXPECT_EQ(exception->GetStartColumn(), c.start_column);
+    EXPECT_GT(exception->GetEndColumn(), exception->GetStartColumn());
+    EXPECT_GT(exception->GetEndPosition(), exception->GetStartPosition());
+    EXPECT_TRUE(stack);
+  }
+}
+
+TEST_F(V8ContextTest, ExecuteGivesTheStackOfTheThrow) {
+  CefRefPtr<CefV8Exception> exception;
+  CefRefPtr<CefV8StackTrace> stack;
+  ASSERT_FALSE(context_->Execute(
+      "function inner() { throw new Error('deep'); }\n"
+      "function outer() { inner(); }\n"
+      "outer();",
+      "https://example.test/stack.js", 1, &exception, &stack));
+  ASSERT_TRUE(stack);
+  ASSERT_EQ(stack->GetFrameCount(), 3);
+  struct Expected {
+    const char* function;
+    int line;
+  } const kFrames[] = {{"inner", 1}, {"outer", 2}, {"", 3}};
+  for (int i = 0; i < 3; ++i) {
+    CefRefPtr<CefV8StackFrame> frame = stack->GetFrame(i);
+    EXPECT_EQ(frame->GetFunctionName().ToString(), kFrames[i].function);
+    EXPECT_EQ(frame->GetLineNumber(), kFrames[i].line);
+    EXPECT_EQ(frame->GetScriptName().ToString(),
+              "https://example.test/stack.js");
+    EXPECT_FALSE(frame->IsConstructor());
+  }
+  EXPECT_EQ(stack->GetFrame(0)->GetColumn(), 26);
+  EXPECT_FALSE(stack->GetFrame(3));
+  EXPECT_FALSE(stack->GetFrame(-1));
+}
+
+TEST_F(V8ContextTest, ExecuteSucceedsWithoutTouchingTheOutputs) {
+  CefRefPtr<CefV8Exception> exception;
+  CefRefPtr<CefV8StackTrace> stack;
+  EXPECT_TRUE(context_->Execute("var done = true;", "", 1, &exception, &stack));
+  EXPECT_FALSE(exception);
+  EXPECT_FALSE(stack);
+  EXPECT_TRUE(EvalBool("done"));
+  EXPECT_TRUE(context_->Execute("", "", 1, nullptr, nullptr));
+  EXPECT_FALSE(context_->Execute("throw 1", "", 1, nullptr, nullptr))
+      << "the outputs are optional";
+}
+
+TEST_F(V8ContextTest, EnterAndExitNest) {
+  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  EXPECT_FALSE(CefV8Context::InContext());
+  EXPECT_FALSE(CefV8Context::GetEnteredContext());
+  EXPECT_FALSE(context_->Exit()) << "not entered";
+  ASSERT_TRUE(context_->Enter());
+  EXPECT_TRUE(CefV8Context::InContext());
+  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(context_));
+  ASSERT_TRUE(other->Enter());
+  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(other));
+  EXPECT_TRUE(CefV8Context::GetEnteredContext()->IsSame(other));
+  ASSERT_TRUE(other->Enter());
+  EXPECT_TRUE(other->Exit());
+  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(other));
+  EXPECT_TRUE(other->Exit());
+  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(context_));
+  EXPECT_TRUE(context_->Exit());
+  EXPECT_FALSE(CefV8Context::InContext());
+  EXPECT_FALSE(CefV8Context::GetCurrentContext());
+  other->Dispose();
+}
+
+TEST_F(V8ContextTest, StopLeavesContextsThatWereLeftEntered) {
+  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  ASSERT_TRUE(context_->Enter());
+  ASSERT_TRUE(other->Enter());
+  V8Engine::Stop();
+  EXPECT_FALSE(other->IsValid());
+  EXPECT_FALSE(other->Exit()) << "the engine already left it";
+  V8Engine::Start();
+  EXPECT_FALSE(CefV8Context::InContext());
+}
+
+TEST_F(V8ContextTest, CurrentStackTraceFromInsideAHandler) {
+  CefRefPtr<CefV8StackTrace> stack;
+  {
+    ScopedEnter enter(context_);
+    context_->GetGlobal()->SetValue(
+        "probe",
+        CefV8Value::CreateFunction(
+            "probe", new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
+              stack = CefV8StackTrace::GetCurrent(10);
+              return true;
+            })),
+        V8_PROPERTY_ATTRIBUTE_NONE);
+  }
+  EXPECT_FALSE(CefV8StackTrace::GetCurrent(10)) << "no script, no stack";
+  ASSERT_TRUE(context_->Execute("function caller() { probe(); }\ncaller();",
+                                "https://example.test/p.js", 1, nullptr,
+                                nullptr));
+  ASSERT_TRUE(stack);
+  ASSERT_EQ(stack->GetFrameCount(), 2);
+  EXPECT_EQ(stack->GetFrame(0)->GetFunctionName().ToString(), "caller");
+  EXPECT_EQ(stack->GetFrame(0)->GetLineNumber(), 1);
+  EXPECT_EQ(stack->GetFrame(1)->GetLineNumber(), 2);
+  EXPECT_EQ(stack->GetFrame(1)->GetScriptNameOrSourceURL().ToString(),
+            "https://example.test/p.js");
+  stack = nullptr;
+  ASSERT_TRUE(context_->Execute("caller()", "", 1, nullptr, nullptr));
+  EXPECT_EQ(stack->GetFrameCount(), 2);
+  ASSERT_TRUE(context_->Execute("(function(){ caller(); })()", "", 1, nullptr,
+                                nullptr));
+  EXPECT_EQ(stack->GetFrameCount(), 3);
+  EXPECT_FALSE(CefV8StackTrace::GetCurrent(0));
+}
+
+TEST_F(V8ContextTest, ContextFoundFromItsV8Context) {
+  v8::HandleScope handle_scope(isolate());
+  EXPECT_EQ(V8ContextImpl::FromV8(context_->GetV8Context()).get(),
+            context_.get());
+  EXPECT_FALSE(V8ContextImpl::FromV8(v8::Local<v8::Context>()));
+  EXPECT_FALSE(V8ContextImpl::FromV8(v8::Context::New(isolate())))
+      << "a context made elsewhere is not ours";
+  auto page = V8ContextImpl::Create(nullptr, nullptr);
+  v8::Local<v8::Context> raw = page->GetV8Context();
+  page->Dispose();
+  EXPECT_FALSE(V8ContextImpl::FromV8(raw)) << "still alive in V8, but gone";
+  EXPECT_TRUE(page->GetV8Context().IsEmpty());
+}
+
+}  // namespace
+}  // namespace velto::renderer

@@ -1,0 +1,124 @@
+// A running V8 engine and one document context per test, plus a handler
+// that counts its live instances so tests can prove when it is released.
+#ifndef TESTS_UNIT_V8_FIXTURE_H_
+#define TESTS_UNIT_V8_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "include/cef_v8.h"
+#include "platform/renderer/v8_context_impl.h"
+#include "platform/renderer/v8_engine.h"
+
+namespace velto::renderer {
+
+// Runs |body| for each call; counts instances alive in the process.
+class CountingHandler : public CefV8Handler {
+ public:
+  using Body = std::function<bool(const CefString& name,
+                                  CefRefPtr<CefV8Value> object,
+                                  const CefV8ValueList& arguments,
+                                  CefRefPtr<CefV8Value>& retval,
+                                  CefString& exception)>;
+
+  explicit CountingHandler(Body body = nullptr) : body_(std::move(body)) {
+    ++live_;
+  }
+  CountingHandler(const CountingHandler&) = delete;
+  CountingHandler& operator=(const CountingHandler&) = delete;
+
+  static int live() { return live_; }
+  int calls() const { return calls_; }
+
+  bool Execute(const CefString& name,
+               CefRefPtr<CefV8Value> object,
+               const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>& retval,
+               CefString& exception) override {
+    ++calls_;
+    return body_ ? body_(name, object, arguments, retval, exception) : true;
+  }
+
+ private:
+  ~CountingHandler() override { --live_; }
+
+  static inline int live_ = 0;
+  Body body_;
+  int calls_ = 0;
+
+  IMPLEMENT_REFCOUNTING(CountingHandler);
+};
+
+class V8Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CountingHandler::live(), 0) << "a previous test leaked";
+    V8Engine::Start();
+    context_ = V8ContextImpl::Create(nullptr, nullptr);
+    ASSERT_TRUE(context_);
+  }
+
+  void TearDown() override {
+    context_ = nullptr;
+    V8Engine::Stop();
+    EXPECT_EQ(CountingHandler::live(), 0) << "a handler outlived the engine";
+  }
+
+  static v8::Isolate* isolate() { return V8Engine::Get()->isolate(); }
+
+  // The completion value of |code| in |context| (default: the test's).
+  CefRefPtr<CefV8Value> Eval(const std::string& code,
+                             CefRefPtr<V8ContextImpl> context = nullptr) {
+    CefRefPtr<CefV8Value> retval;
+    CefRefPtr<CefV8Exception> exception;
+    if (!(context ? context : context_)->Eval(code, retval, exception)) {
+      ADD_FAILURE() << code << " threw: "
+                    << (exception ? exception->GetMessage().ToString()
+                                  : std::string("(nothing)"));
+    }
+    return retval;
+  }
+
+  bool EvalBool(const std::string& code,
+                CefRefPtr<V8ContextImpl> context = nullptr) {
+    CefRefPtr<CefV8Value> value = Eval(code, std::move(context));
+    return value && value->IsBool() && value->GetBoolValue();
+  }
+
+  std::string EvalString(const std::string& code,
+                         CefRefPtr<V8ContextImpl> context = nullptr) {
+    CefRefPtr<CefV8Value> value = Eval(code, std::move(context));
+    return value ? value->GetStringValue().ToString() : std::string();
+  }
+
+  // Full collections until V8 has run the callbacks of what died.
+  static void CollectGarbage() {
+    for (int i = 0; i < 4; ++i) {
+      isolate()->LowMemoryNotification();
+    }
+  }
+
+  CefRefPtr<V8ContextImpl> context_;
+};
+
+// Enters |context| for the scope, as script running in it would.
+class ScopedEnter {
+ public:
+  explicit ScopedEnter(CefRefPtr<CefV8Context> context)
+      : context_(std::move(context)) {
+    EXPECT_TRUE(context_->Enter());
+  }
+  ~ScopedEnter() { context_->Exit(); }
+  ScopedEnter(const ScopedEnter&) = delete;
+  ScopedEnter& operator=(const ScopedEnter&) = delete;
+
+ private:
+  CefRefPtr<CefV8Context> context_;
+};
+
+}  // namespace velto::renderer
+
+#endif  // TESTS_UNIT_V8_FIXTURE_H_

@@ -1,0 +1,628 @@
+#include "platform/renderer/window_api.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "platform/common/string_util.h"
+#include "platform/common/task_loop.h"
+#include "platform/renderer/page_host.h"
+#include "tests/unit/v8_fixture.h"
+
+namespace velto::renderer {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char16_t kPageUrl[] = u"http://site.test/dir/page.html";
+
+std::string NavigationName(cef_navigation_type_t type) {
+  return type == NAVIGATION_RELOAD  ? "RELOAD"
+         : type == NAVIGATION_OTHER ? "OTHER"
+                                    : std::to_string(type);
+}
+
+// Records what page script asks of its frame; answers dialogs and fetches
+// from scripts the test sets up.
+class FakePageHost : public PageHost {
+ public:
+  struct Dialog {
+    cef_jsdialog_type_t type;
+    std::string message;
+    std::string default_prompt;
+  };
+  struct ConsoleLine {
+    ConsoleLevel level;
+    std::string message;
+    std::string source;
+    int line;
+  };
+
+  std::u16string GetUrl() override { return url; }
+  std::u16string GetTitle() override { return title; }
+  void SetTitle(const std::u16string& new_title) override {
+    calls.push_back("SetTitle " + UTF16ToUTF8(new_title));
+  }
+  void Navigate(const std::u16string& target,
+                cef_navigation_type_t type) override {
+    calls.push_back("Navigate " + UTF16ToUTF8(target) + " " +
+                    NavigationName(type));
+  }
+  void GoHistory(int offset) override {
+    calls.push_back("GoHistory " + std::to_string(offset));
+  }
+  void OpenPopup(const std::u16string& target) override {
+    calls.push_back("OpenPopup " + UTF16ToUTF8(target));
+  }
+  void CloseWindow() override { calls.push_back("CloseWindow"); }
+  DialogResult RunDialog(cef_jsdialog_type_t type,
+                         const std::u16string& message,
+                         const std::u16string& default_prompt) override {
+    dialogs.push_back(
+        {type, UTF16ToUTF8(message), UTF16ToUTF8(default_prompt)});
+    if (answers.empty()) {
+      return DialogResult();
+    }
+    DialogResult answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void AddConsoleMessage(ConsoleLevel level,
+                         const std::u16string& message,
+                         const std::u16string& source,
+                         int line) override {
+    console.push_back({level, UTF16ToUTF8(message), UTF16ToUTF8(source), line});
+  }
+  FetchResult Fetch(const FetchRequest& request) override {
+    fetches.push_back(request);
+    return respond(request);
+  }
+  void FetchAsync(const FetchRequest& request,
+                  std::function<void(FetchResult)> done) override {
+    fetches.push_back(request);
+    FetchResult result = respond(request);
+    loop.PostTask([done, result] { done(result); });
+  }
+  void ReportException(CefRefPtr<CefV8Exception> exception,
+                       CefRefPtr<CefV8StackTrace> stack_trace) override {
+    exceptions.push_back(exception ? exception->GetMessage().ToString()
+                                   : std::string("(none)"));
+  }
+  TaskLoop& Loop() override { return loop; }
+
+  std::u16string url = kPageUrl;
+  std::u16string title = u"The Title";
+  std::vector<std::string> calls;
+  std::vector<Dialog> dialogs;
+  std::deque<DialogResult> answers;
+  std::vector<ConsoleLine> console;
+  std::vector<FetchRequest> fetches;
+  std::function<FetchResult(const FetchRequest&)> respond =
+      [](const FetchRequest& request) {
+        FetchResult result;
+        result.status = 200;
+        result.status_text = u"OK";
+        result.mime_type = u"text/plain";
+        result.headers = {{u"Content-Type", u"text/plain"},
+                          {u"X-Multi", u"a"},
+                          {u"x-multi", u"b"}};
+        result.body = "hello \xC3\xA9";
+        result.final_url = request.url;
+        return result;
+      };
+  std::vector<std::string> exceptions;
+  TaskLoop loop;
+};
+
+class WindowApiTest : public V8Test {
+ protected:
+  void SetUp() override {
+    V8Test::SetUp();
+    host_.loop.BindToCurrentThread();
+    api_ = std::make_unique<WindowApi>(context_, &host_);
+    api_->Install();
+  }
+
+  void TearDown() override {
+    api_.reset();
+    V8Test::TearDown();
+  }
+
+  // Runs |code| as a script element of the page would run.
+  void Run(const std::string& code, int line = 1) {
+    CefRefPtr<CefV8Exception> exception;
+    CefRefPtr<CefV8StackTrace> stack;
+    if (!context_->Execute(code, kPageUrl, line, &exception, &stack)) {
+      ADD_FAILURE() << code << " threw: "
+                    << (exception ? exception->GetMessage().ToString() : "");
+    }
+  }
+
+  // Runs the loop until |done| or a generous bound passes.
+  void RunLoopUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      host_.loop.RunUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Lets every task that is due within |ms| run.
+  void RunLoopFor(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      host_.loop.RunUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    host_.loop.RunUntilIdle();
+  }
+
+  FakePageHost host_;
+  std::unique_ptr<WindowApi> api_;
+};
+
+TEST_F(WindowApiTest, EntriesReachTheHost) {
+  const struct {
+    const char* script;
+    const char* call;
+  } kCases[] = {
+      {"location.href = 'other.html'",
+       "Navigate http://site.test/dir/other.html OTHER"},
+      {"location = '../up.html?a=1'",
+       "Navigate http://site.test/up.html?a=1 OTHER"},
+      {"window.location = '/root'", "Navigate http://site.test/root OTHER"},
+      {"document.location.href = '#top'",
+       "Navigate http://site.test/dir/page.html#top OTHER"},
+      {"location.assign('//cdn.test/x')", "Navigate http://cdn.test/x OTHER"},
+      {"location.replace('https://x.test/a b')",
+       "Navigate https://x.test/a%20b OTHER"},
+      {"location.href = 'javascript:void 0'",
+       "Navigate javascript:void 0 OTHER"},
+      {"location.reload()", "Navigate http://site.test/dir/page.html RELOAD"},
+      {"history.back()", "GoHistory -1"},
+      {"history.forward()", "GoHistory 1"},
+      {"history.go(-2)", "GoHistory -2"},
+      {"history.go('3')", "GoHistory 3"},
+      {"history.go(0)", "Navigate http://site.test/dir/page.html RELOAD"},
+      {"history.go()", "Navigate http://site.test/dir/page.html RELOAD"},
+      {"window.open('popup.html')",
+       "OpenPopup http://site.test/dir/popup.html"},
+      {"open()", "OpenPopup about:blank"},
+      {"open('')", "OpenPopup about:blank"},
+      {"window.close()", "CloseWindow"},
+      {"document.title = 'New'", "SetTitle New"},
+      {"document.title = 42", "SetTitle 42"},
+      {"document.title = null", "SetTitle null"},
+  };
+  for (const auto& c : kCases) {
+    host_.calls.clear();
+    Run(c.script);
+    EXPECT_THAT(host_.calls, ElementsAre(c.call)) << c.script;
+  }
+}
+
+TEST_F(WindowApiTest, GettersReadTheHost) {
+  EXPECT_EQ(EvalString("document.title"), "The Title");
+  host_.title = u"Changed";
+  EXPECT_EQ(EvalString("document.title"), "Changed");
+  EXPECT_EQ(EvalString("document.URL"), "http://site.test/dir/page.html");
+  EXPECT_EQ(EvalString("location.href"), "http://site.test/dir/page.html");
+  EXPECT_EQ(EvalString("String(location)"), "http://site.test/dir/page.html");
+  host_.url = u"http://moved.test/";
+  EXPECT_EQ(EvalString("location.toString()"), "http://moved.test/");
+  EXPECT_TRUE(
+      EvalBool("window === this && self === window && "
+               "window.window === window && location === "
+               "document.location && window.onbeforeunload === null"));
+  EXPECT_TRUE(EvalBool("open('x') === null && alert('a') === undefined"));
+}
+
+TEST_F(WindowApiTest, LeavesTheExecutablesNamesAlone) {
+  for (const char* name :
+       {"isCefStyle", "isTXRBBrowser", "getLiveStatus", "isLineConnected",
+        "supportPK", "getToken", "switchLineCode", "setLineAutoDisconnect"}) {
+    EXPECT_TRUE(EvalBool(std::string("!('") + name + "' in window)")) << name;
+  }
+}
+
+TEST_F(WindowApiTest, UnresolvableUrlThrowsAndDoesNotNavigate) {
+  host_.url = u"about:blank";
+  EXPECT_EQ(EvalString("try { location.href = 'x.html'; 'no' } "
+                       "catch (e) { e.name }"),
+            "SyntaxError");
+  EXPECT_TRUE(host_.calls.empty());
+  Run("location.href = 'http://ok.test/'");
+  EXPECT_THAT(host_.calls, ElementsAre("Navigate http://ok.test/ OTHER"));
+}
+
+TEST_F(WindowApiTest, DialogsBlockAndReturnTheHostsAnswers) {
+  host_.answers = {{true, u""},
+                   {false, u""},
+                   {true, u"typed"},
+                   {false, u"x"},
+                   {true, u"\u4e2d"}};
+  Run("var log = [];"
+      "log.push(confirm('sure?'));"
+      "log.push(confirm());"
+      "log.push(prompt('name?', 'def'));"
+      "log.push(prompt('again'));"
+      "log.push(prompt(1, undefined));"
+      "log.push(alert('done', 'ignored'));");
+  EXPECT_EQ(EvalString("JSON.stringify(log)"),
+            "[true,false,\"typed\",null,\"\xE4\xB8\xAD\",null]");
+  ASSERT_EQ(host_.dialogs.size(), 6u);
+  const struct {
+    cef_jsdialog_type_t type;
+    const char* message;
+    const char* default_prompt;
+  } kExpected[] = {
+      {JSDIALOGTYPE_CONFIRM, "sure?", ""},   {JSDIALOGTYPE_CONFIRM, "", ""},
+      {JSDIALOGTYPE_PROMPT, "name?", "def"}, {JSDIALOGTYPE_PROMPT, "again", ""},
+      {JSDIALOGTYPE_PROMPT, "1", ""},        {JSDIALOGTYPE_ALERT, "done", ""},
+  };
+  for (size_t i = 0; i < host_.dialogs.size(); ++i) {
+    EXPECT_EQ(host_.dialogs[i].type, kExpected[i].type) << i;
+    EXPECT_EQ(host_.dialogs[i].message, kExpected[i].message) << i;
+    EXPECT_EQ(host_.dialogs[i].default_prompt, kExpected[i].default_prompt)
+        << i;
+  }
+}
+
+TEST_F(WindowApiTest, ConsoleJoinsArgumentsAndNamesTheLine) {
+  Run("\n\nconsole.log('a', 1, {}, null, undefined, [1, 2], Symbol('s'));\n"
+      "console.info();\n"
+      "console.debug('d');\n"
+      "console.error('e', new Error('bad'));\n"
+      "console.warn({toString() { throw 1; }}, 'w');\n",
+      10);
+  ASSERT_EQ(host_.console.size(), 5u);
+  const struct {
+    ConsoleLevel level;
+    const char* message;
+    int line;
+  } kExpected[] = {
+      {ConsoleLevel::kLog, "a 1 [object Object] null undefined 1,2 Symbol(s)",
+       12},
+      {ConsoleLevel::kLog, "", 13},
+      {ConsoleLevel::kLog, "d", 14},
+      {ConsoleLevel::kError, "e Error: bad", 15},
+      {ConsoleLevel::kError, "[object Object] w", 16},
+  };
+  for (size_t i = 0; i < host_.console.size(); ++i) {
+    EXPECT_EQ(host_.console[i].level, kExpected[i].level) << i;
+    EXPECT_EQ(host_.console[i].message, kExpected[i].message) << i;
+    EXPECT_EQ(host_.console[i].line, kExpected[i].line) << i;
+    EXPECT_EQ(host_.console[i].source, "http://site.test/dir/page.html") << i;
+  }
+}
+
+TEST_F(WindowApiTest, TimersRunInDelayOrderWithTheirArguments) {
+  Run("var log = [];"
+      "var ids = [setTimeout(function(x) { log.push(x); }, 30, 'late'),"
+      "           setTimeout(function(x, y) { log.push(x + y); }, 0, 'a', 'b'),"
+      "           setTimeout(function() { log.push(this === window); }),"
+      "           setTimeout(\"log.push('code')\", 5),"
+      "           setTimeout(function() { log.push('cleared'); }, 10)];"
+      "clearTimeout(ids[4]);");
+  EXPECT_TRUE(
+      EvalBool("ids.every(id => typeof id === 'number' && id > 0) && "
+               "new Set(ids).size === 5"));
+  EXPECT_EQ(EvalString("log.join()"), "") << "timers ran inside the script";
+  RunLoopUntil([&] {
+    return EvalString("log.join()").find("late") != std::string::npos;
+  });
+  RunLoopFor(15);
+  EXPECT_EQ(EvalString("log.join()"), "ab,true,code,late");
+}
+
+TEST_F(WindowApiTest, IntervalsRepeatUntilCleared) {
+  Run("var n = 0; var id = setInterval(function() {"
+      "  if (++n === 3) clearInterval(id); }, 0);");
+  RunLoopUntil([&] { return EvalString("String(n)") == "3"; });
+  RunLoopFor(20);
+  EXPECT_EQ(EvalString("String(n)"), "3");
+}
+
+TEST_F(WindowApiTest, ZeroDelayTimerChainsDoNotStarveTheLoop) {
+  Run("var n = 0; (function again() { if (++n < 50) setTimeout(again, 0); "
+      "})();");
+  host_.loop.RunUntilIdle();  // Must return although the chain goes on.
+  RunLoopUntil([&] { return EvalString("String(n)") == "50"; });
+  EXPECT_EQ(EvalString("String(n)"), "50");
+}
+
+TEST_F(WindowApiTest, TimerErrorsAreReportedAndOthersStillRun) {
+  Run("var ran = false;"
+      "setTimeout(function() { throw new Error('boom'); }, 0);"
+      "setTimeout('undefinedFunction()', 0);"
+      "setTimeout(function() { ran = true; }, 1);");
+  RunLoopUntil([&] { return EvalBool("ran"); });
+  EXPECT_TRUE(EvalBool("ran"));
+  ASSERT_EQ(host_.exceptions.size(), 2u);
+  EXPECT_THAT(host_.exceptions[0], HasSubstr("boom"));
+  EXPECT_THAT(host_.exceptions[1], HasSubstr("undefinedFunction"));
+}
+
+TEST_F(WindowApiTest, NothingRunsAfterShutdown) {
+  Run("var fired = false;"
+      "setTimeout(function() { fired = true; }, 0);"
+      "setInterval(function() { fired = true; }, 1);"
+      "var xhr = new XMLHttpRequest();"
+      "xhr.onload = function() { fired = true; };"
+      "xhr.open('GET', 'a.txt'); xhr.send();");
+  api_->Shutdown();
+  RunLoopFor(10);
+  EXPECT_FALSE(EvalBool("fired"));
+  // The functions the page still holds do nothing now.
+  Run("alert('x'); history.back(); open('p'); console.log('z');"
+      "setTimeout('1'); new XMLHttpRequest(); document.title = 't';");
+  RunLoopFor(5);
+  EXPECT_TRUE(host_.dialogs.empty());
+  EXPECT_TRUE(host_.calls.empty());
+  EXPECT_TRUE(host_.console.empty());
+  EXPECT_EQ(host_.fetches.size(), 1u);
+  EXPECT_EQ(api_->RunBeforeUnload(), std::nullopt);
+}
+
+// The events an XHR fires, with readyState at each, into `events`.
+constexpr char kRecordEvents[] =
+    "var events = [];"
+    "function record(xhr) {"
+    "  ['readystatechange', 'loadstart', 'load', 'error', 'abort',"
+    "   'loadend'].forEach(function(type) {"
+    "    xhr['on' + type] = function(e) {"
+    "      events.push(e.type + xhr.readyState);"
+    "    };"
+    "  });"
+    "  return xhr;"
+    "}";
+
+TEST_F(WindowApiTest, SyncXhrFetchesBeforeSendReturns) {
+  Run(kRecordEvents);
+  Run("var xhr = record(new XMLHttpRequest());"
+      "xhr.open('get', 'data.txt?x=1', false);"
+      "xhr.setRequestHeader('X-A', '1');"
+      "xhr.setRequestHeader('X-B', ' 2 ');"
+      "xhr.setRequestHeader('X-A', '3');"
+      "xhr.send('ignored for GET');"
+      "events.push('returned');");
+  ASSERT_EQ(host_.fetches.size(), 1u);
+  const FetchRequest& request = host_.fetches[0];
+  EXPECT_EQ(request.url, u"http://site.test/dir/data.txt?x=1");
+  EXPECT_EQ(request.method, u"GET");
+  EXPECT_EQ(request.type, RT_XHR);
+  EXPECT_EQ(request.body, "");
+  EXPECT_EQ(request.headers,
+            (HeaderList{{u"X-A", u"1"}, {u"X-B", u"2"}, {u"X-A", u"3"}}));
+  EXPECT_EQ(EvalString("events.join()"),
+            "readystatechange1,readystatechange4,load4,loadend4,returned");
+  EXPECT_EQ(EvalString("[xhr.readyState, xhr.status, xhr.statusText,"
+                       " xhr.responseText, xhr.response, xhr.responseURL,"
+                       " xhr.getResponseHeader('content-type'),"
+                       " xhr.getResponseHeader('X-MULTI'),"
+                       " xhr.getResponseHeader('absent')].join('|')"),
+            "4|200|OK|hello \xC3\xA9|hello \xC3\xA9|"
+            "http://site.test/dir/data.txt?x=1|text/plain|a, b|");
+  EXPECT_TRUE(EvalBool("xhr.getResponseHeader('absent') === null"));
+  EXPECT_EQ(EvalString("xhr.getAllResponseHeaders()"),
+            "Content-Type: text/plain\r\nX-Multi: a\r\nx-multi: b\r\n");
+}
+
+TEST_F(WindowApiTest, XhrSendsBodiesAndMethods) {
+  Run("var xhr = new XMLHttpRequest();"
+      "xhr.open('post', '/submit', false); xhr.send({a: 1});"
+      "xhr.open('PATCH', 'http://other.test/p', false); xhr.send('\\u00e9');"
+      "xhr.open('Put', 'p', false); xhr.send(null);");
+  ASSERT_EQ(host_.fetches.size(), 3u);
+  EXPECT_EQ(host_.fetches[0].method, u"POST");
+  EXPECT_EQ(host_.fetches[0].url, u"http://site.test/submit");
+  EXPECT_EQ(host_.fetches[0].body, "[object Object]");
+  EXPECT_EQ(host_.fetches[1].method, u"PATCH");
+  EXPECT_EQ(host_.fetches[1].body, "\xC3\xA9");
+  EXPECT_EQ(host_.fetches[2].method, u"PUT");
+  EXPECT_EQ(host_.fetches[2].body, "");
+}
+
+TEST_F(WindowApiTest, AsyncXhrFiresEventsLater) {
+  Run(kRecordEvents);
+  Run("var xhr = record(new XMLHttpRequest());"
+      "xhr.open('GET', 'a.json');"
+      "xhr.responseType = 'json';"
+      "xhr.send();"
+      "events.push('returned');");
+  EXPECT_EQ(EvalString("events.join()"),
+            "readystatechange1,loadstart1,returned");
+  host_.respond = [](const FetchRequest&) { return FetchResult(); };
+  RunLoopUntil([&] {
+    return EvalString("events.join()").find("loadend") != std::string::npos;
+  });
+  EXPECT_EQ(EvalString("events.join()"),
+            "readystatechange1,loadstart1,returned,readystatechange2,"
+            "readystatechange3,readystatechange4,load4,loadend4");
+  // The body is not JSON, so the response reads as null.
+  EXPECT_TRUE(EvalBool("xhr.response === null && xhr.status === 200"));
+}
+
+TEST_F(WindowApiTest, AsyncXhrParsesJson) {
+  host_.respond = [](const FetchRequest&) {
+    FetchResult result;
+    result.status = 201;
+    result.body = "{\"a\": [1, 2]}";
+    return result;
+  };
+  Run("var got; var xhr = new XMLHttpRequest(); xhr.responseType = 'json';"
+      "xhr.onload = function() { got = xhr.response; };"
+      "xhr.open('GET', 'x'); xhr.send();");
+  RunLoopUntil([&] { return EvalBool("got !== undefined"); });
+  EXPECT_EQ(EvalString("JSON.stringify(got) + xhr.status"), "{\"a\":[1,2]}201");
+}
+
+TEST_F(WindowApiTest, NetworkFailureFiresError) {
+  host_.respond = [](const FetchRequest&) {
+    FetchResult result;
+    result.error = -105;
+    result.error_text = u"ERR_NAME_NOT_RESOLVED";
+    result.status = 200;  // Whatever came with it is not a response.
+    result.body = "partial";
+    result.headers = {{u"A", u"b"}};
+    return result;
+  };
+  Run(kRecordEvents);
+  Run("var sync = record(new XMLHttpRequest());"
+      "sync.open('GET', 'http://nowhere.test/', false); sync.send();"
+      "var syncState = [sync.status, sync.statusText, sync.responseText,"
+      "  sync.getAllResponseHeaders(), sync.getResponseHeader('A'),"
+      "  sync.responseURL].join('|');"
+      "events.push('|');"
+      "var async = record(new XMLHttpRequest());"
+      "async.open('GET', 'http://nowhere.test/'); async.send();");
+  EXPECT_EQ(EvalString("syncState"), "0|||||");
+  RunLoopUntil([&] { return EvalBool("async.readyState === 4"); });
+  RunLoopFor(5);
+  EXPECT_EQ(EvalString("events.join()"),
+            "readystatechange1,readystatechange4,error4,loadend4,|,"
+            "readystatechange1,loadstart1,readystatechange4,error4,loadend4");
+  EXPECT_EQ(EvalString("String(async.status)"), "0");
+}
+
+TEST_F(WindowApiTest, AbortDropsTheResponse) {
+  Run(kRecordEvents);
+  Run("var xhr = record(new XMLHttpRequest());"
+      "xhr.open('GET', 'a'); xhr.send(); xhr.abort();"
+      "events.push('state' + xhr.readyState);");
+  RunLoopFor(10);
+  EXPECT_EQ(EvalString("events.join()"),
+            "readystatechange1,loadstart1,readystatechange4,abort4,loadend4,"
+            "state0");
+  EXPECT_TRUE(EvalBool("xhr.status === 0 && xhr.responseText === ''"));
+  // Reopening after an abort works, and a send after reopen delivers.
+  Run("events = []; xhr.open('GET', 'b'); xhr.send();");
+  RunLoopUntil([&] { return EvalBool("xhr.readyState === 4"); });
+  EXPECT_THAT(EvalString("events.join()"), HasSubstr("load4,loadend4"));
+}
+
+TEST_F(WindowApiTest, ReopeningInFlightDropsTheFirstResponse) {
+  int fetches = 0;
+  host_.respond = [&](const FetchRequest& request) {
+    FetchResult result;
+    result.status = 200;
+    result.body = UTF16ToUTF8(request.url);
+    ++fetches;
+    return result;
+  };
+  Run("var bodies = []; var xhr = new XMLHttpRequest();"
+      "xhr.onload = function() { bodies.push(xhr.responseText); };"
+      "xhr.open('GET', 'first'); xhr.send();"
+      "xhr.open('GET', 'second'); xhr.send();");
+  RunLoopUntil([&] { return EvalBool("bodies.length > 0"); });
+  RunLoopFor(5);
+  EXPECT_EQ(fetches, 2);
+  EXPECT_EQ(EvalString("bodies.join()"), "http://site.test/dir/second");
+}
+
+TEST_F(WindowApiTest, XhrListenersAndHandlerErrors) {
+  Run("var log = []; var xhr = new XMLHttpRequest();"
+      "function a() { log.push('a'); }"
+      "function b() { log.push('b:' + (this === xhr)); }"
+      "xhr.addEventListener('load', a);"
+      "xhr.addEventListener('load', a);"  // Added once only.
+      "xhr.addEventListener('load', function() { throw new Error('in load'); "
+      "});"
+      "xhr.addEventListener('load', b);"
+      "xhr.addEventListener('loadend', a);"
+      "xhr.removeEventListener('loadend', a);"
+      "xhr.onload = function(e) { log.push('on:' + e.type); throw 'thrown'; };"
+      "xhr.open('GET', 'x'); xhr.send();");
+  RunLoopUntil([&] { return EvalBool("xhr.readyState === 4"); });
+  RunLoopFor(5);
+  EXPECT_EQ(EvalString("log.join()"), "on:load,a,b:true");
+  ASSERT_EQ(host_.exceptions.size(), 2u);
+  EXPECT_THAT(host_.exceptions[0], HasSubstr("thrown"));
+  EXPECT_THAT(host_.exceptions[1], HasSubstr("in load"));
+}
+
+TEST_F(WindowApiTest, XhrMisuseThrows) {
+  const struct {
+    const char* script;
+    const char* error;
+  } kCases[] = {
+      {"new XMLHttpRequest().send()", "InvalidStateError"},
+      {"new XMLHttpRequest().setRequestHeader('a', 'b')", "InvalidStateError"},
+      {"var x = new XMLHttpRequest(); x.open('GET', 'a', false); x.send();"
+       " x.send()",
+       "InvalidStateError"},
+      {"var x = new XMLHttpRequest(); x.open('GET', 'a'); x.send();"
+       " x.setRequestHeader('a', 'b')",
+       "InvalidStateError"},
+      {"new XMLHttpRequest().open('GET')", "TypeError"},
+      {"new XMLHttpRequest().open('TRACE', 'a')", "SecurityError"},
+      {"XMLHttpRequest()", "TypeError"},
+      {"XMLHttpRequest.prototype.open.call({}, 'GET', 'a')", "TypeError"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(EvalString(std::string("try { ") + c.script +
+                         "; 'none' } catch (e) { e.name }"),
+              c.error)
+        << c.script;
+  }
+  host_.url = u"about:blank";
+  EXPECT_EQ(EvalString("try { new XMLHttpRequest().open('GET', 'rel'); 'none' }"
+                       " catch (e) { e.name }"),
+            "SyntaxError");
+  EXPECT_TRUE(
+      EvalBool("XMLHttpRequest.DONE === 4 && "
+               "new XMLHttpRequest().HEADERS_RECEIVED === 2 && "
+               "new XMLHttpRequest().readyState === 0"));
+}
+
+TEST_F(WindowApiTest, UnreferencedXhrInFlightSurvivesGarbageCollection) {
+  Run("var done = false;"
+      "(function() { var x = new XMLHttpRequest();"
+      "  x.onload = function() { done = x.status === 200; };"
+      "  x.open('GET', 'a'); x.send(); })();"
+      "for (var i = 0; i < 100; ++i) new XMLHttpRequest().open('GET', 'b');");
+  CollectGarbage();
+  RunLoopUntil([&] { return EvalBool("done"); });
+  EXPECT_TRUE(EvalBool("done"));
+  CollectGarbage();
+}
+
+TEST_F(WindowApiTest, BeforeUnload) {
+  const struct {
+    const char* handler;
+    std::optional<std::u16string> message;
+    bool reports = false;
+  } kCases[] = {
+      {"null", std::nullopt},
+      {"'not a function'", std::nullopt},
+      {"function() { return 'Leave?'; }", u"Leave?"},
+      {"function(e) { e.returnValue = 'Stay'; }", u"Stay"},
+      {"function(e) { e.returnValue = ''; }", std::nullopt},
+      {"function() { return undefined; }", std::nullopt},
+      {"function() { return null; }", std::nullopt},
+      {"function() { return ''; }", u""},
+      {"function() { return true; }", u"true"},
+      {"function(e) { return e.type === 'beforeunload' && this === window ?"
+       " 'ok' : 'wrong'; }",
+       u"ok"},
+      {"function() { throw new Error('unload'); }", std::nullopt, true},
+  };
+  for (const auto& c : kCases) {
+    host_.exceptions.clear();
+    Run(std::string("window.onbeforeunload = ") + c.handler);
+    EXPECT_EQ(api_->RunBeforeUnload(), c.message) << c.handler;
+    EXPECT_EQ(host_.exceptions.size(), c.reports ? 1u : 0u) << c.handler;
+  }
+}
+
+}  // namespace
+}  // namespace velto::renderer

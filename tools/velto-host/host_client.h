@@ -1,0 +1,53 @@
+// The client of the host's browsers: it keeps count of them, prints what
+// their renderers send, and ends the run.
+#ifndef TOOLS_VELTO_HOST_HOST_CLIENT_H_
+#define TOOLS_VELTO_HOST_HOST_CLIENT_H_
+
+#include <string>
+#include <vector>
+
+#include "include/cef_client.h"
+#include "include/cef_life_span_handler.h"
+#include "tools/velto-host/command_runner.h"
+
+namespace velto::host {
+
+// Every method runs on the UI thread.
+class HostClient : public CefClient, public CefLifeSpanHandler {
+ public:
+  explicit HostClient(CefRefPtr<CommandRunner> runner);
+  HostClient(const HostClient&) = delete;
+  HostClient& operator=(const HostClient&) = delete;
+
+  // What the process exits with: 0 unless the run was ended.
+  int exit_code() const { return exit_code_; }
+
+  // Ends the run with |exit_code| after printing "velto-host: |reason|":
+  // every browser closes without asking its page.
+  void EndRun(int exit_code, const std::string& reason);
+
+  // CefClient methods:
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
+                                CefProcessId source_process,
+                                CefRefPtr<CefProcessMessage> message) override;
+
+  // CefLifeSpanHandler methods:
+  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+ private:
+  ~HostClient() override;
+
+  CefRefPtr<CommandRunner> runner_;
+  std::vector<CefRefPtr<CefBrowser>> browsers_;
+  bool first_browser_seen_ = false;
+  bool ending_ = false;
+  int exit_code_ = 0;
+
+  IMPLEMENT_REFCOUNTING(HostClient);
+};
+
+}  // namespace velto::host
+
+#endif  // TOOLS_VELTO_HOST_HOST_CLIENT_H_

@@ -1,0 +1,247 @@
+#include "tools/velto-host/host_options.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "tools/velto-host/file_url.h"
+
+namespace velto::host {
+namespace {
+
+constexpr char kUrl[] = "url";
+constexpr char kRenderer[] = "renderer";
+constexpr char kTimeout[] = "timeout";
+constexpr char kTrace[] = "trace";
+constexpr char kCommands[] = "commands";
+constexpr char kHelp[] = "help";
+
+constexpr char kRendererFileName[] = "veltoRenderer";
+// Far beyond any run, and still far from overflowing milliseconds.
+constexpr int64_t kMaxTimeoutSeconds = 1'000'000'000;
+
+constexpr std::string_view kUsage =
+    R"(Usage: velto-host --url=URL [--timeout=SECONDS] [--trace=FILE]
+                  [--renderer=PATH] [--commands=FILE]
+
+Stands in for the live-streaming client's browser process: opens one browser
+on URL, with veltoRenderer as its renderer, and prints each process message
+the renderer sends as one JSON line on standard output, as it arrives:
+  {"browser":1,"name":"msg_from_txrb_render","args":["getToken","onToken"]}
+"browser" is the browser's identifier; "args" holds the message's values as
+JSON strings, numbers, booleans and nulls. Nothing else goes to standard
+output. Errors go to standard error as one line starting "velto-host: ".
+
+Switches:
+  --url=URL          the page to open (required). A value without a scheme is
+                     a file path; the file must exist, and opens as a file://
+                     URL of its absolute path. Write ./a:b.html for a file
+                     whose name looks like a scheme.
+  --timeout=SECONDS  after SECONDS (a whole number, at least 1) close
+                     everything and exit 3
+  --trace=FILE       append the event log of every process to FILE (sets
+                     VELTO_TRACE for them)
+  --renderer=PATH    the renderer executable (default: veltoRenderer in
+                     velto-host's own directory)
+  --commands=FILE    read the commands from FILE instead of standard input
+  --help, -h         print this help and exit
+
+Commands: one JSON object per line, run in order on the browser once it
+exists. A command with a field it does not have is an error; blank lines are
+skipped.
+  {"cmd":"navigate","url":U,"type":T}
+        the main frame goes to U (a URL, or a file path as for --url) as a
+        user following a link (T "link", the default), submitting a form
+        ("form"), submitting one again ("resubmit") or otherwise ("other")
+  {"cmd":"back"}  {"cmd":"forward"}  {"cmd":"reload"}
+        history back, history forward, reload
+  {"cmd":"exec","code":JS}
+        runs JS in the main frame
+  {"cmd":"close","force":B}
+        closes the browser; with B true the page is not asked (default false)
+  {"cmd":"wait","ms":N}
+        holds the following commands for N milliseconds
+  {"cmd":"wait","for":S}
+        holds them until the renderer sends a message with S as one of its
+        arguments. Messages count from after the one the previous "for"
+        matched, so a message that came before this command counts too.
+  {"cmd":"send","name":S,"args":[...]}
+        sends a process message named S to the renderer; args are strings,
+        numbers, true/false and null (whole numbers outside 32 bits go as
+        doubles)
+When the commands are not typed on a terminal they are read to their end and
+every line is checked before anything starts. On a terminal each line runs
+as it is entered, and a bad one ends the run.
+
+Exit status: 0 once the last browser has closed (the page called
+window.close(), or "close"), 2 for bad input, 3 on --timeout, 1 when the
+browser could not be started.
+
+Example: open a page, wait until it has called getToken, then close it.
+  printf '%s\n' '{"cmd":"wait","for":"getToken"}' '{"cmd":"close"}' |
+    velto-host --url=tests/pages/host_idle.html --timeout=20
+prints
+  {"browser":1,"name":"msg_from_txrb_render","args":["getToken","idle"]}
+)";
+
+std::string ExecutableDirectory() {
+  std::error_code ec;
+  const std::filesystem::path self =
+      std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<int64_t> ParseSeconds(std::string_view text) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end || value < 1 ||
+      value > kMaxTimeoutSeconds)
+    return std::nullopt;
+  return value;
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
+// The platform creates the log on first use and says nothing if it cannot;
+// finding out now gives the user a reason instead of an empty log.
+bool CheckTraceFile(const std::string& path, std::string* error) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *error = "cannot write the event log " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+bool ParseHostOptions(const std::vector<std::string>& args,
+                      HostOptions* options,
+                      std::string* error) {
+  if (std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--help" || arg == "-h";
+      })) {
+    options->help = true;
+    return true;
+  }
+
+  std::set<std::string> seen;
+  std::string url_input;
+  std::string renderer_input;
+  std::string timeout_input;
+  for (const std::string& arg : args) {
+    if (!arg.starts_with("--") || arg.size() == 2) {
+      *error = "unexpected argument \"" + arg + "\" (see --help)";
+      return false;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals - 2);
+    std::string* value = nullptr;
+    if (name == kUrl) {
+      value = &url_input;
+    } else if (name == kRenderer) {
+      value = &renderer_input;
+    } else if (name == kTimeout) {
+      value = &timeout_input;
+    } else if (name == kTrace) {
+      value = &options->trace_file;
+    } else if (name == kCommands) {
+      value = &options->commands_file;
+    } else if (name == kHelp) {
+      *error = "--help takes no value";
+      return false;
+    } else {
+      *error = "unknown switch --" + name + " (see --help)";
+      return false;
+    }
+    if (equals == std::string::npos || equals + 1 == arg.size()) {
+      *error = "--" + name + " needs a value: --" + name + "=...";
+      return false;
+    }
+    if (!seen.insert(name).second) {
+      *error = "--" + name + " is given more than once";
+      return false;
+    }
+    *value = arg.substr(equals + 1);
+  }
+
+  if (url_input.empty()) {
+    *error = "--url=URL is required (see --help)";
+    return false;
+  }
+  std::string url_error;
+  std::optional<std::string> url = ResolveUrlInput(url_input, &url_error);
+  if (!url) {
+    *error = "--url: " + url_error;
+    return false;
+  }
+  options->url = std::move(*url);
+
+  if (!timeout_input.empty()) {
+    const std::optional<int64_t> seconds = ParseSeconds(timeout_input);
+    if (!seconds) {
+      *error = "--timeout must be a whole number of seconds from 1 to " +
+               std::to_string(kMaxTimeoutSeconds) + ", not \"" +
+               timeout_input + "\"";
+      return false;
+    }
+    options->timeout_seconds = *seconds;
+  }
+
+  options->renderer_path =
+      renderer_input.empty()
+          ? ExecutableDirectory() + "/" + kRendererFileName
+          : Absolute(renderer_input);
+  if (!IsExecutableFile(options->renderer_path)) {
+    *error = "no renderer executable at " + options->renderer_path +
+             (renderer_input.empty() ? " (build veltoRenderer, or pass "
+                                       "--renderer=PATH)"
+                                     : "");
+    return false;
+  }
+
+  if (!options->commands_file.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(options->commands_file, ec)) {
+      *error = "--commands: no such file: " + options->commands_file;
+      return false;
+    }
+  }
+
+  if (!options->trace_file.empty()) {
+    options->trace_file = Absolute(options->trace_file);
+    if (!CheckTraceFile(options->trace_file, error))
+      return false;
+  }
+  return true;
+}
+
+std::string_view HostUsage() {
+  return kUsage;
+}
+
+}  // namespace velto::host

@@ -1,0 +1,37 @@
+// The command line of velto-host, checked before anything starts.
+#ifndef TOOLS_VELTO_HOST_HOST_OPTIONS_H_
+#define TOOLS_VELTO_HOST_HOST_OPTIONS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto::host {
+
+struct HostOptions {
+  bool help = false;
+  // The page, paths already made into file URLs.
+  std::string url;
+  // Absolute, and an executable file.
+  std::string renderer_path;
+  // 0: no time limit.
+  int64_t timeout_seconds = 0;
+  // Absolute; empty: the event log is left as the environment has it.
+  std::string trace_file;
+  // Empty: the commands come from standard input.
+  std::string commands_file;
+};
+
+// Parses |args| (without the program name). With --help anywhere, only
+// |help| is set. False, with a one-line |error|, for bad input.
+bool ParseHostOptions(const std::vector<std::string>& args,
+                      HostOptions* options,
+                      std::string* error);
+
+// What --help prints.
+std::string_view HostUsage();
+
+}  // namespace velto::host
+
+#endif  // TOOLS_VELTO_HOST_HOST_OPTIONS_H_

@@ -1,0 +1,188 @@
+// velto-host: the host client's browser process, as far as the renderer can
+// tell. See HostUsage() for what it does.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "include/base/cef_bind.h"
+#include "include/cef_app.h"
+#include "include/wrapper/cef_closure_task.h"
+#include "platform/common/command_line_impl.h"
+#include "tools/velto-host/command_runner.h"
+#include "tools/velto-host/host_app.h"
+#include "tools/velto-host/host_client.h"
+#include "tools/velto-host/host_command.h"
+#include "tools/velto-host/host_options.h"
+#include "tools/velto-host/terminal_reader.h"
+
+namespace {
+
+using velto::host::CommandRunner;
+using velto::host::HostApp;
+using velto::host::HostClient;
+using velto::host::HostCommand;
+using velto::host::HostOptions;
+using velto::host::TerminalReader;
+
+constexpr int kExitStartFailed = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitTimedOut = 3;
+constexpr char kStdinName[] = "stdin";
+
+int Fail(int exit_code, const std::string& message) {
+  std::fprintf(stderr, "velto-host: %s\n", message.c_str());
+  return exit_code;
+}
+
+// Everything until end of input. A closed descriptor is an input without
+// commands.
+bool ReadAll(int fd, std::string* text, std::string* error) {
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (n > 0) {
+      text->append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0 || errno == EBADF)
+      return true;
+    if (errno == EINTR)
+      continue;
+    *error = std::string("cannot read stdin: ") + std::strerror(errno);
+    return false;
+  }
+}
+
+bool ReadFile(const std::string& path, std::string* text, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (!in.good() && !in.eof()) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  *text = out.str();
+  return true;
+}
+
+// Lines typed on a terminal are checked as they come; the first bad one ends
+// the run as bad input would have before it started.
+std::unique_ptr<TerminalReader> StartTerminalReader(
+    CefRefPtr<CommandRunner> runner,
+    CefRefPtr<HostClient> client) {
+  auto line_number = std::make_shared<size_t>(0);
+  auto failed = std::make_shared<bool>(false);
+  auto reader = std::make_unique<TerminalReader>(
+      STDIN_FILENO,
+      [runner, client, line_number, failed](std::string line) {
+        ++*line_number;
+        if (*failed || velto::host::IsBlankLine(line))
+          return;
+        std::string error;
+        std::optional<HostCommand> command =
+            velto::host::ParseHostCommand(line, &error);
+        if (!command) {
+          *failed = true;
+          CefPostTask(TID_UI, base::Bind(&HostClient::EndRun, client.get(),
+                                         kExitBadInput,
+                                         std::string(kStdinName) + " line " +
+                                             std::to_string(*line_number) +
+                                             ": " + error));
+          return;
+        }
+        CefPostTask(TID_UI, base::Bind(&CommandRunner::Add, runner.get(),
+                                       std::move(*command)));
+      },
+      [runner] {
+        CefPostTask(TID_UI, base::Bind(&CommandRunner::EndInput, runner.get()));
+      });
+  if (!reader->Start())
+    return nullptr;
+  return reader;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  velto::SetProcessArgv(std::vector<std::string>(argv, argv + argc));
+  const std::vector<std::string> args(argc > 0 ? argv + 1 : argv, argv + argc);
+
+  HostOptions options;
+  std::string error;
+  if (!velto::host::ParseHostOptions(args, &options, &error))
+    return Fail(kExitBadInput, error);
+  if (options.help) {
+    const std::string_view usage = velto::host::HostUsage();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    return 0;
+  }
+
+  // Piped or redirected commands are all known now: check every one before
+  // anything starts.
+  std::vector<HostCommand> commands;
+  const bool from_terminal =
+      options.commands_file.empty() && ::isatty(STDIN_FILENO);
+  if (!from_terminal) {
+    std::string text;
+    const bool read =
+        options.commands_file.empty()
+            ? ReadAll(STDIN_FILENO, &text, &error)
+            : ReadFile(options.commands_file, &text, &error);
+    if (!read)
+      return Fail(kExitBadInput, error);
+    if (!velto::host::ParseHostCommands(
+            text,
+            options.commands_file.empty() ? kStdinName : options.commands_file,
+            &commands, &error))
+      return Fail(kExitBadInput, error);
+  }
+
+  // The platform reads the variable, in this process and in the renderers
+  // it starts.
+  if (!options.trace_file.empty() &&
+      ::setenv("VELTO_TRACE", options.trace_file.c_str(), 1) != 0)
+    return Fail(kExitStartFailed, "cannot set VELTO_TRACE");
+
+  CefRefPtr<CommandRunner> runner(new CommandRunner());
+  for (HostCommand& command : commands)
+    runner->Add(std::move(command));
+  if (!from_terminal)
+    runner->EndInput();
+  CefRefPtr<HostClient> client(new HostClient(runner));
+  CefRefPtr<HostApp> app(new HostApp(options.url, client));
+
+  CefSettings settings;
+  settings.no_sandbox = true;
+  CefString(&settings.browser_subprocess_path) = options.renderer_path;
+  if (!CefInitialize(CefMainArgs(), settings, app, nullptr))
+    return Fail(kExitStartFailed, "the browser process could not start");
+
+  if (options.timeout_seconds > 0) {
+    CefPostDelayedTask(
+        TID_UI,
+        base::Bind(&HostClient::EndRun, client.get(), kExitTimedOut,
+                   "timed out after " +
+                       std::to_string(options.timeout_seconds) + " s"),
+        options.timeout_seconds * 1000);
+  }
+  std::unique_ptr<TerminalReader> reader;
+  if (from_terminal) {
+    reader = StartTerminalReader(runner, client);
+    if (!reader)
+      runner->EndInput();
+  }
+
+  CefRunMessageLoop();
+  reader.reset();
+  CefShutdown();
+  return client->exit_code();
+}
