@@ -4,6 +4,8 @@
 
 #include "include/cef_task.h"
 #include "platform/browser/browser_context.h"
+#include "platform/browser/context_menu_runner.h"
+#include "platform/browser/dialog_runner.h"
 #include "platform/browser/resource_loader.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/fetch.h"
@@ -133,6 +135,17 @@ void BrowserHostImpl::OnControlMessage(const ipc::Message& message) {
   };
   if (message.name == control::kFrameCommit) {
     OnFrameCommitted(message);
+  } else if (message.name == control::kLoadStart ||
+             message.name == control::kLoadEnd ||
+             message.name == control::kLoadError) {
+    OnLoadNotice(message);
+  } else if (message.name == control::kConsole) {
+    OnConsoleMessage(message);
+  } else if (message.name == control::kPopupOpen) {
+    OpenPopup(number(0), text(1));
+  } else if (message.name == control::kBeforeUnloadResult) {
+    const auto* proceed = args.empty() ? nullptr : std::get_if<bool>(&args[0]);
+    OnBeforeUnloadAnswered(!proceed || *proceed);
   } else if (message.name == control::kTitleChange) {
     ShowTitle(text(0));
   } else if (message.name == control::kHistoryGo) {
@@ -181,6 +194,125 @@ void BrowserHostImpl::OnFrameCommitted(const ipc::Message& message) {
   ShowTitle(*has_title ? *title : *url);
 }
 
+void BrowserHostImpl::OnLoadNotice(const ipc::Message& message) {
+  const std::vector<ipc::Value>& args = message.args;
+  const auto* frame_id =
+      args.empty() ? nullptr : std::get_if<int32_t>(&args[0]);
+  if (!frame_id)
+    return;
+  CefRefPtr<BrowserFrame> frame = FrameFor(*frame_id);
+  CefRefPtr<CefLoadHandler> handler =
+      client_ ? client_->GetLoadHandler() : nullptr;
+  if (message.name == control::kLoadStart) {
+    if (frame->IsMain())
+      NotifyLoadingState(true);
+    if (handler)
+      handler->OnLoadStart(this, frame);
+  } else if (message.name == control::kLoadEnd) {
+    const auto* status =
+        args.size() > 2 ? std::get_if<int32_t>(&args[2]) : nullptr;
+    if (handler)
+      handler->OnLoadEnd(this, frame, status ? *status : 0);
+    if (frame->IsMain())
+      NotifyLoadingState(false);
+  } else {
+    const auto* code =
+        args.size() > 1 ? std::get_if<int32_t>(&args[1]) : nullptr;
+    const auto* text =
+        args.size() > 2 ? std::get_if<std::u16string>(&args[2]) : nullptr;
+    const auto* url =
+        args.size() > 3 ? std::get_if<std::u16string>(&args[3]) : nullptr;
+    if (!code || !text || !url)
+      return;
+    Trace({{"event", "load.error"},
+           {"process", "browser"},
+           {"browser", id_},
+           {"frame", *frame_id},
+           {"code", *code},
+           {"text", UTF16ToUTF8(*text)},
+           {"url", UTF16ToUTF8(*url)}});
+    if (handler)
+      handler->OnLoadError(this, frame, static_cast<cef_errorcode_t>(*code),
+                           *text, *url);
+    if (frame->IsMain())
+      NotifyLoadingState(false);
+  }
+}
+
+void BrowserHostImpl::NotifyLoadingState(bool loading) {
+  CefRefPtr<CefLoadHandler> handler =
+      client_ ? client_->GetLoadHandler() : nullptr;
+  if (handler)
+    handler->OnLoadingStateChange(this, loading, CanGoBack(), CanGoForward());
+}
+
+void BrowserHostImpl::OnConsoleMessage(const ipc::Message& message) {
+  const std::vector<ipc::Value>& args = message.args;
+  if (args.size() < 4)
+    return;
+  const auto* level = std::get_if<std::u16string>(&args[0]);
+  const auto* text = std::get_if<std::u16string>(&args[1]);
+  const auto* source = std::get_if<std::u16string>(&args[2]);
+  const auto* line = std::get_if<int32_t>(&args[3]);
+  if (!level || !text || !source || !line)
+    return;
+  CefRefPtr<CefDisplayHandler> display =
+      client_ ? client_->GetDisplayHandler() : nullptr;
+  const bool handled =
+      display && display->OnConsoleMessage(this, *text, *source, *line);
+  if (!handled)
+    Trace({{"event", "display.console"},
+           {"browser", id_},
+           {"level", UTF16ToUTF8(*level)},
+           {"message", UTF16ToUTF8(*text)},
+           {"source", UTF16ToUTF8(*source)},
+           {"line", *line}});
+}
+
+void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
+                                const std::u16string& url) {
+  BrowserContext* context = BrowserContext::Get();
+  if (!context || closed_)
+    return;
+  CefWindowInfo window_info;
+  window_info.SetAsPopup(nullptr, CefString());
+  CefRefPtr<CefClient> client = client_;
+  CefBrowserSettings settings = settings_;
+  CefPopupFeatures features;
+  bool no_javascript_access = false;
+  CefRefPtr<CefLifeSpanHandler> handler =
+      client_ ? client_->GetLifeSpanHandler() : nullptr;
+  const bool cancelled =
+      handler &&
+      handler->OnBeforePopup(this, FrameFor(opener_frame_id), url, CefString(),
+                             WOD_NEW_FOREGROUND_TAB, false, features,
+                             window_info, client, settings,
+                             &no_javascript_access);
+  Trace({{"event", "popup"},
+         {"browser", id_},
+         {"url", UTF16ToUTF8(url)},
+         {"cancelled", cancelled}});
+  if (!cancelled)
+    context->CreateBrowser(window_info, client, url, settings, true);
+}
+
+void BrowserHostImpl::ShowContextMenu(int x, int y, int choose) {
+  if (!closed_)
+    RunContextMenu(this, x, y, choose);
+}
+
+void BrowserHostImpl::OnBeforeUnloadAnswered(bool proceed) {
+  if (!awaiting_unload_)
+    return;
+  awaiting_unload_ = false;
+  if (proceed) {
+    FinishClose();
+    return;
+  }
+  closing_ = false;
+  Trace({{"event", "browser.close_cancelled"}, {"browser", id_}});
+}
+
 void BrowserHostImpl::ShowTitle(const std::u16string& title) {
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
@@ -222,18 +354,35 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
     return;
   }
   if (message.name == control::kDialog) {
-    const auto* type = message.args.size() > 1
-                           ? std::get_if<int32_t>(&message.args[1])
-                           : nullptr;
-    const auto* default_prompt =
-        message.args.size() > 3
-            ? std::get_if<std::u16string>(&message.args[3])
-            : nullptr;
-    // Until the client takes part, the answer is the one a user who clicks
-    // OK gives.
-    reply({true, type && *type == JSDIALOGTYPE_PROMPT && default_prompt
-                     ? *default_prompt
-                     : std::u16string()});
+    const std::vector<ipc::Value>& args = message.args;
+    const auto* type = args.size() > 1 ? std::get_if<int32_t>(&args[1]) : nullptr;
+    const auto* text =
+        args.size() > 2 ? std::get_if<std::u16string>(&args[2]) : nullptr;
+    const auto* extra =
+        args.size() > 3 ? std::get_if<std::u16string>(&args[3]) : nullptr;
+    const auto* origin =
+        args.size() > 4 ? std::get_if<std::u16string>(&args[4]) : nullptr;
+    if (!type || !text || !extra || !origin) {
+      reply({false, std::u16string()});
+      return;
+    }
+    DialogRequest request;
+    request.before_unload = *type == control::kBeforeUnloadDialogType;
+    if (request.before_unload) {
+      request.is_reload = *extra == u"reload";
+    } else if (*type >= JSDIALOGTYPE_ALERT && *type <= JSDIALOGTYPE_PROMPT) {
+      request.type = static_cast<cef_jsdialog_type_t>(*type);
+      request.default_prompt = *extra;
+    } else {
+      reply({false, std::u16string()});
+      return;
+    }
+    request.message = *text;
+    request.origin_url = *origin;
+    RunDialog(this, client_, request,
+              [reply](bool success, std::u16string input) {
+                reply({success, std::move(input)});
+              });
     return;
   }
   reply({});
@@ -280,7 +429,27 @@ void BrowserHostImpl::GoHistory(int offset) {
 }
 
 void BrowserHostImpl::OnRendererGone(int exit_code) {
-  Trace({{"event", "renderer.gone"}, {"browser", id_}, {"code", exit_code}});
+  if (closed_)
+    return;
+  CefRefPtr<BrowserHostImpl> self(this);
+  if (awaiting_unload_) {
+    // Nobody is left to ask whether the page may be left.
+    OnBeforeUnloadAnswered(true);
+    return;
+  }
+  constexpr int kKilledBySigkill = 128 + 9;
+  const cef_termination_status_t status =
+      exit_code == kKilledBySigkill ? TS_PROCESS_WAS_KILLED
+      : exit_code > 128             ? TS_PROCESS_CRASHED
+                                    : TS_ABNORMAL_TERMINATION;
+  Trace({{"event", "renderer.terminated"},
+         {"browser", id_},
+         {"status", static_cast<int>(status)},
+         {"code", exit_code}});
+  CefRefPtr<CefRequestHandler> handler =
+      client_ ? client_->GetRequestHandler() : nullptr;
+  if (handler)
+    handler->OnRenderProcessTerminated(this, status);
 }
 
 CefRefPtr<CefBrowserHost> BrowserHostImpl::GetHost() {
@@ -414,6 +583,12 @@ void BrowserHostImpl::CloseBrowser(bool force_close) {
     return;
   closing_ = true;
   Trace({{"event", "browser.closing"}, {"browser", id_}, {"force", force_close}});
+  if (!force_close && renderer_ && renderer_->running() &&
+      SendToRenderer({ipc::Kind::kControl, id_, control::kBeforeUnload, {}})) {
+    // The page's leave-page handler speaks first.
+    awaiting_unload_ = true;
+    return;
+  }
   FinishClose();
 }
 
@@ -427,6 +602,11 @@ void BrowserHostImpl::FinishClose() {
     return;
   }
   closed_ = true;
+  awaiting_unload_ = false;
+  CefRefPtr<CefJSDialogHandler> dialogs =
+      client_ ? client_->GetJSDialogHandler() : nullptr;
+  if (dialogs)
+    dialogs->OnResetDialogState(this);
   win32::WindowTable::Get().Destroy(hwnd_);
   if (handler)
     handler->OnBeforeClose(this);

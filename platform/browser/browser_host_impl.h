@@ -31,6 +31,8 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // Ends the renderer and drops the window without asking anyone.
   void DestroyForShutdown();
   bool SendToRenderer(const ipc::Message& message);
+  // A user's right click at (x, y), choosing |choose| from the menu.
+  void ShowContextMenu(int x, int y, int choose);
   // A navigation of the main frame as a user would start it (following a
   // link, submitting a form), which the CEF API has no call for.
   void Navigate(const CefString& url, cef_navigation_type_t type);
@@ -81,6 +83,12 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // Goes |offset| entries through the history; 0 reloads.
   void GoHistory(int offset);
   void ShowTitle(const std::u16string& title);
+  void OnLoadNotice(const ipc::Message& message);
+  void OnConsoleMessage(const ipc::Message& message);
+  void OpenPopup(int64 opener_frame_id, const std::u16string& url);
+  // The renderer answered whether its page may be left for closing.
+  void OnBeforeUnloadAnswered(bool proceed);
+  void NotifyLoadingState(bool loading);
   CefRefPtr<BrowserFrame> FrameFor(int64 id);
   void OnRendererGone(int exit_code);
   // The window goes, then OnBeforeClose, then the renderer.
@@ -99,6 +107,8 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   int current_entry_ = -1;
   std::unique_ptr<RendererHost> renderer_;
   bool closing_ = false;
+  // Closing waits for the page's leave-page handler.
+  bool awaiting_unload_ = false;
   bool closed_ = false;
 
   IMPLEMENT_REFCOUNTING(BrowserHostImpl);

@@ -69,7 +69,7 @@ void RenderFrame::StartNavigation(const std::u16string& url,
          {"type", static_cast<int>(type)},
          {"redirect", false},
          {"cancelled", cancelled}});
-  if (cancelled) {
+  if (cancelled || !MayLeave(type == NAVIGATION_RELOAD)) {
     // The frame keeps its document; only the load handlers hear of it.
     ReportLoadError(ERR_ABORTED, kAbortedText, url);
     return;
@@ -125,6 +125,7 @@ void RenderFrame::Commit(const std::string& html,
   CefRefPtr<CefLoadHandler> load_handler = process->load_handler();
   if (load_handler)
     load_handler->OnLoadStart(browser_, this);
+  SendToBrowser(control::kLoadStart, {static_cast<int32_t>(id_), IsMain()});
 
   context_ = V8ContextImpl::Create(browser_, this);
   window_api_ = std::make_unique<WindowApi>(context_, this);
@@ -214,6 +215,23 @@ void RenderFrame::RunScript(const std::u16string& code,
   CefRefPtr<CefV8StackTrace> stack_trace;
   if (!context_->Execute(code, url, line, &exception, &stack_trace))
     ReportException(exception, stack_trace);
+}
+
+bool RenderFrame::MayLeave(bool is_reload) {
+  if (!window_api_)
+    return true;
+  std::optional<std::u16string> message = window_api_->RunBeforeUnload();
+  RenderProcess* process = RenderProcess::Get();
+  if (!message || !process || !browser_)
+    return true;
+  std::optional<ipc::Message> reply = process->Request(
+      browser_id(), control::kDialog,
+      {static_cast<int32_t>(control::kBeforeUnloadDialogType), *message,
+       std::u16string(is_reload ? u"reload" : u""), url_});
+  if (!reply || reply->args.size() < 2)
+    return true;
+  const auto* leave = std::get_if<bool>(&reply->args[1]);
+  return !leave || *leave;
 }
 
 void RenderFrame::ReleaseDocument() {

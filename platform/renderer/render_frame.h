@@ -32,6 +32,9 @@ class RenderFrame : public CefFrame, public PageHost {
   void StartNavigation(const std::u16string& url,
                        cef_navigation_type_t type,
                        int history_index);
+  // Runs the page's leave-page handler; false when the page asked to stay and
+  // the browser process's answer was to stay.
+  bool MayLeave(bool is_reload);
   // Releases the document, and the frames inside it, with their contexts.
   void ReleaseDocument();
   void Detach();

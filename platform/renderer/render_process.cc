@@ -276,6 +276,13 @@ void RenderProcess::OnControlMessage(const ipc::Message& message) {
     return;
   }
 
+  if (message.name == control::kBeforeUnload) {
+    const bool proceed = browser->main_frame()->MayLeave(false);
+    Send({ipc::Kind::kControl, message.browser_id,
+          control::kBeforeUnloadResult, {proceed}});
+    return;
+  }
+
   CefRefPtr<RenderFrame> frame = browser->FindFrame(number(0));
   if (!frame)
     return;

@@ -252,8 +252,8 @@ std::u16string Escape(const std::u16string& text, std::u16string_view extra) {
       while (end < text.size() && text[end] >= 0x80) {
         ++end;
       }
-      out += PercentEncodeBytes(
-          UTF16ToUTF8(std::u16string_view(text).substr(i, end - i)));
+      std::u16string_view run = text;
+      out += PercentEncodeBytes(UTF16ToUTF8(run.substr(i, end - i)));
       i = end;
       continue;
     }

@@ -473,7 +473,7 @@ void XmlHttpRequest::GetAllResponseHeaders(
   std::u16string all;
   if (HasResponse()) {
     for (const auto& [header, value] : response_.headers) {
-      all += header + u": " + value + u"\r\n";
+      all.append(header).append(u": ").append(value).append(u"\r\n");
     }
   }
   info.GetReturnValue().Set(ToV8String(isolate_, all));

@@ -70,8 +70,9 @@ class V8Test : public ::testing::Test {
   static v8::Isolate* isolate() { return V8Engine::Get()->isolate(); }
 
   // The completion value of |code| in |context| (default: the test's).
-  CefRefPtr<CefV8Value> Eval(const std::string& code,
-                             CefRefPtr<V8ContextImpl> context = nullptr) {
+  CefRefPtr<CefV8Value> Eval(
+      const std::string& code,
+      const CefRefPtr<V8ContextImpl>& context = nullptr) {
     CefRefPtr<CefV8Value> retval;
     CefRefPtr<CefV8Exception> exception;
     if (!(context ? context : context_)->Eval(code, retval, exception)) {
@@ -83,14 +84,14 @@ class V8Test : public ::testing::Test {
   }
 
   bool EvalBool(const std::string& code,
-                CefRefPtr<V8ContextImpl> context = nullptr) {
-    CefRefPtr<CefV8Value> value = Eval(code, std::move(context));
+                const CefRefPtr<V8ContextImpl>& context = nullptr) {
+    CefRefPtr<CefV8Value> value = Eval(code, context);
     return value && value->IsBool() && value->GetBoolValue();
   }
 
   std::string EvalString(const std::string& code,
-                         CefRefPtr<V8ContextImpl> context = nullptr) {
-    CefRefPtr<CefV8Value> value = Eval(code, std::move(context));
+                         const CefRefPtr<V8ContextImpl>& context = nullptr) {
+    CefRefPtr<CefV8Value> value = Eval(code, context);
     return value ? value->GetStringValue().ToString() : std::string();
   }
 

@@ -13,9 +13,9 @@ namespace {
 using V8FunctionTest = V8Test;
 
 // Installs a function named |name| calling |handler| on |context|'s global.
-void Install(CefRefPtr<V8ContextImpl> context,
+void Install(const CefRefPtr<V8ContextImpl>& context,
              const std::string& name,
-             CefRefPtr<CefV8Handler> handler) {
+             const CefRefPtr<CefV8Handler>& handler) {
   ScopedEnter enter(context);
   CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler);
   ASSERT_TRUE(function);
@@ -96,7 +96,7 @@ TEST_F(V8FunctionTest, ReceiverIsTheObjectCalledOn) {
   Install(context_, "f",
           new CountingHandler(
               [&](auto, CefRefPtr<CefV8Value> object, auto&, auto&, auto&) {
-                receiver = object;
+                receiver = std::move(object);
                 return true;
               }));
   Eval("var o = {tag: 'mine', f: f}; o.f();");

@@ -150,6 +150,7 @@ TEST_F(V8ValueTest, PropertiesByKeyAndIndex) {
   std::vector<CefString> keys;
   ASSERT_TRUE(object->GetKeys(keys));
   std::vector<std::string> names;
+  names.reserve(keys.size());
   for (const CefString& key : keys) {
     names.push_back(key.ToString());
   }

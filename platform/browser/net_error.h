@@ -1,0 +1,32 @@
+// Chromium's net error numbers and short names for what libcurl reports.
+#ifndef PLATFORM_BROWSER_NET_ERROR_H_
+#define PLATFORM_BROWSER_NET_ERROR_H_
+
+#include <curl/curl.h>
+
+namespace velto::browser {
+
+// What a failed transfer tells beyond its CURLcode.
+struct CurlFailure {
+  CURLcode code = CURLE_OK;
+  // CURLINFO_OS_ERRNO: the socket error behind a connect or receive failure.
+  long os_errno = 0;
+  // CURLINFO_SSL_VERIFYRESULT: OpenSSL's X509_V_* verdict on the chain.
+  long verify_result = 0;
+  // Whether a TCP connection was up when it failed.
+  bool connected = false;
+};
+
+// 0 for CURLE_OK, otherwise an ERR_* code of cef_errorcode_t.
+int NetErrorFromCurl(const CurlFailure& failure);
+
+// "ERR_NAME_NOT_RESOLVED" and so on for every cef_errorcode_t; "ERR_NONE"
+// for 0; an empty string for a number that is no known code.
+const char16_t* NetErrorName(int code);
+
+// ERR_CERT_COMMON_NAME_INVALID .. ERR_CERT_VALIDITY_TOO_LONG.
+bool IsCertificateError(int code);
+
+}  // namespace velto::browser
+
+#endif  // PLATFORM_BROWSER_NET_ERROR_H_
