@@ -55,8 +55,8 @@ std::string EscapeForHtml(const std::string& text) {
 }
 
 constexpr const char* kJsFunctionNames[] = {
-    "isCefStyle", "isTXRBBrowser",  "getLiveStatus",  "isLineConnected",
-    "supportPK",  "getToken",       "switchLineCode", "setLineAutoDisconnect",
+    "isCefStyle", "isTXRBBrowser", "getLiveStatus",  "isLineConnected",
+    "supportPK",  "getToken",      "switchLineCode", "setLineAutoDisconnect",
 };
 
 }  // namespace

@@ -27,8 +27,7 @@ class SimpleHandler : public CefClient,
 
   // Puts a script function |name| on |object|, backed by its own
   // CefV8JsHandler.
-  void RegisterJsFunction(CefRefPtr<CefV8Value>& object,
-                          const CefString& name);
+  void RegisterJsFunction(CefRefPtr<CefV8Value>& object, const CefString& name);
   void SetNativeWindowTitle(CefRefPtr<CefBrowser> browser,
                             const CefString& title);
   // Asks every open browser to close; callable from any thread.

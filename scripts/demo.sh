@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds veltoRenderer, runs it as a browser on demo/hello.html, closes its
-# window, and says what happened.
+# window, and says what happened; then shows what the host client receives
+# from a page that calls the script functions.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo=$(pwd)
@@ -16,6 +17,9 @@ python3 demo/run_browser.py build/bin/veltoRenderer \
 # Runs only once tools/velto-host is built.
 if [ -x build/bin/velto-host ]; then
   echo
-  echo "== velto-host, on demo/hello.html =="
-  echo "(velto-host is built; its demo run goes here.)"
+  echo "== velto-host: what the host client receives from demo/bridge.html =="
+  echo "(one JSON line per message; the page's last call passes a number and"
+  echo " so sends nothing, then the page closes its window)"
+  build/bin/velto-host --url=demo/bridge.html --timeout=20 </dev/null
+  echo "velto-host exited with code $?"
 fi

@@ -13,8 +13,8 @@
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
-#include "platform/common/wire_json.h"
 #include "platform/common/values_impl.h"
+#include "platform/common/wire_json.h"
 #include "platform/win32/window_table.h"
 
 namespace velto::browser {
@@ -109,9 +109,8 @@ void BrowserHostImpl::OnRendererMessage(ipc::Message message) {
   }
   CefRefPtr<ProcessMessageImpl> process_message =
       ProcessMessageImpl::FromWire(message);
-  const bool handled =
-      client_ &&
-      client_->OnProcessMessageReceived(this, PID_RENDERER, process_message);
+  const bool handled = client_ && client_->OnProcessMessageReceived(
+                                      this, PID_RENDERER, process_message);
   Trace({{"event", "process.message"},
          {"from", "renderer"},
          {"to", "browser"},
@@ -283,11 +282,10 @@ void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
   CefRefPtr<CefLifeSpanHandler> handler =
       client_ ? client_->GetLifeSpanHandler() : nullptr;
   const bool cancelled =
-      handler &&
-      handler->OnBeforePopup(this, FrameFor(opener_frame_id), url, CefString(),
-                             WOD_NEW_FOREGROUND_TAB, false, features,
-                             window_info, client, settings,
-                             &no_javascript_access);
+      handler && handler->OnBeforePopup(this, FrameFor(opener_frame_id), url,
+                                        CefString(), WOD_NEW_FOREGROUND_TAB,
+                                        false, features, window_info, client,
+                                        settings, &no_javascript_access);
   Trace({{"event", "popup"},
          {"browser", id_},
          {"url", UTF16ToUTF8(url)},
@@ -336,8 +334,7 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
   };
 
   if (message.name == control::kFetch) {
-    std::optional<FetchRequest> request =
-        DecodeFetchRequest(message.args, 1);
+    std::optional<FetchRequest> request = DecodeFetchRequest(message.args, 1);
     FetchResult failed;
     failed.error = ERR_INVALID_ARGUMENT;
     failed.error_text = u"ERR_INVALID_ARGUMENT";
@@ -355,7 +352,8 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
   }
   if (message.name == control::kDialog) {
     const std::vector<ipc::Value>& args = message.args;
-    const auto* type = args.size() > 1 ? std::get_if<int32_t>(&args[1]) : nullptr;
+    const auto* type =
+        args.size() > 1 ? std::get_if<int32_t>(&args[1]) : nullptr;
     const auto* text =
         args.size() > 2 ? std::get_if<std::u16string>(&args[2]) : nullptr;
     const auto* extra =
@@ -408,9 +406,9 @@ void BrowserHostImpl::SendFrameControl(const std::u16string& name,
 
 void BrowserHostImpl::Navigate(const CefString& url,
                                cef_navigation_type_t type) {
-  SendFrameControl(control::kFrameNavigate, main_frame_->GetIdentifier(),
-                   {url.ToString16(), static_cast<int32_t>(type),
-                    static_cast<int32_t>(-1)});
+  SendFrameControl(
+      control::kFrameNavigate, main_frame_->GetIdentifier(),
+      {url.ToString16(), static_cast<int32_t>(type), static_cast<int32_t>(-1)});
 }
 
 void BrowserHostImpl::GoHistory(int offset) {
@@ -422,10 +420,10 @@ void BrowserHostImpl::GoHistory(int offset) {
   if (current_entry_ < 0 || target < 0 ||
       target >= static_cast<int>(history_.size()))
     return;
-  SendFrameControl(control::kFrameNavigate, main_frame_->GetIdentifier(),
-                   {history_[target],
-                    static_cast<int32_t>(NAVIGATION_BACK_FORWARD),
-                    static_cast<int32_t>(target)});
+  SendFrameControl(
+      control::kFrameNavigate, main_frame_->GetIdentifier(),
+      {history_[target], static_cast<int32_t>(NAVIGATION_BACK_FORWARD),
+       static_cast<int32_t>(target)});
 }
 
 void BrowserHostImpl::OnRendererGone(int exit_code) {
@@ -480,9 +478,9 @@ bool BrowserHostImpl::IsLoading() {
 void BrowserHostImpl::Reload() {
   const std::u16string url =
       current_entry_ >= 0 ? history_[current_entry_] : url_;
-  SendFrameControl(control::kFrameNavigate, main_frame_->GetIdentifier(),
-                   {url, static_cast<int32_t>(NAVIGATION_RELOAD),
-                    static_cast<int32_t>(-1)});
+  SendFrameControl(
+      control::kFrameNavigate, main_frame_->GetIdentifier(),
+      {url, static_cast<int32_t>(NAVIGATION_RELOAD), static_cast<int32_t>(-1)});
 }
 
 void BrowserHostImpl::ReloadIgnoreCache() {
@@ -543,8 +541,8 @@ bool BrowserHostImpl::SendProcessMessage(CefProcessId target_process,
                                          CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || closed_)
     return false;
-  CefRefPtr<ProcessMessageImpl> copy(new ProcessMessageImpl(
-      message->GetName().ToString16()));
+  CefRefPtr<ProcessMessageImpl> copy(
+      new ProcessMessageImpl(message->GetName().ToString16()));
   CefRefPtr<CefListValue> from = message->GetArgumentList();
   CefRefPtr<CefListValue> to = copy->GetArgumentList();
   for (size_t i = 0; from && i < from->GetSize(); ++i) {
@@ -582,7 +580,8 @@ void BrowserHostImpl::CloseBrowser(bool force_close) {
   if (closing_ || closed_)
     return;
   closing_ = true;
-  Trace({{"event", "browser.closing"}, {"browser", id_}, {"force", force_close}});
+  Trace(
+      {{"event", "browser.closing"}, {"browser", id_}, {"force", force_close}});
   if (!force_close && renderer_ && renderer_->running() &&
       SendToRenderer({ipc::Kind::kControl, id_, control::kBeforeUnload, {}})) {
     // The page's leave-page handler speaks first.

@@ -75,8 +75,8 @@ int CefExecuteProcess(const CefMainArgs& /*args*/,
     case velto::ProcessRole::kBrowser:
       break;
     case velto::ProcessRole::kRenderer:
-      result = velto::renderer::RenderProcess::Run(
-          application ? application : Process().app);
+      result = velto::renderer::RenderProcess::Run(application ? application
+                                                               : Process().app);
       break;
     case velto::ProcessRole::kOther:
       // Plug-in, GPU and utility processes have nothing to stand in for.

@@ -82,8 +82,8 @@ void RunContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int choose) {
       items.push_back({item.command_id, UTF16ToUTF8(item.label)});
   }
 
-  auto finish = [browser, frame, params, handler](
-                    int command_id, cef_event_flags_t flags) {
+  auto finish = [browser, frame, params, handler](int command_id,
+                                                  cef_event_flags_t flags) {
     if (command_id != 0) {
       const bool handled =
           handler && handler->OnContextMenuCommand(browser, frame, params,
@@ -104,9 +104,8 @@ void RunContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int choose) {
     return;
   }
 
-  CefRefPtr<RunContextMenuCallbackImpl> callback(
-      new RunContextMenuCallbackImpl([finish](int command_id,
-                                              cef_event_flags_t flags) {
+  CefRefPtr<RunContextMenuCallbackImpl> callback(new RunContextMenuCallbackImpl(
+      [finish](int command_id, cef_event_flags_t flags) {
         finish(command_id, flags);
       }));
   if (handler &&

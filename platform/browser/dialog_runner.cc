@@ -66,10 +66,9 @@ void RunDialog(CefRefPtr<CefBrowser> browser,
   bool suppress_message = false;
   CefRefPtr<JSDialogCallbackImpl> callback(
       new JSDialogCallbackImpl(answer_with("client")));
-  if (handler &&
-      handler->OnJSDialog(browser, request.origin_url, request.type,
-                          request.message, request.default_prompt, callback,
-                          suppress_message))
+  if (handler && handler->OnJSDialog(browser, request.origin_url, request.type,
+                                     request.message, request.default_prompt,
+                                     callback, suppress_message))
     return;
   callback->Disarm();
   if (suppress_message) {

@@ -9,8 +9,8 @@ bool MenuModelImpl::Valid(int index) const {
 bool MenuModelImpl::AddItem(int command_id,
                             const CefString& label,
                             bool enabled) {
-  items_.push_back({command_id, label.ToString16(), MENUITEMTYPE_COMMAND,
-                    enabled});
+  items_.push_back(
+      {command_id, label.ToString16(), MENUITEMTYPE_COMMAND, enabled});
   return true;
 }
 

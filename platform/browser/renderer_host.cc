@@ -59,8 +59,8 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   command_line->SetProgram(*path);
   command_line->AppendSwitchWithValue(switches::kProcessType,
                                       switches::kRendererProcess);
-  command_line->AppendSwitchWithValue(
-      switches::kIpcFd, std::to_string(switches::kRendererIpcFd));
+  command_line->AppendSwitchWithValue(switches::kIpcFd,
+                                      std::to_string(switches::kRendererIpcFd));
   CefRefPtr<CefBrowserProcessHandler> handler =
       app ? app->GetBrowserProcessHandler() : nullptr;
   if (handler)

@@ -1,71 +1,150 @@
 #include "platform/browser/resource_loader.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
-#include "platform/common/string_util.h"
+#include "platform/browser/file_resource.h"
+#include "platform/browser/net_error.h"
+#include "platform/browser/network_service.h"
+#include "platform/browser/resource_load.h"
+#include "platform/common/named_threads.h"
 #include "platform/renderer/url_util.h"
 
 namespace velto::browser {
 namespace {
 
-FetchResult Failure(int code, const char16_t* text) {
+struct NetworkState {
+  std::mutex mutex;
+  std::shared_ptr<NetworkService> service;
+  std::map<uint64_t, std::shared_ptr<ResourceLoad>> loads;
+  uint64_t next_id = 1;
+  // The IO thread ShutdownNetwork ran for; tasks it still runs start
+  // nothing.
+  std::weak_ptr<TaskLoop> stopped_io_loop;
+  TransferTimeouts timeouts;
+};
+
+NetworkState& State() {
+  static NetworkState state;
+  return state;
+}
+
+FetchResult Aborted(const std::u16string& url) {
   FetchResult result;
-  result.error = code;
-  result.error_text = text;
+  result.error = ERR_ABORTED;
+  result.error_text = NetErrorName(ERR_ABORTED);
+  result.final_url = url;
   return result;
 }
 
-std::u16string MimeTypeForPath(const std::string& path) {
-  static const std::map<std::string, std::u16string> kTypes = {
-      {".html", u"text/html"},        {".htm", u"text/html"},
-      {".js", u"text/javascript"},    {".css", u"text/css"},
-      {".json", u"application/json"}, {".txt", u"text/plain"},
-      {".png", u"image/png"},         {".gif", u"image/gif"},
-      {".jpg", u"image/jpeg"},        {".svg", u"image/svg+xml"},
-  };
-  const size_t dot = path.rfind('.');
-  if (dot != std::string::npos) {
-    auto it = kTypes.find(path.substr(dot));
-    if (it != kTypes.end())
-      return it->second;
+void Forget(uint64_t id) {
+  NetworkState& state = State();
+  std::shared_ptr<ResourceLoad> load;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto it = state.loads.find(id);
+    if (it == state.loads.end()) {
+      return;
+    }
+    // Released outside the lock: the load may go with it.
+    load = std::move(it->second);
+    state.loads.erase(it);
   }
-  return u"application/octet-stream";
-}
-
-FetchResult LoadFile(const FetchRequest& request) {
-  const std::string path = renderer::FileUrlToPath(request.url);
-  struct stat info = {};
-  if (path.empty() || stat(path.c_str(), &info) != 0)
-    return Failure(ERR_FILE_NOT_FOUND, u"ERR_FILE_NOT_FOUND");
-  if (S_ISDIR(info.st_mode))
-    return Failure(ERR_FILE_NOT_FOUND, u"ERR_FILE_NOT_FOUND");
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return Failure(ERR_ACCESS_DENIED, u"ERR_ACCESS_DENIED");
-  FetchResult result;
-  result.body.assign(std::istreambuf_iterator<char>(file),
-                     std::istreambuf_iterator<char>());
-  result.status = 200;
-  result.status_text = u"OK";
-  result.mime_type = MimeTypeForPath(path);
-  result.final_url = request.url;
-  return result;
 }
 
 }  // namespace
 
+void StartResourceLoad(const FetchRequest& request,
+                       LoadContext context,
+                       std::function<void(FetchResult)> done) {
+  std::shared_ptr<TaskLoop> io = NamedThreadLoop(TID_IO);
+  if (!io) {
+    done(Aborted(request.url));
+    return;
+  }
+  if (!io->RunsTasksOnCurrentThread()) {
+    auto shared_done =
+        std::make_shared<std::function<void(FetchResult)>>(std::move(done));
+    if (!io->PostTask([request, context, shared_done] {
+          StartResourceLoad(request, context, std::move(*shared_done));
+        })) {
+      (*shared_done)(Aborted(request.url));
+    }
+    return;
+  }
+
+  NetworkState& state = State();
+  std::shared_ptr<ResourceLoad> load;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.stopped_io_loop.lock() == io) {
+      load = nullptr;
+    } else {
+      if (!state.service) {
+        state.service = std::make_shared<NetworkService>();
+      }
+      const uint64_t id = state.next_id++;
+      load = std::make_shared<ResourceLoad>(
+          request, std::move(context), state.service, state.timeouts,
+          [id, done = std::move(done)](FetchResult result) {
+            Forget(id);
+            done(std::move(result));
+          });
+      state.loads[id] = load;
+    }
+  }
+  if (!load) {
+    done(Aborted(request.url));
+    return;
+  }
+  load->Start();
+}
+
+void ShutdownNetwork() {
+  NetworkState& state = State();
+  std::map<uint64_t, std::shared_ptr<ResourceLoad>> loads;
+  std::shared_ptr<NetworkService> service;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    loads.swap(state.loads);
+    service = std::move(state.service);
+    state.stopped_io_loop = NamedThreadLoop(TID_IO);
+  }
+  for (auto& [id, load] : loads) {
+    load->Abort();
+  }
+  if (service) {
+    service->Shutdown();
+  }
+}
+
+void SetNetworkTimeouts(std::chrono::milliseconds connect,
+                        std::chrono::milliseconds total) {
+  NetworkState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.timeouts.connect = connect;
+  state.timeouts.total = total;
+}
+
 FetchResult LoadResource(const FetchRequest& request) {
   const std::u16string scheme = renderer::UrlScheme(request.url);
-  if (scheme.empty())
-    return Failure(ERR_INVALID_URL, u"ERR_INVALID_URL");
-  if (scheme == u"file")
-    return LoadFile(request);
-  return Failure(ERR_UNKNOWN_URL_SCHEME, u"ERR_UNKNOWN_URL_SCHEME");
+  if (scheme.empty()) {
+    FetchResult result;
+    result.error = ERR_INVALID_URL;
+    result.error_text = NetErrorName(ERR_INVALID_URL);
+    return result;
+  }
+  if (scheme == u"file") {
+    return ReadFileResource(request.url);
+  }
+  FetchResult result;
+  result.error = ERR_UNKNOWN_URL_SCHEME;
+  result.error_text = NetErrorName(ERR_UNKNOWN_URL_SCHEME);
+  return result;
 }
 
 }  // namespace velto::browser

@@ -1,12 +1,33 @@
-// Loads what a frame asks for, on the IO thread.
+// Loads what a frame asks for: the client's request handler first, then the
+// network (http:, https:) or the disk (file:).
 #ifndef PLATFORM_BROWSER_RESOURCE_LOADER_H_
 #define PLATFORM_BROWSER_RESOURCE_LOADER_H_
 
+#include <chrono>
+#include <functional>
+
+#include "platform/browser/load_context.h"
 #include "platform/common/fetch.h"
 
 namespace velto::browser {
 
-// Blocks; never call it on the UI thread.
+// IO thread (posts itself there from any other). |done| runs exactly once,
+// on whichever thread finishes the load; it must not block.
+void StartResourceLoad(const FetchRequest& request,
+                       LoadContext context,
+                       std::function<void(FetchResult)> done);
+
+// Ends every load in flight with ERR_ABORTED and joins the network thread.
+// Call before the IO thread stops; loads started on that IO thread after
+// this fail with ERR_ABORTED. A later IO thread starts afresh.
+void ShutdownNetwork();
+
+// For loads that start after the call; 10 s and 30 s unless set.
+void SetNetworkTimeouts(std::chrono::milliseconds connect,
+                        std::chrono::milliseconds total);
+
+// Blocks; never on the UI thread. Reads file: URLs only and asks no
+// handler. Kept until its caller moves to StartResourceLoad.
 FetchResult LoadResource(const FetchRequest& request);
 
 }  // namespace velto::browser

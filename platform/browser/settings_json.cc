@@ -17,7 +17,9 @@ void AddNumber(nlohmann::json& json, const char* name, int64_t value) {
     json[name] = value;
 }
 
-void AddText(nlohmann::json& json, const char* name, const cef_string_t& value) {
+void AddText(nlohmann::json& json,
+             const char* name,
+             const cef_string_t& value) {
   if (value.length)
     json[name] = Text(value);
 }
@@ -32,8 +34,7 @@ nlohmann::json SettingsToJson(const CefSettings& s) {
   };
   AddFlag(json, "multi_threaded_message_loop", s.multi_threaded_message_loop);
   AddFlag(json, "external_message_pump", s.external_message_pump);
-  AddFlag(json, "windowless_rendering_enabled",
-          s.windowless_rendering_enabled);
+  AddFlag(json, "windowless_rendering_enabled", s.windowless_rendering_enabled);
   AddFlag(json, "command_line_args_disabled", s.command_line_args_disabled);
   AddText(json, "cache_path", s.cache_path);
   AddText(json, "user_data_path", s.user_data_path);

@@ -9,12 +9,15 @@
 
 namespace {
 
-void FreeBuffer(char16* str) { delete[] str; }
+void FreeBuffer(char16* str) {
+  delete[] str;
+}
 
 // A NUL-terminated heap copy of |src|.
 char16* CopyBuffer(const char16* src, size_t len) {
   auto* buf = new char16[len + 1];
-  if (len) std::memcpy(buf, src, len * sizeof(char16));
+  if (len)
+    std::memcpy(buf, src, len * sizeof(char16));
   buf[len] = 0;
   return buf;
 }
@@ -22,7 +25,8 @@ char16* CopyBuffer(const char16* src, size_t len) {
 size_t Length16(const char16* s) {
   size_t n = 0;
   if (s)
-    while (s[n]) ++n;
+    while (s[n])
+      ++n;
   return n;
 }
 
@@ -31,15 +35,18 @@ size_t Length16(const char16* s) {
 extern "C" {
 
 void cef_string_clear(cef_string_t* str) {
-  if (!str) return;
-  if (str->str && str->dtor) str->dtor(str->str);
+  if (!str)
+    return;
+  if (str->str && str->dtor)
+    str->dtor(str->str);
   str->str = nullptr;
   str->length = 0;
   str->dtor = nullptr;
 }
 
 int cef_string_set(const char16* src, size_t src_len, cef_string_t* output) {
-  if (!output) return 0;
+  if (!output)
+    return 0;
   // Copy first so that |src| may point into |output|.
   char16* buf = CopyBuffer(src_len ? src : nullptr, src ? src_len : 0);
   cef_string_clear(output);
@@ -53,7 +60,9 @@ int cef_string_set(const char16* src, size_t src_len, cef_string_t* output) {
 
 CefString::CefString() = default;
 
-CefString::CefString(const CefString& other) { Assign(other.ToString16()); }
+CefString::CefString(const CefString& other) {
+  Assign(other.ToString16());
+}
 
 CefString& CefString::operator=(const CefString& other) {
   if (this != &other) {
@@ -74,7 +83,8 @@ CefString::CefString(CefString&& other) noexcept {
 }
 
 CefString& CefString::operator=(CefString&& other) noexcept {
-  if (this == &other) return *this;
+  if (this == &other)
+    return *this;
   if (owner_ && other.owner_) {
     std::swap(string_, other.string_);
   } else {
@@ -92,25 +102,37 @@ CefString::~CefString() {
 }
 
 CefString::CefString(const char* utf8) {
-  if (utf8) FromString(std::string(utf8));
+  if (utf8)
+    FromString(std::string(utf8));
 }
-CefString::CefString(const std::string& utf8) { FromString(utf8); }
+CefString::CefString(const std::string& utf8) {
+  FromString(utf8);
+}
 CefString::CefString(const char16* utf16) {
-  if (utf16) Assign(std::u16string_view(utf16, Length16(utf16)));
+  if (utf16)
+    Assign(std::u16string_view(utf16, Length16(utf16)));
 }
-CefString::CefString(const std::u16string& s) { Assign(s); }
+CefString::CefString(const std::u16string& s) {
+  Assign(s);
+}
 CefString::CefString(const wchar_t* wide) {
-  if (wide) FromWString(std::wstring(wide));
+  if (wide)
+    FromWString(std::wstring(wide));
 }
-CefString::CefString(const std::wstring& wide) { FromWString(wide); }
+CefString::CefString(const std::wstring& wide) {
+  FromWString(wide);
+}
 
 CefString::CefString(cef_string_t* str) : string_(str), owner_(false) {}
 
 CefString::CefString(const cef_string_t* str) {
-  if (str && str->str) Assign(std::u16string_view(str->str, str->length));
+  if (str && str->str)
+    Assign(std::u16string_view(str->str, str->length));
 }
 
-size_t CefString::length() const { return string_ ? string_->length : 0; }
+size_t CefString::length() const {
+  return string_ ? string_->length : 0;
+}
 
 const char16* CefString::c_str() const {
   static const char16 kEmpty[1] = {0};
@@ -118,7 +140,8 @@ const char16* CefString::c_str() const {
 }
 
 void CefString::clear() {
-  if (string_) cef_string_clear(string_);
+  if (string_)
+    cef_string_clear(string_);
 }
 
 std::string CefString::ToString() const {
@@ -152,7 +175,8 @@ bool CefString::FromASCII(const char* ascii) {
   std::u16string text;
   if (ascii) {
     for (const char* p = ascii; *p; ++p) {
-      if (static_cast<unsigned char>(*p) > 0x7F) return false;
+      if (static_cast<unsigned char>(*p) > 0x7F)
+        return false;
       text.push_back(static_cast<char16>(*p));
     }
   }

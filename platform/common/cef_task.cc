@@ -58,6 +58,5 @@ bool CefPostTask(CefThreadId thread_id, const base::Closure& closure) {
 bool CefPostDelayedTask(CefThreadId thread_id,
                         const base::Closure& closure,
                         int64 delay_ms) {
-  return CefPostDelayedTask(thread_id, CefCreateClosureTask(closure),
-                            delay_ms);
+  return CefPostDelayedTask(thread_id, CefCreateClosureTask(closure), delay_ms);
 }

@@ -10,7 +10,8 @@ namespace {
 void CopyString(const cef_string_t& from, cef_string_t* to) {
   // |to| holds a bitwise copy of |from| here: forget it, then copy the text.
   *to = cef_string_t{};
-  if (from.str) cef_string_set(from.str, from.length, to);
+  if (from.str)
+    cef_string_set(from.str, from.length, to);
 }
 
 #define VELTO_SETTINGS_STRINGS(X) \
@@ -65,7 +66,9 @@ void CopyWindowInfo(const cef_window_info_t& from, cef_window_info_t* to) {
 
 }  // namespace
 
-CefSettings::CefSettings() : cef_settings_t{} { size = sizeof(cef_settings_t); }
+CefSettings::CefSettings() : cef_settings_t{} {
+  size = sizeof(cef_settings_t);
+}
 
 CefSettings::CefSettings(const CefSettings& other) : cef_settings_t{} {
   CopySettings(other, this);
@@ -79,7 +82,9 @@ CefSettings& CefSettings::operator=(const CefSettings& other) {
   return *this;
 }
 
-CefSettings::~CefSettings() { ClearSettings(this); }
+CefSettings::~CefSettings() {
+  ClearSettings(this);
+}
 
 CefBrowserSettings::CefBrowserSettings() : cef_browser_settings_t{} {
   size = sizeof(cef_browser_settings_t);
@@ -99,12 +104,13 @@ CefBrowserSettings& CefBrowserSettings::operator=(
   return *this;
 }
 
-CefBrowserSettings::~CefBrowserSettings() { ClearBrowserSettings(this); }
+CefBrowserSettings::~CefBrowserSettings() {
+  ClearBrowserSettings(this);
+}
 
 CefWindowInfo::CefWindowInfo() : cef_window_info_t{} {}
 
-CefWindowInfo::CefWindowInfo(const CefWindowInfo& other)
-    : cef_window_info_t{} {
+CefWindowInfo::CefWindowInfo(const CefWindowInfo& other) : cef_window_info_t{} {
   CopyWindowInfo(other, this);
 }
 
@@ -116,11 +122,13 @@ CefWindowInfo& CefWindowInfo::operator=(const CefWindowInfo& other) {
   return *this;
 }
 
-CefWindowInfo::~CefWindowInfo() { cef_string_clear(&window_name); }
+CefWindowInfo::~CefWindowInfo() {
+  cef_string_clear(&window_name);
+}
 
 void CefWindowInfo::SetAsChild(HWND parent, RECT window_rect) {
-  style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP |
-          WS_VISIBLE;
+  style =
+      WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP | WS_VISIBLE;
   parent_window = parent;
   x = window_rect.left;
   y = window_rect.top;

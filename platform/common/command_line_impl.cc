@@ -36,47 +36,59 @@ bool IsWhitespace(char16_t c) {
 
 std::u16string Trim(const std::u16string& s) {
   size_t b = 0, e = s.size();
-  while (b < e && IsWhitespace(s[b])) ++b;
-  while (e > b && IsWhitespace(s[e - 1])) --e;
+  while (b < e && IsWhitespace(s[b]))
+    ++b;
+  while (e > b && IsWhitespace(s[e - 1]))
+    --e;
   return s.substr(b, e - b);
 }
 
 std::u16string ToLowerASCII(std::u16string s) {
   for (char16_t& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char16_t>(c - 'A' + 'a');
   return s;
 }
 
 size_t SwitchPrefixLength(const std::u16string& s) {
-  if (s.size() >= 2 && s[0] == '-' && s[1] == '-') return 2;
-  if (!s.empty() && s[0] == '-') return 1;
+  if (s.size() >= 2 && s[0] == '-' && s[1] == '-')
+    return 2;
+  if (!s.empty() && s[0] == '-')
+    return 1;
   return 0;
 }
 
 // Chromium's IsSwitch: |switch_string| keeps its prefix.
-bool IsSwitch(const std::u16string& s, std::u16string* switch_string,
+bool IsSwitch(const std::u16string& s,
+              std::u16string* switch_string,
               std::u16string* switch_value) {
   switch_string->clear();
   switch_value->clear();
   const size_t prefix = SwitchPrefixLength(s);
-  if (prefix == 0 || prefix == s.size()) return false;
+  if (prefix == 0 || prefix == s.size())
+    return false;
   const size_t eq = s.find(u'=');
   *switch_string = s.substr(0, eq);
-  if (eq != std::u16string::npos) *switch_value = s.substr(eq + 1);
+  if (eq != std::u16string::npos)
+    *switch_value = s.substr(eq + 1);
   return true;
 }
 
 // Quoting that CommandLineToArgvW undoes.
 std::u16string Quote(const std::u16string& arg, bool quote_empty) {
-  if (arg.empty()) return quote_empty ? u"\"\"" : u"";
-  if (arg.find_first_of(u" \t\"") == std::u16string::npos) return arg;
+  if (arg.empty())
+    return quote_empty ? u"\"\"" : u"";
+  if (arg.find_first_of(u" \t\"") == std::u16string::npos)
+    return arg;
   std::u16string out = u"\"";
   for (size_t i = 0; i < arg.size(); ++i) {
     if (arg[i] == '\\') {
       size_t end = i + 1;
-      while (end < arg.size() && arg[end] == '\\') ++end;
+      while (end < arg.size() && arg[end] == '\\')
+        ++end;
       size_t count = end - i;
-      if (end == arg.size() || arg[end] == '"') count *= 2;
+      if (end == arg.size() || arg[end] == '"')
+        count *= 2;
       out.append(count, u'\\');
       i = end - 1;
     } else if (arg[i] == '"') {
@@ -94,7 +106,8 @@ std::vector<std::u16string> SplitCommandLine(const std::u16string& s) {
   std::vector<std::u16string> argv;
   size_t i = 0;
   const size_t n = s.size();
-  while (i < n && IsWhitespace(s[i])) ++i;
+  while (i < n && IsWhitespace(s[i]))
+    ++i;
   // The program: quotes group, backslashes are literal.
   {
     std::u16string program;
@@ -111,14 +124,17 @@ std::vector<std::u16string> SplitCommandLine(const std::u16string& s) {
     argv.push_back(std::move(program));
   }
   while (true) {
-    while (i < n && IsWhitespace(s[i])) ++i;
-    if (i >= n) break;
+    while (i < n && IsWhitespace(s[i]))
+      ++i;
+    if (i >= n)
+      break;
     std::u16string arg;
     bool quoted = false;
     while (i < n && (quoted || !IsWhitespace(s[i]))) {
       if (s[i] == '\\') {
         size_t end = i;
-        while (end < n && s[end] == '\\') ++end;
+        while (end < n && s[end] == '\\')
+          ++end;
         const size_t count = end - i;
         if (end < n && s[end] == '"') {
           arg.append(count / 2, u'\\');
@@ -158,7 +174,8 @@ std::vector<std::string> ReadProcSelfCmdline() {
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
+    if (end == std::string::npos)
+      end = all.size();
     argv.push_back(all.substr(start, end - start));
     start = end + 1;
   }
@@ -173,13 +190,16 @@ void SetProcessArgv(std::vector<std::string> argv) {
   ++ArgvGeneration();
 }
 
-const std::vector<std::string>& ProcessArgv() { return ArgvStorage(); }
+const std::vector<std::string>& ProcessArgv() {
+  return ArgvStorage();
+}
 
 CommandLineImpl::CommandLineImpl(const std::vector<std::string>& argv,
                                  bool read_only) {
   std::vector<std::u16string> wide;
   wide.reserve(argv.size());
-  for (const std::string& a : argv) wide.push_back(UTF8ToUTF16(a));
+  for (const std::string& a : argv)
+    wide.push_back(UTF8ToUTF16(a));
   Init(wide);
   read_only_ = read_only;
 }
@@ -206,7 +226,8 @@ void CommandLineImpl::AppendSwitchInternal(const std::u16string& switch_string,
   std::u16string combined = ToLowerASCII(switch_string);
   const size_t prefix = SwitchPrefixLength(combined);
   switches_[combined.substr(prefix)] = value;
-  if (prefix == 0) combined.insert(0, u"--");
+  if (prefix == 0)
+    combined.insert(0, u"--");
   if (!value.empty()) {
     combined.push_back('=');
     combined += value;
@@ -216,8 +237,12 @@ void CommandLineImpl::AppendSwitchInternal(const std::u16string& switch_string,
   ++begin_args_;
 }
 
-bool CommandLineImpl::IsValid() { return true; }
-bool CommandLineImpl::IsReadOnly() { return read_only_; }
+bool CommandLineImpl::IsValid() {
+  return true;
+}
+bool CommandLineImpl::IsReadOnly() {
+  return read_only_;
+}
 
 CefRefPtr<CefCommandLine> CommandLineImpl::Copy() {
   CefRefPtr<CommandLineImpl> copy = new CommandLineImpl();
@@ -228,7 +253,8 @@ CefRefPtr<CefCommandLine> CommandLineImpl::Copy() {
 }
 
 void CommandLineImpl::InitFromArgv(int argc, const char* const* argv) {
-  if (read_only_) return;
+  if (read_only_)
+    return;
   std::vector<std::u16string> args;
   for (int i = 0; argv && i < argc; ++i)
     args.push_back(argv[i] ? UTF8ToUTF16(argv[i]) : std::u16string());
@@ -236,7 +262,8 @@ void CommandLineImpl::InitFromArgv(int argc, const char* const* argv) {
 }
 
 void CommandLineImpl::InitFromString(const CefString& command_line) {
-  if (read_only_) return;
+  if (read_only_)
+    return;
   const std::u16string text = Trim(command_line.ToString16());
   if (text.empty()) {
     Init({});
@@ -246,7 +273,8 @@ void CommandLineImpl::InitFromString(const CefString& command_line) {
 }
 
 void CommandLineImpl::Reset() {
-  if (read_only_) return;
+  if (read_only_)
+    return;
   argv_.assign(1, std::u16string());
   begin_args_ = 1;
   switches_.clear();
@@ -254,7 +282,8 @@ void CommandLineImpl::Reset() {
 
 void CommandLineImpl::GetArgv(std::vector<CefString>& argv) {
   argv.clear();
-  for (const std::u16string& a : argv_) argv.emplace_back(a);
+  for (const std::u16string& a : argv_)
+    argv.emplace_back(a);
 }
 
 CefString CommandLineImpl::GetCommandLineString() {
@@ -264,7 +293,8 @@ CefString CommandLineImpl::GetCommandLineString() {
     const std::u16string& arg = argv_[i];
     std::u16string switch_string, switch_value;
     parse_switches &= arg != kSwitchTerminator;
-    if (!out.empty() || i > 1) out.push_back(' ');
+    if (!out.empty() || i > 1)
+      out.push_back(' ');
     if (parse_switches && IsSwitch(arg, &switch_string, &switch_value)) {
       out += switch_string;
       if (arg.find(u'=') != std::u16string::npos) {
@@ -278,14 +308,19 @@ CefString CommandLineImpl::GetCommandLineString() {
   return CefString(out);
 }
 
-CefString CommandLineImpl::GetProgram() { return CefString(argv_[0]); }
+CefString CommandLineImpl::GetProgram() {
+  return CefString(argv_[0]);
+}
 
 void CommandLineImpl::SetProgram(const CefString& program) {
-  if (read_only_) return;
+  if (read_only_)
+    return;
   argv_[0] = Trim(program.ToString16());
 }
 
-bool CommandLineImpl::HasSwitches() { return !switches_.empty(); }
+bool CommandLineImpl::HasSwitches() {
+  return !switches_.empty();
+}
 
 bool CommandLineImpl::HasSwitch(const CefString& name) {
   return switches_.count(ToLowerASCII(name.ToString16())) != 0;
@@ -303,13 +338,15 @@ void CommandLineImpl::GetSwitches(SwitchMap& switches) {
 }
 
 void CommandLineImpl::AppendSwitch(const CefString& name) {
-  if (read_only_) return;
+  if (read_only_)
+    return;
   AppendSwitchInternal(name.ToString16(), std::u16string());
 }
 
 void CommandLineImpl::AppendSwitchWithValue(const CefString& name,
                                             const CefString& value) {
-  if (read_only_) return;
+  if (read_only_)
+    return;
   AppendSwitchInternal(name.ToString16(), value.ToString16());
 }
 
@@ -332,7 +369,8 @@ void CommandLineImpl::GetArguments(ArgumentList& arguments) {
 }
 
 void CommandLineImpl::AppendArgument(const CefString& argument) {
-  if (read_only_) return;
+  if (read_only_)
+    return;
   argv_.push_back(argument.ToString16());
 }
 
@@ -355,7 +393,8 @@ CefRefPtr<CefCommandLine> CefCommandLine::GetGlobalCommandLine() {
   }
   std::lock_guard<std::mutex> lock(mutex);
   if (!global || built_generation != generation) {
-    if (argv.empty()) argv = velto::ReadProcSelfCmdline();
+    if (argv.empty())
+      argv = velto::ReadProcSelfCmdline();
     global = new velto::CommandLineImpl(argv, /*read_only=*/true);
     built_generation = generation;
   }

@@ -37,7 +37,8 @@ inline constexpr char16_t kLoadStart[] = u"load.start";
 // frame id, main, http status
 inline constexpr char16_t kLoadEnd[] = u"load.end";
 // proceed: whether the page may be left
-inline constexpr char16_t kBeforeUnloadResult[] = u"browser.before_unload_result";
+inline constexpr char16_t kBeforeUnloadResult[] =
+    u"browser.before_unload_result";
 
 // Requests from the renderer; the first argument is the request id.
 // request id, then the encoded FetchRequest

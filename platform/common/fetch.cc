@@ -97,10 +97,13 @@ std::optional<FetchRequest> DecodeFetchRequest(
 }
 
 std::vector<ipc::Value> EncodeFetchResult(const FetchResult& result) {
-  std::vector<ipc::Value> args = {
-      static_cast<int32_t>(result.error), result.error_text,
-      static_cast<int32_t>(result.status), result.status_text,
-      result.mime_type, result.final_url, BytesToWire(result.body)};
+  std::vector<ipc::Value> args = {static_cast<int32_t>(result.error),
+                                  result.error_text,
+                                  static_cast<int32_t>(result.status),
+                                  result.status_text,
+                                  result.mime_type,
+                                  result.final_url,
+                                  BytesToWire(result.body)};
   AppendHeaders(result.headers, &args);
   return args;
 }

@@ -14,20 +14,23 @@
 namespace velto::ipc {
 
 struct Channel::State {
-  State(int socket, std::string peer) : fd(socket), peer_name(std::move(peer)) {}
+  State(int socket, std::string peer)
+      : fd(socket), peer_name(std::move(peer)) {}
   ~State() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+      ::close(fd);
   }
 
   // Shuts the socket down once; reading and sending end.
   void Shutdown() {
-    if (!shut_down.exchange(true)) ::shutdown(fd, SHUT_RDWR);
+    if (!shut_down.exchange(true))
+      ::shutdown(fd, SHUT_RDWR);
   }
 
   int fd;  // -1 once closed; changes under send_mutex after the reader ends
   const std::string peer_name;
   std::mutex send_mutex;
-  bool send_closed = false;          // guarded by send_mutex
+  bool send_closed = false;  // guarded by send_mutex
   std::atomic<bool> shut_down{false};
   std::atomic<bool> closing{false};  // a local Close began: no callbacks
   MessageCallback on_message;
@@ -37,11 +40,14 @@ struct Channel::State {
 Channel::Channel(int fd, std::string peer_name)
     : state_(std::make_shared<State>(fd, std::move(peer_name))) {}
 
-Channel::~Channel() { Close(); }
+Channel::~Channel() {
+  Close();
+}
 
 void Channel::Start(MessageCallback on_message, ClosedCallback on_closed) {
   std::lock_guard<std::mutex> lock(close_mutex_);
-  if (reader_.joinable() || state_->closing) return;
+  if (reader_.joinable() || state_->closing)
+    return;
   state_->on_message = std::move(on_message);
   state_->on_closed = std::move(on_closed);
   reader_ = std::thread(&Channel::ReadLoop, state_);
@@ -49,10 +55,12 @@ void Channel::Start(MessageCallback on_message, ClosedCallback on_closed) {
 
 bool Channel::Send(const Message& message) {
   const std::string frame = EncodeFrame(message);
-  if (frame.size() - 4 > kMaxPayloadSize) return false;
+  if (frame.size() - 4 > kMaxPayloadSize)
+    return false;
   State& s = *state_;
   std::lock_guard<std::mutex> lock(s.send_mutex);
-  if (s.send_closed || s.shut_down) return false;
+  if (s.send_closed || s.shut_down)
+    return false;
   size_t done = 0;
   while (done < frame.size()) {
     const ssize_t n =
@@ -61,7 +69,8 @@ bool Channel::Send(const Message& message) {
       done += static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR)
+      continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{s.fd, POLLOUT, 0};
       ::poll(&p, 1, 1000);
@@ -94,7 +103,8 @@ void Channel::Close() {
   }
   // A detached reader may still be reading: the state closes the descriptor
   // when the reader lets it go.
-  if (reader_detached_) return;
+  if (reader_detached_)
+    return;
   // The reader is gone (or never ran): close the descriptor now.
   std::lock_guard<std::mutex> send_lock(state_->send_mutex);
   if (state_->fd >= 0) {
@@ -112,8 +122,10 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
   while (!failed) {
     const ssize_t n = ::recv(s.fd, buf, sizeof(buf), 0);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == ECONNRESET || s.closing) break;  // peer went away
+      if (errno == EINTR)
+        continue;
+      if (errno == ECONNRESET || s.closing)
+        break;  // peer went away
       error = std::string("recv failed: ") + std::strerror(errno);
       failed = true;
       break;
@@ -128,18 +140,22 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
     }
     decoder.Append(std::string_view(buf, static_cast<size_t>(n)));
     while (true) {
-      if (s.closing) break;
+      if (s.closing)
+        break;
       Message message;
       const FrameDecoder::Status status = decoder.Next(&message);
-      if (status == FrameDecoder::Status::kNeedMore) break;
+      if (status == FrameDecoder::Status::kNeedMore)
+        break;
       if (status == FrameDecoder::Status::kError) {
         error = decoder.error();
         failed = true;
         break;
       }
-      if (s.on_message) s.on_message(std::move(message));
+      if (s.on_message)
+        s.on_message(std::move(message));
     }
-    if (s.closing) break;
+    if (s.closing)
+      break;
   }
   if (failed) {
     Trace({{"event", "ipc.error"}, {"peer", s.peer_name}, {"error", error}});
@@ -149,7 +165,8 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
     s.send_closed = true;
   }
   s.Shutdown();
-  if (!s.closing && s.on_closed) s.on_closed(failed ? error : std::string());
+  if (!s.closing && s.on_closed)
+    s.on_closed(failed ? error : std::string());
   // Drop the callbacks (and whatever they hold) on this thread.
   s.on_message = nullptr;
   s.on_closed = nullptr;

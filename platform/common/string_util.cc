@@ -8,8 +8,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool IsScalar(char32_t c) { return c <= 0x10FFFF && !IsSurrogate(c); }
+bool IsSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+bool IsScalar(char32_t c) {
+  return c <= 0x10FFFF && !IsSurrogate(c);
+}
 
 // Decodes one code point from |s| at |*i| and advances |*i|. Ill-formed
 // sequences yield U+FFFD and consume their maximal subpart (as the Unicode
@@ -17,7 +21,8 @@ bool IsScalar(char32_t c) { return c <= 0x10FFFF && !IsSurrogate(c); }
 char32_t NextUTF8(std::string_view s, size_t* i) {
   const auto b0 = static_cast<uint8_t>(s[*i]);
   ++*i;
-  if (b0 < 0x80) return b0;
+  if (b0 < 0x80)
+    return b0;
   int extra;
   char32_t cp;
   uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
@@ -27,22 +32,28 @@ char32_t NextUTF8(std::string_view s, size_t* i) {
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     extra = 2;
     cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;  // no surrogates
+    if (b0 == 0xE0)
+      lo = 0xA0;
+    if (b0 == 0xED)
+      hi = 0x9F;  // no surrogates
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     extra = 3;
     cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
+    if (b0 == 0xF0)
+      lo = 0x90;
+    if (b0 == 0xF4)
+      hi = 0x8F;
   } else {
     return kReplacement;
   }
   for (int k = 0; k < extra; ++k) {
-    if (*i >= s.size()) return kReplacement;
+    if (*i >= s.size())
+      return kReplacement;
     const auto b = static_cast<uint8_t>(s[*i]);
     const uint8_t l = k == 0 ? lo : 0x80;
     const uint8_t h = k == 0 ? hi : 0xBF;
-    if (b < l || b > h) return kReplacement;  // do not consume |b|
+    if (b < l || b > h)
+      return kReplacement;  // do not consume |b|
     cp = (cp << 6) | (b & 0x3F);
     ++*i;
   }
@@ -53,7 +64,8 @@ char32_t NextUTF8(std::string_view s, size_t* i) {
 char32_t NextUTF16(std::u16string_view s, size_t* i) {
   const char32_t c = s[*i];
   ++*i;
-  if (c < 0xD800 || c > 0xDFFF) return c;
+  if (c < 0xD800 || c > 0xDFFF)
+    return c;
   if (c <= 0xDBFF && *i < s.size()) {
     const char32_t d = s[*i];
     if (d >= 0xDC00 && d <= 0xDFFF) {
@@ -107,7 +119,8 @@ std::u16string UTF8ToUTF16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   size_t i = 0;
-  while (i < utf8.size()) AppendUTF16(NextUTF8(utf8, &i), &out);
+  while (i < utf8.size())
+    AppendUTF16(NextUTF8(utf8, &i), &out);
   return out;
 }
 
@@ -115,7 +128,8 @@ std::string UTF16ToUTF8(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size());
   size_t i = 0;
-  while (i < utf16.size()) AppendUTF8(NextUTF16(utf16, &i), &out);
+  while (i < utf16.size())
+    AppendUTF8(NextUTF16(utf16, &i), &out);
   return out;
 }
 
@@ -126,7 +140,8 @@ std::u16string WideToUTF16(std::wstring_view wide) {
   } else {
     std::u16string out;
     out.reserve(wide.size());
-    for (wchar_t w : wide) AppendUTF16(WideUnit(w), &out);
+    for (wchar_t w : wide)
+      AppendUTF16(WideUnit(w), &out);
     return out;
   }
 }
@@ -150,7 +165,8 @@ std::string WideToUTF8(std::wstring_view wide) {
   } else {
     std::string out;
     out.reserve(wide.size());
-    for (wchar_t w : wide) AppendUTF8(WideUnit(w), &out);
+    for (wchar_t w : wide)
+      AppendUTF8(WideUnit(w), &out);
     return out;
   }
 }

@@ -16,7 +16,8 @@ namespace {
 int TraceFd() {
   static const int fd = [] {
     const char* path = std::getenv("VELTO_TRACE");
-    if (!path || !*path) return -1;
+    if (!path || !*path)
+      return -1;
     int f;
     do {
       f = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -33,13 +34,17 @@ std::mutex& TraceMutex() {
 
 }  // namespace
 
-bool TraceEnabled() { return TraceFd() >= 0; }
+bool TraceEnabled() {
+  return TraceFd() >= 0;
+}
 
 void Trace(nlohmann::json event) {
   const int fd = TraceFd();
-  if (fd < 0) return;
+  if (fd < 0)
+    return;
   try {
-    if (!event.is_object()) event = nlohmann::json{{"event", event}};
+    if (!event.is_object())
+      event = nlohmann::json{{"event", event}};
     event["pid"] = static_cast<int64_t>(::getpid());
     std::string line =
         event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

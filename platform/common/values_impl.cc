@@ -8,35 +8,50 @@ namespace velto {
 ListValueImpl::ListValueImpl(std::vector<ipc::Value> values)
     : values_(std::move(values)) {}
 
-bool ListValueImpl::IsValid() { return true; }
-bool ListValueImpl::IsOwned() { return false; }
-bool ListValueImpl::IsReadOnly() { return read_only_; }
+bool ListValueImpl::IsValid() {
+  return true;
+}
+bool ListValueImpl::IsOwned() {
+  return false;
+}
+bool ListValueImpl::IsReadOnly() {
+  return read_only_;
+}
 
 bool ListValueImpl::IsSame(CefRefPtr<CefListValue> that) {
   return that.get() == static_cast<CefListValue*>(this);
 }
 
 bool ListValueImpl::IsEqual(CefRefPtr<CefListValue> that) {
-  if (!that) return false;
-  if (IsSame(that)) return true;
+  if (!that)
+    return false;
+  if (IsSame(that))
+    return true;
   auto* other = dynamic_cast<ListValueImpl*>(that.get());
-  if (other) return values_ == other->values_;
+  if (other)
+    return values_ == other->values_;
   // Another implementation: compare through the interface.
-  if (that->GetSize() != values_.size()) return false;
+  if (that->GetSize() != values_.size())
+    return false;
   for (size_t i = 0; i < values_.size(); ++i) {
-    if (that->GetType(i) != GetType(i)) return false;
+    if (that->GetType(i) != GetType(i))
+      return false;
     switch (GetType(i)) {
       case VTYPE_BOOL:
-        if (that->GetBool(i) != GetBool(i)) return false;
+        if (that->GetBool(i) != GetBool(i))
+          return false;
         break;
       case VTYPE_INT:
-        if (that->GetInt(i) != GetInt(i)) return false;
+        if (that->GetInt(i) != GetInt(i))
+          return false;
         break;
       case VTYPE_DOUBLE:
-        if (that->GetDouble(i) != GetDouble(i)) return false;
+        if (that->GetDouble(i) != GetDouble(i))
+          return false;
         break;
       case VTYPE_STRING:
-        if (that->GetString(i) != GetString(i)) return false;
+        if (that->GetString(i) != GetString(i))
+          return false;
         break;
       default:
         break;
@@ -50,27 +65,33 @@ CefRefPtr<CefListValue> ListValueImpl::Copy() {
 }
 
 bool ListValueImpl::SetSize(size_t size) {
-  if (read_only_) return false;
+  if (read_only_)
+    return false;
   values_.resize(size);
   return true;
 }
 
-size_t ListValueImpl::GetSize() { return values_.size(); }
+size_t ListValueImpl::GetSize() {
+  return values_.size();
+}
 
 bool ListValueImpl::Clear() {
-  if (read_only_) return false;
+  if (read_only_)
+    return false;
   values_.clear();
   return true;
 }
 
 bool ListValueImpl::Remove(size_t index) {
-  if (read_only_ || index >= values_.size()) return false;
+  if (read_only_ || index >= values_.size())
+    return false;
   values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
   return true;
 }
 
 CefValueType ListValueImpl::GetType(size_t index) {
-  if (index >= values_.size()) return VTYPE_INVALID;
+  if (index >= values_.size())
+    return VTYPE_INVALID;
   switch (values_[index].index()) {
     case 0:
       return VTYPE_NULL;
@@ -87,27 +108,33 @@ CefValueType ListValueImpl::GetType(size_t index) {
 }
 
 bool ListValueImpl::GetBool(size_t index) {
-  if (index >= values_.size()) return false;
+  if (index >= values_.size())
+    return false;
   const bool* v = std::get_if<bool>(&values_[index]);
   return v ? *v : false;
 }
 
 int ListValueImpl::GetInt(size_t index) {
-  if (index >= values_.size()) return 0;
+  if (index >= values_.size())
+    return 0;
   const int32_t* v = std::get_if<int32_t>(&values_[index]);
   return v ? *v : 0;
 }
 
 double ListValueImpl::GetDouble(size_t index) {
-  if (index >= values_.size()) return 0;
-  if (const double* v = std::get_if<double>(&values_[index])) return *v;
+  if (index >= values_.size())
+    return 0;
+  if (const double* v = std::get_if<double>(&values_[index]))
+    return *v;
   // As in CEF, an integer reads as a double too.
-  if (const int32_t* v = std::get_if<int32_t>(&values_[index])) return *v;
+  if (const int32_t* v = std::get_if<int32_t>(&values_[index]))
+    return *v;
   return 0;
 }
 
 CefString ListValueImpl::GetString(size_t index) {
-  if (index >= values_.size()) return CefString();
+  if (index >= values_.size())
+    return CefString();
   const std::u16string* v = std::get_if<std::u16string>(&values_[index]);
   return v ? CefString(*v) : CefString();
 }
@@ -129,9 +156,11 @@ bool ListValueImpl::SetString(size_t index, const CefString& value) {
 }
 
 bool ListValueImpl::Set(size_t index, ipc::Value value) {
-  if (read_only_) return false;
+  if (read_only_)
+    return false;
   if (index >= values_.size()) {
-    if (index >= values_.max_size() - 1) return false;
+    if (index >= values_.max_size() - 1)
+      return false;
     values_.resize(index + 1);
   }
   values_[index] = std::move(value);
@@ -165,15 +194,20 @@ CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
   return result;
 }
 
-bool ProcessMessageImpl::IsValid() { return true; }
-bool ProcessMessageImpl::IsReadOnly() { return read_only_; }
-
-CefRefPtr<CefProcessMessage> ProcessMessageImpl::Copy() {
-  return new ProcessMessageImpl(name_,
-                                new ListValueImpl(arguments_->values()));
+bool ProcessMessageImpl::IsValid() {
+  return true;
+}
+bool ProcessMessageImpl::IsReadOnly() {
+  return read_only_;
 }
 
-CefString ProcessMessageImpl::GetName() { return CefString(name_); }
+CefRefPtr<CefProcessMessage> ProcessMessageImpl::Copy() {
+  return new ProcessMessageImpl(name_, new ListValueImpl(arguments_->values()));
+}
+
+CefString ProcessMessageImpl::GetName() {
+  return CefString(name_);
+}
 
 CefRefPtr<CefListValue> ProcessMessageImpl::GetArgumentList() {
   return arguments_;

@@ -15,21 +15,29 @@ enum Tag : uint8_t {
   kTagString = 4,
 };
 
-void PutU8(std::string* out, uint8_t v) { out->push_back(static_cast<char>(v)); }
+void PutU8(std::string* out, uint8_t v) {
+  out->push_back(static_cast<char>(v));
+}
 
 void PutU32(std::string* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out->push_back(static_cast<char>(v >> (8 * i)));
 }
 
 void PutU64(std::string* out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    out->push_back(static_cast<char>(v >> (8 * i)));
 }
 
 void PutString(std::string* out, const std::u16string& s) {
   PutU32(out, static_cast<uint32_t>(s.size()));
+  // Sized once: script calls carry long strings often enough to matter.
+  const size_t start = out->size();
+  out->resize(start + 2 * s.size());
+  char* p = out->data() + start;
   for (char16_t c : s) {
-    out->push_back(static_cast<char>(c & 0xFF));
-    out->push_back(static_cast<char>(c >> 8));
+    *p++ = static_cast<char>(c & 0xFF);
+    *p++ = static_cast<char>(c >> 8);
   }
 }
 
@@ -50,22 +58,26 @@ class Reader {
   const std::string& error() const { return error_; }
 
   void Fail(std::string message) {
-    if (error_.empty()) error_ = std::move(message);
+    if (error_.empty())
+      error_ = std::move(message);
   }
 
   bool U8(uint8_t* v, const char* what) {
-    if (!Need(1, what)) return false;
+    if (!Need(1, what))
+      return false;
     *v = static_cast<uint8_t>(data_[pos_++]);
     return true;
   }
   bool U32(uint32_t* v, const char* what) {
-    if (!Need(4, what)) return false;
+    if (!Need(4, what))
+      return false;
     *v = LoadU32(data_.data() + pos_);
     pos_ += 4;
     return true;
   }
   bool U64(uint64_t* v, const char* what) {
-    if (!Need(8, what)) return false;
+    if (!Need(8, what))
+      return false;
     uint64_t r = 0;
     for (int i = 0; i < 8; ++i)
       r |= static_cast<uint64_t>(static_cast<uint8_t>(data_[pos_ + i]))
@@ -76,7 +88,8 @@ class Reader {
   }
   bool String(std::u16string* s, const char* what) {
     uint32_t units;
-    if (!U32(&units, what)) return false;
+    if (!U32(&units, what))
+      return false;
     if (units > remaining() / 2) {
       Fail("string length " + std::to_string(units) +
            " runs past the end of the payload");
@@ -85,8 +98,9 @@ class Reader {
     s->resize(units);
     const char* p = data_.data() + pos_;
     for (uint32_t i = 0; i < units; ++i) {
-      (*s)[i] = static_cast<char16_t>(static_cast<uint8_t>(p[2 * i]) |
-                                      (static_cast<uint8_t>(p[2 * i + 1]) << 8));
+      (*s)[i] =
+          static_cast<char16_t>(static_cast<uint8_t>(p[2 * i]) |
+                                (static_cast<uint8_t>(p[2 * i + 1]) << 8));
     }
     pos_ += static_cast<size_t>(units) * 2;
     return true;
@@ -94,7 +108,8 @@ class Reader {
 
  private:
   bool Need(size_t n, const char* what) {
-    if (remaining() >= n) return true;
+    if (remaining() >= n)
+      return true;
     Fail(std::string("payload ends inside the ") + what);
     return false;
   }
@@ -106,14 +121,16 @@ class Reader {
 
 bool ReadValue(Reader* r, size_t index, Value* out) {
   uint8_t tag;
-  if (!r->U8(&tag, "value tag")) return false;
+  if (!r->U8(&tag, "value tag"))
+    return false;
   switch (tag) {
     case kTagNull:
       *out = std::monostate{};
       return true;
     case kTagBool: {
       uint8_t b;
-      if (!r->U8(&b, "bool value")) return false;
+      if (!r->U8(&b, "bool value"))
+        return false;
       if (b > 1) {
         r->Fail("bool byte " + std::to_string(b) + " at argument " +
                 std::to_string(index) + " is neither 0 nor 1");
@@ -124,19 +141,22 @@ bool ReadValue(Reader* r, size_t index, Value* out) {
     }
     case kTagInt: {
       uint32_t v;
-      if (!r->U32(&v, "int value")) return false;
+      if (!r->U32(&v, "int value"))
+        return false;
       *out = static_cast<int32_t>(v);
       return true;
     }
     case kTagDouble: {
       uint64_t v;
-      if (!r->U64(&v, "double value")) return false;
+      if (!r->U64(&v, "double value"))
+        return false;
       *out = std::bit_cast<double>(v);
       return true;
     }
     case kTagString: {
       std::u16string s;
-      if (!r->String(&s, "string length")) return false;
+      if (!r->String(&s, "string length"))
+        return false;
       *out = std::move(s);
       return true;
     }
@@ -186,14 +206,16 @@ std::string EncodeFrame(const Message& message) {
     }
   }
   const auto payload = static_cast<uint32_t>(out.size() - 4);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(payload >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<char>(payload >> (8 * i));
   return out;
 }
 
 std::optional<Message> DecodePayload(std::string_view payload,
                                      std::string* error) {
   auto fail = [error](const std::string& message) -> std::optional<Message> {
-    if (error) *error = message;
+    if (error)
+      *error = message;
     return std::nullopt;
   };
   if (payload.size() > kMaxPayloadSize)
@@ -205,14 +227,18 @@ std::optional<Message> DecodePayload(std::string_view payload,
   uint8_t kind;
   uint32_t browser_id;
   uint32_t count;
-  if (!r.U8(&kind, "message kind")) return fail(r.error());
+  if (!r.U8(&kind, "message kind"))
+    return fail(r.error());
   if (kind > static_cast<uint8_t>(Kind::kSyncReply))
     return fail("unknown message kind " + std::to_string(kind));
   m.kind = static_cast<Kind>(kind);
-  if (!r.U32(&browser_id, "browser id")) return fail(r.error());
+  if (!r.U32(&browser_id, "browser id"))
+    return fail(r.error());
   m.browser_id = static_cast<int32_t>(browser_id);
-  if (!r.String(&m.name, "name length")) return fail(r.error());
-  if (!r.U32(&count, "argument count")) return fail(r.error());
+  if (!r.String(&m.name, "name length"))
+    return fail(r.error());
+  if (!r.U32(&count, "argument count"))
+    return fail(r.error());
   // Every value takes at least one byte: check before reserving.
   if (count > r.remaining())
     return fail("argument count " + std::to_string(count) +
@@ -220,7 +246,8 @@ std::optional<Message> DecodePayload(std::string_view payload,
   m.args.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     Value v;
-    if (!ReadValue(&r, i, &v)) return fail(r.error());
+    if (!ReadValue(&r, i, &v))
+      return fail(r.error());
     m.args.push_back(std::move(v));
   }
   if (r.remaining() != 0)
@@ -230,7 +257,8 @@ std::optional<Message> DecodePayload(std::string_view payload,
 }
 
 void FrameDecoder::Append(std::string_view bytes) {
-  if (!error_.empty() || bytes.empty()) return;
+  if (!error_.empty() || bytes.empty())
+    return;
   // Drop consumed bytes now and then, not on every message.
   if (offset_ == buffer_.size()) {
     buffer_.clear();
@@ -243,15 +271,18 @@ void FrameDecoder::Append(std::string_view bytes) {
 }
 
 FrameDecoder::Status FrameDecoder::Next(Message* out) {
-  if (!error_.empty()) return Status::kError;
+  if (!error_.empty())
+    return Status::kError;
   const size_t available = buffer_.size() - offset_;
-  if (available < 4) return Status::kNeedMore;
+  if (available < 4)
+    return Status::kNeedMore;
   const uint32_t length = LoadU32(buffer_.data() + offset_);
   if (length > kMaxPayloadSize) {
     error_ = OversizedError(length);
     return Status::kError;
   }
-  if (available - 4 < length) return Status::kNeedMore;
+  if (available - 4 < length)
+    return Status::kNeedMore;
   std::string error;
   std::optional<Message> m = DecodePayload(
       std::string_view(buffer_.data() + offset_ + 4, length), &error);
@@ -264,7 +295,8 @@ FrameDecoder::Status FrameDecoder::Next(Message* out) {
     buffer_.clear();
     offset_ = 0;
   }
-  if (out) *out = std::move(*m);
+  if (out)
+    *out = std::move(*m);
   return Status::kMessage;
 }
 

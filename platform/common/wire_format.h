@@ -28,8 +28,8 @@ enum class Kind : uint8_t {
   kSyncReply = 3,       // the answer to a kSyncRequest
 };
 
-using Value = std::variant<std::monostate, bool, int32_t, double,
-                           std::u16string>;
+using Value =
+    std::variant<std::monostate, bool, int32_t, double, std::u16string>;
 
 struct Message {
   Kind kind = Kind::kControl;

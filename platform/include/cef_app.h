@@ -12,10 +12,13 @@
 class CefApp;
 
 // Runs a sub-process: its exit code, or -1 in the browser process.
-int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
+int CefExecuteProcess(const CefMainArgs& args,
+                      CefRefPtr<CefApp> application,
                       void* windows_sandbox_info);
-bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
-                   CefRefPtr<CefApp> application, void* windows_sandbox_info);
+bool CefInitialize(const CefMainArgs& args,
+                   const CefSettings& settings,
+                   CefRefPtr<CefApp> application,
+                   void* windows_sandbox_info);
 void CefShutdown();
 void CefDoMessageLoopWork();
 // Runs the UI thread's loop until CefQuitMessageLoop.

@@ -39,19 +39,23 @@ class CefRefCount {
   mutable std::atomic<int32_t> count_{0};
 };
 
-#define IMPLEMENT_REFCOUNTING(ClassName)                         \
- public:                                                         \
-  void AddRef() const override { ref_count_.AddRef(); }         \
-  bool Release() const override {                                \
-    if (ref_count_.Release()) {                                  \
-      delete static_cast<const ClassName*>(this);                \
-      return true;                                               \
-    }                                                            \
-    return false;                                                \
-  }                                                              \
-  bool HasOneRef() const override { return ref_count_.HasOneRef(); } \
-                                                                 \
- private:                                                        \
+#define IMPLEMENT_REFCOUNTING(ClassName)          \
+ public:                                          \
+  void AddRef() const override {                  \
+    ref_count_.AddRef();                          \
+  }                                               \
+  bool Release() const override {                 \
+    if (ref_count_.Release()) {                   \
+      delete static_cast<const ClassName*>(this); \
+      return true;                                \
+    }                                             \
+    return false;                                 \
+  }                                               \
+  bool HasOneRef() const override {               \
+    return ref_count_.HasOneRef();                \
+  }                                               \
+                                                  \
+ private:                                         \
   CefRefCount ref_count_
 
 #define DISALLOW_COPY_AND_ASSIGN(ClassName) \

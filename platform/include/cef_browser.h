@@ -43,7 +43,8 @@ class CefBrowserHost : public virtual CefBase {
  public:
   // Starts creating a browser; OnAfterCreated reports it later.
   static bool CreateBrowser(const CefWindowInfo& windowInfo,
-                            CefRefPtr<CefClient> client, const CefString& url,
+                            CefRefPtr<CefClient> client,
+                            const CefString& url,
                             const CefBrowserSettings& settings,
                             CefRefPtr<CefRequestContext> request_context);
 

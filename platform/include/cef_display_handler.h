@@ -15,9 +15,9 @@ class CefDisplayHandler : public virtual CefBase {
                                const CefString& /*url*/) {}
   virtual void OnTitleChange(CefRefPtr<CefBrowser> /*browser*/,
                              const CefString& /*title*/) {}
-  virtual void OnFaviconURLChange(
-      CefRefPtr<CefBrowser> /*browser*/,
-      const std::vector<CefString>& /*icon_urls*/) {}
+  virtual void OnFaviconURLChange(CefRefPtr<CefBrowser> /*browser*/,
+                                  const std::vector<CefString>& /*icon_urls*/) {
+  }
   virtual void OnFullscreenModeChange(CefRefPtr<CefBrowser> /*browser*/,
                                       bool /*fullscreen*/) {}
   virtual bool OnTooltip(CefRefPtr<CefBrowser> /*browser*/,
@@ -28,7 +28,8 @@ class CefDisplayHandler : public virtual CefBase {
                                const CefString& /*value*/) {}
   virtual bool OnConsoleMessage(CefRefPtr<CefBrowser> /*browser*/,
                                 const CefString& /*message*/,
-                                const CefString& /*source*/, int /*line*/) {
+                                const CefString& /*source*/,
+                                int /*line*/) {
     return false;
   }
 };

@@ -25,8 +25,10 @@ class CefJSDialogHandler : public virtual CefBase {
     return false;
   }
   virtual bool OnBeforeUnloadDialog(
-      CefRefPtr<CefBrowser> /*browser*/, const CefString& /*message_text*/,
-      bool /*is_reload*/, CefRefPtr<CefJSDialogCallback> /*callback*/) {
+      CefRefPtr<CefBrowser> /*browser*/,
+      const CefString& /*message_text*/,
+      bool /*is_reload*/,
+      CefRefPtr<CefJSDialogCallback> /*callback*/) {
     return false;
   }
   virtual void OnResetDialogState(CefRefPtr<CefBrowser> /*browser*/) {}

@@ -11,7 +11,8 @@ class CefLoadHandler : public virtual CefBase {
   using ErrorCode = cef_errorcode_t;
 
   virtual void OnLoadingStateChange(CefRefPtr<CefBrowser> /*browser*/,
-                                    bool /*isLoading*/, bool /*canGoBack*/,
+                                    bool /*isLoading*/,
+                                    bool /*canGoBack*/,
                                     bool /*canGoForward*/) {}
   virtual void OnLoadStart(CefRefPtr<CefBrowser> /*browser*/,
                            CefRefPtr<CefFrame> /*frame*/) {}

@@ -37,16 +37,17 @@ class CefRenderProcessHandler : public virtual CefBase {
   virtual void OnContextReleased(CefRefPtr<CefBrowser> /*browser*/,
                                  CefRefPtr<CefFrame> /*frame*/,
                                  CefRefPtr<CefV8Context> /*context*/) {}
-  virtual void OnUncaughtException(
-      CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
-      CefRefPtr<CefV8Context> /*context*/,
-      CefRefPtr<CefV8Exception> /*exception*/,
-      CefRefPtr<CefV8StackTrace> /*stackTrace*/) {}
+  virtual void OnUncaughtException(CefRefPtr<CefBrowser> /*browser*/,
+                                   CefRefPtr<CefFrame> /*frame*/,
+                                   CefRefPtr<CefV8Context> /*context*/,
+                                   CefRefPtr<CefV8Exception> /*exception*/,
+                                   CefRefPtr<CefV8StackTrace> /*stackTrace*/) {}
   virtual void OnFocusedNodeChanged(CefRefPtr<CefBrowser> /*browser*/,
                                     CefRefPtr<CefFrame> /*frame*/,
                                     CefRefPtr<CefDOMNode> /*node*/) {}
   virtual bool OnProcessMessageReceived(
-      CefRefPtr<CefBrowser> /*browser*/, CefProcessId /*source_process*/,
+      CefRefPtr<CefBrowser> /*browser*/,
+      CefProcessId /*source_process*/,
       CefRefPtr<CefProcessMessage> /*message*/) {
     return false;
   }

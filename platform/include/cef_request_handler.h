@@ -43,13 +43,15 @@ class CefRequestHandler : public virtual CefBase {
   }
   // IO thread.
   virtual ReturnValue OnBeforeResourceLoad(
-      CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+      CefRefPtr<CefBrowser> /*browser*/,
+      CefRefPtr<CefFrame> /*frame*/,
       CefRefPtr<CefRequest> /*request*/,
       CefRefPtr<CefRequestCallback> /*callback*/) {
     return RV_CONTINUE;
   }
   virtual CefRefPtr<CefResourceHandler> GetResourceHandler(
-      CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+      CefRefPtr<CefBrowser> /*browser*/,
+      CefRefPtr<CefFrame> /*frame*/,
       CefRefPtr<CefRequest> /*request*/) {
     return nullptr;
   }
@@ -64,7 +66,8 @@ class CefRequestHandler : public virtual CefBase {
     return false;
   }
   virtual CefRefPtr<CefResponseFilter> GetResourceResponseFilter(
-      CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+      CefRefPtr<CefBrowser> /*browser*/,
+      CefRefPtr<CefFrame> /*frame*/,
       CefRefPtr<CefRequest> /*request*/,
       CefRefPtr<CefResponse> /*response*/) {
     return nullptr;
@@ -78,8 +81,10 @@ class CefRequestHandler : public virtual CefBase {
   // False cancels the request.
   virtual bool GetAuthCredentials(CefRefPtr<CefBrowser> /*browser*/,
                                   CefRefPtr<CefFrame> /*frame*/,
-                                  bool /*isProxy*/, const CefString& /*host*/,
-                                  int /*port*/, const CefString& /*realm*/,
+                                  bool /*isProxy*/,
+                                  const CefString& /*host*/,
+                                  int /*port*/,
+                                  const CefString& /*realm*/,
                                   const CefString& /*scheme*/,
                                   CefRefPtr<CefAuthCallback> /*callback*/) {
     return false;

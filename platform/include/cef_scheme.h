@@ -6,8 +6,10 @@
 
 class CefSchemeRegistrar : public virtual CefBase {
  public:
-  virtual bool AddCustomScheme(const CefString& scheme_name, bool is_standard,
-                               bool is_local, bool is_display_isolated) = 0;
+  virtual bool AddCustomScheme(const CefString& scheme_name,
+                               bool is_standard,
+                               bool is_local,
+                               bool is_display_isolated) = 0;
 };
 
 #endif  // PLATFORM_INCLUDE_CEF_SCHEME_H_

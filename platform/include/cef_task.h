@@ -11,7 +11,8 @@ class CefTask : public virtual CefBase {
 
 bool CefCurrentlyOn(CefThreadId thread_id);
 bool CefPostTask(CefThreadId thread_id, CefRefPtr<CefTask> task);
-bool CefPostDelayedTask(CefThreadId thread_id, CefRefPtr<CefTask> task,
+bool CefPostDelayedTask(CefThreadId thread_id,
+                        CefRefPtr<CefTask> task,
                         int64 delay_ms);
 
 #endif  // PLATFORM_INCLUDE_CEF_TASK_H_

@@ -28,7 +28,8 @@ class CefV8Context : public virtual CefBase {
   virtual bool Enter() = 0;
   virtual bool Exit() = 0;
   virtual bool IsSame(CefRefPtr<CefV8Context> that) = 0;
-  virtual bool Eval(const CefString& code, CefRefPtr<CefV8Value>& retval,
+  virtual bool Eval(const CefString& code,
+                    CefRefPtr<CefV8Value>& retval,
                     CefRefPtr<CefV8Exception>& exception) = 0;
 };
 
@@ -38,7 +39,8 @@ class CefV8Handler : public virtual CefBase {
  public:
   // True when handled: |retval| becomes the result (empty: undefined) and a
   // non-empty |exception| is thrown.
-  virtual bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
+  virtual bool Execute(const CefString& name,
+                       CefRefPtr<CefV8Value> object,
                        const CefV8ValueList& arguments,
                        CefRefPtr<CefV8Value>& retval,
                        CefString& exception) = 0;
@@ -46,9 +48,12 @@ class CefV8Handler : public virtual CefBase {
 
 class CefV8Accessor : public virtual CefBase {
  public:
-  virtual bool Get(const CefString& name, const CefRefPtr<CefV8Value> object,
-                   CefRefPtr<CefV8Value>& retval, CefString& exception) = 0;
-  virtual bool Set(const CefString& name, const CefRefPtr<CefV8Value> object,
+  virtual bool Get(const CefString& name,
+                   const CefRefPtr<CefV8Value> object,
+                   CefRefPtr<CefV8Value>& retval,
+                   CefString& exception) = 0;
+  virtual bool Set(const CefString& name,
+                   const CefRefPtr<CefV8Value> object,
                    const CefRefPtr<CefV8Value> value,
                    CefString& exception) = 0;
 };
@@ -113,19 +118,23 @@ class CefV8Value : public virtual CefBase {
   virtual bool DeleteValue(int index) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(int index) = 0;
-  virtual bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
+  virtual bool SetValue(const CefString& key,
+                        CefRefPtr<CefV8Value> value,
                         PropertyAttribute attribute) = 0;
   virtual bool SetValue(int index, CefRefPtr<CefV8Value> value) = 0;
-  virtual bool SetValue(const CefString& key, AccessControl settings,
+  virtual bool SetValue(const CefString& key,
+                        AccessControl settings,
                         PropertyAttribute attribute) = 0;
   virtual bool GetKeys(std::vector<CefString>& keys) = 0;
   virtual int GetArrayLength() = 0;
   virtual CefString GetFunctionName() = 0;
   virtual CefRefPtr<CefV8Handler> GetFunctionHandler() = 0;
   virtual CefRefPtr<CefV8Value> ExecuteFunction(
-      CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments) = 0;
+      CefRefPtr<CefV8Value> object,
+      const CefV8ValueList& arguments) = 0;
   virtual CefRefPtr<CefV8Value> ExecuteFunctionWithContext(
-      CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> object,
+      CefRefPtr<CefV8Context> context,
+      CefRefPtr<CefV8Value> object,
       const CefV8ValueList& arguments) = 0;
 };
 

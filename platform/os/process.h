@@ -31,7 +31,8 @@ struct LaunchOptions {
 
 // Starts |path|. The child is killed when this process dies. Returns its
 // pid, or -1 with |error| set.
-int LaunchProcess(const std::string& path, const LaunchOptions& options,
+int LaunchProcess(const std::string& path,
+                  const LaunchOptions& options,
                   std::string* error);
 
 // The exit code of |pid| if it has ended (reaping it); a signal death gives

@@ -12,7 +12,9 @@ namespace {
 
 void SendHistoryGo(int browser_id, int offset) {
   if (RenderProcess* process = RenderProcess::Get())
-    process->Send({ipc::Kind::kControl, browser_id, control::kHistoryGo,
+    process->Send({ipc::Kind::kControl,
+                   browser_id,
+                   control::kHistoryGo,
                    {static_cast<int32_t>(offset)}});
 }
 
@@ -35,9 +37,8 @@ CefRefPtr<RenderFrame> RenderBrowser::CreateChildFrame(
     const std::u16string& name) {
   if (detached_)
     return nullptr;
-  CefRefPtr<RenderFrame> frame(
-      new RenderFrame(this, parent, ChildFrameId(id_, next_frame_number_++),
-                      name));
+  CefRefPtr<RenderFrame> frame(new RenderFrame(
+      this, parent, ChildFrameId(id_, next_frame_number_++), name));
   frames_[frame->GetIdentifier()] = frame;
   return frame;
 }

@@ -53,15 +53,14 @@ void RenderFrame::StartNavigation(const std::u16string& url,
   CefRefPtr<RequestImpl> request(new RequestImpl(
       url, "GET", IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME,
       type == NAVIGATION_RELOAD ? TT_RELOAD
-      : type == NAVIGATION_FORM_SUBMITTED ||
-              type == NAVIGATION_FORM_RESUBMITTED
+      : type == NAVIGATION_FORM_SUBMITTED || type == NAVIGATION_FORM_RESUBMITTED
           ? TT_FORM_SUBMIT
           : TT_LINK));
   request->SetReadOnly(true);
   CefRefPtr<CefRenderProcessHandler> handler = process->handler();
   const bool cancelled =
-      handler && handler->OnBeforeNavigation(browser_, this, request.get(),
-                                             type, false);
+      handler &&
+      handler->OnBeforeNavigation(browser_, this, request.get(), type, false);
   Trace({{"event", "navigation"},
          {"browser", browser_id()},
          {"frame", id_},
@@ -147,11 +146,10 @@ void RenderFrame::Commit(const std::string& html,
          {"url", Utf8(url)},
          {"source", source},
          {"html", html}});
-  SendToBrowser(control::kFrameCommit,
-                {static_cast<int32_t>(id_), IsMain(), url,
-                 static_cast<int32_t>(type),
-                 static_cast<int32_t>(history_index), title_,
-                 document.has_title()});
+  SendToBrowser(
+      control::kFrameCommit,
+      {static_cast<int32_t>(id_), IsMain(), url, static_cast<int32_t>(type),
+       static_cast<int32_t>(history_index), title_, document.has_title()});
 
   const std::u16string base =
       document.has_base_href() ? ResolveUrl(url_, document.base_href()) : url_;
@@ -201,9 +199,8 @@ void RenderFrame::Commit(const std::string& html,
     return;
   if (load_handler)
     load_handler->OnLoadEnd(browser_, this, http_status);
-  SendToBrowser(control::kLoadEnd,
-                {static_cast<int32_t>(id_), IsMain(),
-                 static_cast<int32_t>(http_status)});
+  SendToBrowser(control::kLoadEnd, {static_cast<int32_t>(id_), IsMain(),
+                                    static_cast<int32_t>(http_status)});
 }
 
 void RenderFrame::RunScript(const std::u16string& code,
@@ -273,9 +270,8 @@ void RenderFrame::ReportLoadError(int code,
          {"code", code},
          {"text", Utf8(text)},
          {"url", Utf8(url)}});
-  SendToBrowser(control::kLoadError,
-                {static_cast<int32_t>(id_), static_cast<int32_t>(code), text,
-                 url});
+  SendToBrowser(control::kLoadError, {static_cast<int32_t>(id_),
+                                      static_cast<int32_t>(code), text, url});
   RenderProcess* process = RenderProcess::Get();
   if (process && process->load_handler() && browser_)
     process->load_handler()->OnLoadError(
@@ -417,9 +413,8 @@ void RenderFrame::AddConsoleMessage(ConsoleLevel level,
          {"message", Utf8(message)},
          {"source", Utf8(source)},
          {"line", line}});
-  SendToBrowser(control::kConsole,
-                {UTF8ToUTF16(level_name), message, source,
-                 static_cast<int32_t>(line)});
+  SendToBrowser(control::kConsole, {UTF8ToUTF16(level_name), message, source,
+                                    static_cast<int32_t>(line)});
 }
 
 FetchResult RenderFrame::Fetch(const FetchRequest& request) {

@@ -62,8 +62,7 @@ class RenderFrame : public CefFrame, public PageHost {
   std::u16string GetUrl() override;
   std::u16string GetTitle() override;
   void SetTitle(const std::u16string& title) override;
-  void Navigate(const std::u16string& url,
-                cef_navigation_type_t type) override;
+  void Navigate(const std::u16string& url, cef_navigation_type_t type) override;
   void GoHistory(int offset) override;
   void OpenPopup(const std::u16string& url) override;
   void CloseWindow() override;

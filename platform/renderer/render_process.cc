@@ -142,8 +142,7 @@ std::optional<ipc::Message> RenderProcess::Request(
     std::vector<ipc::Value> args) {
   const int32_t id = NextRequestId();
   ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
-  request.args.insert(request.args.end(),
-                      std::make_move_iterator(args.begin()),
+  request.args.insert(request.args.end(), std::make_move_iterator(args.begin()),
                       std::make_move_iterator(args.end()));
   std::unique_lock<std::mutex> lock(pending_->mutex);
   if (pending_->closed)
@@ -170,8 +169,7 @@ void RenderProcess::RequestAsync(int browser_id,
                                  ReplyCallback done) {
   const int32_t id = NextRequestId();
   ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
-  request.args.insert(request.args.end(),
-                      std::make_move_iterator(args.begin()),
+  request.args.insert(request.args.end(), std::make_move_iterator(args.begin()),
                       std::make_move_iterator(args.end()));
   {
     std::lock_guard<std::mutex> lock(pending_->mutex);
@@ -192,9 +190,8 @@ void RenderProcess::OnReaderMessage(
     ipc::Message message) {
   std::shared_ptr<TaskLoop> loop = weak_loop.lock();
   if (message.kind == ipc::Kind::kSyncReply) {
-    const auto* id = message.args.empty()
-                         ? nullptr
-                         : std::get_if<int32_t>(&message.args[0]);
+    const auto* id =
+        message.args.empty() ? nullptr : std::get_if<int32_t>(&message.args[0]);
     if (!id)
       return;
     std::unique_lock<std::mutex> lock(pending->mutex);
@@ -213,10 +210,10 @@ void RenderProcess::OnReaderMessage(
     pending->callbacks.erase(callback);
     lock.unlock();
     if (loop)
-      loop->PostTask([done = std::move(done),
-                      message = std::move(message)]() mutable {
-        done(std::move(message));
-      });
+      loop->PostTask(
+          [done = std::move(done), message = std::move(message)]() mutable {
+            done(std::move(message));
+          });
     return;
   }
   if (loop)
@@ -253,8 +250,7 @@ void RenderProcess::OnControlMessage(const ipc::Message& message) {
   };
 
   if (message.name == control::kBrowserCreate) {
-    const auto* popup =
-        args.size() < 2 ? nullptr : std::get_if<bool>(&args[1]);
+    const auto* popup = args.size() < 2 ? nullptr : std::get_if<bool>(&args[1]);
     CefRefPtr<RenderBrowser> browser(
         new RenderBrowser(message.browser_id, popup && *popup));
     browsers_[message.browser_id] = browser;
@@ -278,8 +274,10 @@ void RenderProcess::OnControlMessage(const ipc::Message& message) {
 
   if (message.name == control::kBeforeUnload) {
     const bool proceed = browser->main_frame()->MayLeave(false);
-    Send({ipc::Kind::kControl, message.browser_id,
-          control::kBeforeUnloadResult, {proceed}});
+    Send({ipc::Kind::kControl,
+          message.browser_id,
+          control::kBeforeUnloadResult,
+          {proceed}});
     return;
   }
 
@@ -304,9 +302,9 @@ void RenderProcess::OnProcessMessage(const ipc::Message& message) {
   if (it == browsers_.end())
     return;
   CefRefPtr<RenderBrowser> browser = it->second;
-  const bool handled =
-      handler_ && handler_->OnProcessMessageReceived(
-                      browser, PID_BROWSER, ProcessMessageImpl::FromWire(message));
+  const bool handled = handler_ && handler_->OnProcessMessageReceived(
+                                       browser, PID_BROWSER,
+                                       ProcessMessageImpl::FromWire(message));
   Trace({{"event", "process.message"},
          {"from", "browser"},
          {"to", "renderer"},

@@ -40,6 +40,11 @@ V8Engine::V8Engine()
                                                       kUncaughtStackFrames);
 }
 
+// libnode is built without RTTI, so the sanitizer's dynamic type check of the
+// allocator would need type information that does not exist.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
 V8Engine::~V8Engine() {
   isolate_->Exit();
   isolate_->Dispose();

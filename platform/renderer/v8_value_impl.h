@@ -14,9 +14,10 @@ class V8Engine;
 
 class V8ValueImpl : public CefV8Value {
  public:
-  // Wraps |value| (not empty). |context| is where property access and calls
-  // run; it may be empty for primitives, in which case the current context
-  // is used when one is needed. Needs the engine to be running.
+  // Wraps |value|; null when it is empty or no engine runs. For an object,
+  // |context| is where its properties are read and its calls made, and the
+  // wrapper stays valid while that context's V8ContextImpl is not disposed.
+  // Primitives ignore |context| and stay valid until the engine stops.
   static CefRefPtr<V8ValueImpl> Wrap(v8::Local<v8::Value> value,
                                      v8::Local<v8::Context> context);
   // The V8ValueImpl behind |value|, or null for other implementations.

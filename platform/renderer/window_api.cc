@@ -98,9 +98,7 @@ template <
     void (WindowApi::*kMethod)(const v8::FunctionCallbackInfo<v8::Value>&)>
 // static
 void WindowApi::Thunk(const v8::FunctionCallbackInfo<v8::Value>& info) {
-  int api_id = info.Data()
-                   ->Int32Value(info.GetIsolate()->GetCurrentContext())
-                   .FromMaybe(0);
+  const int api_id = info.Data().As<v8::Integer>()->Value();
   if (WindowApi* api = FromId(api_id); api && api->host_) {
     (api->*kMethod)(info);
   }

@@ -380,12 +380,12 @@ void XmlHttpRequest::Finish(FetchResult result, bool async) {
   WindowApi* api = WindowApi::FromId(api_id_);
   v8::HandleScope handle_scope(isolate_);
   v8::Local<v8::Context> context = api->GetV8Context();
-  if (context.IsEmpty() || self_.IsEmpty()) {
+  // This handle keeps the object alive for the events below.
+  v8::Local<v8::Object> keep_alive = self_.Get(isolate_);
+  if (context.IsEmpty() || keep_alive.IsEmpty()) {
     return;
   }
   v8::Context::Scope context_scope(context);
-  // The local handle keeps the object alive for the events below.
-  v8::Local<v8::Object> self = self_.Get(isolate_);
   KeepAlive(false);
 
   failed_ = result.error != 0;
@@ -413,7 +413,6 @@ void XmlHttpRequest::Finish(FetchResult result, bool async) {
       Fire(failed_ ? "error" : "load", generation)) {
     Fire("loadend", generation);
   }
-  static_cast<void>(self);
 }
 
 void XmlHttpRequest::Abort(WindowApi* api,

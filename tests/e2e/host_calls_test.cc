@@ -48,8 +48,9 @@ void ExpectCases(const HostRun& run,
   EXPECT_TRUE(outside.empty()) << ::testing::PrintToString(outside);
 
   std::vector<std::string> expected_order;
-  for (const CaseExpectation& row : table)
+  for (const CaseExpectation& row : table) {
     expected_order.push_back(row.name);
+  }
   EXPECT_EQ(order, expected_order) << "the page and the table disagree";
   for (const CaseExpectation& row : table) {
     SCOPED_TRACE(row.name);
@@ -78,8 +79,9 @@ std::vector<CaseExpectation> ForwardingTable() {
       {"unnamed_arrow_function", {{"getToken", ""}}},
       {"string_then_function", {{"switchLineCode", "line2", "onSwitched"}}},
       {"empty_string_then_string", {{"getToken", "", "x"}}},
-      {"unicode", {{"getToken", "\xE7\x9B\xB4\xE6\x92\xAD", "\xF0\x9F\x98\x80",
-                    "\xC3\xA9"}}},
+      {"unicode",
+       {{"getToken", "\xE7\x9B\xB4\xE6\x92\xAD", "\xF0\x9F\x98\x80",
+         "\xC3\xA9"}}},
       {"special_characters",
        {{"getToken", "quote\" back\\slash", "line\nbreak\ttab",
          std::string("nul\0inside", 10)}}},
@@ -116,16 +118,15 @@ TEST_F(HostCallsTest, EachCallSendsItsNameAndArgumentsOrNothingAtAll) {
 TEST_F(HostCallsTest, FunctionsThePageReplacesOrDeletesNoLongerReachTheHost) {
   const HostRun run = RunPage("host_replaced.html");
   ASSERT_EQ(run.exit_code, 0) << run.description;
-  ExpectCases(run, {
-                       {"replaced", {}},
-                       {"replaced_stays_replaced", {}},
-                       {"deleted", {}},
-                       // The function object itself still works.
-                       {"copy_taken_before_replacing",
-                        {{"switchLineCode", "saved"}}},
-                       {"others_still_reach_the_host",
-                        {{"isLineConnected", "still"}}},
-                   });
+  ExpectCases(
+      run, {
+               {"replaced", {}},
+               {"replaced_stays_replaced", {}},
+               {"deleted", {}},
+               // The function object itself still works.
+               {"copy_taken_before_replacing", {{"switchLineCode", "saved"}}},
+               {"others_still_reach_the_host", {{"isLineConnected", "still"}}},
+           });
 }
 
 TEST_F(HostCallsTest, TenThousandCallsAllArriveInOrder) {

@@ -28,13 +28,14 @@ class HostMessageTest : public HostTest,
 
 TEST_P(HostMessageTest, IsNotHandledAndNothingComesBack) {
   const SendCase& c = GetParam();
-  const HostRun run = RunPage(
-      "host_idle.html",
-      {WaitFor("idle"),
-       {{"cmd", "send"}, {"name", c.message_name}, {"args", c.args}},
-       // Runs after the renderer has dealt with the message.
-       Exec("isCefStyle('after:send')"), WaitFor("after:send"),
-       Command("close")});
+  const HostRun run =
+      RunPage("host_idle.html",
+              {WaitFor("idle"),
+               {{"cmd", "send"}, {"name", c.message_name}, {"args", c.args}},
+               // Runs after the renderer has dealt with the message.
+               Exec("isCefStyle('after:send')"),
+               WaitFor("after:send"),
+               Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls, (std::vector<Call>{{"getToken", "idle"},
                                           {"isCefStyle", "after:send"}}))
@@ -43,8 +44,9 @@ TEST_P(HostMessageTest, IsNotHandledAndNothingComesBack) {
   Events received;
   for (const json& event : Filter(run.events, "process.message")) {
     if (event.value("from", "") == "browser" &&
-        event.value("to", "") == "renderer")
+        event.value("to", "") == "renderer") {
       received.push_back(event);
+    }
   }
   ASSERT_EQ(received.size(), 1u) << run.description;
   EXPECT_EQ(received[0].value("name", ""), c.message_name);
@@ -55,12 +57,12 @@ TEST_P(HostMessageTest, IsNotHandledAndNothingComesBack) {
 INSTANTIATE_TEST_SUITE_P(
     HostTest,
     HostMessageTest,
-    ::testing::Values(
-        SendCase{"TheRenderersOwnMessageName", "msg_from_txrb_render",
-                 json::array({"getToken", "onToken"})},
-        SendCase{"EveryKindOfValue", "msg_to_txrb_render",
-                 json::array({"text", 7, 2.5, true, nullptr})},
-        SendCase{"NoArguments", "ping", json::array()}),
+    ::testing::Values(SendCase{"TheRenderersOwnMessageName",
+                               "msg_from_txrb_render",
+                               json::array({"getToken", "onToken"})},
+                      SendCase{"EveryKindOfValue", "msg_to_txrb_render",
+                               json::array({"text", 7, 2.5, true, nullptr})},
+                      SendCase{"NoArguments", "ping", json::array()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

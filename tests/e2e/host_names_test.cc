@@ -61,10 +61,11 @@ TEST_P(HostNamesTest, EveryFrameHasAllEightNames) {
   int main_contexts = 0;
   int iframe_contexts = 0;
   for (const json& event : Filter(run.events, "context.create")) {
-    if (event.value("frame", int64_t{-1}) == main_frame)
+    if (event.value("frame", int64_t{-1}) == main_frame) {
       ++main_contexts;
-    else if (event.value("url", "").starts_with("data:text/html,"))
+    } else if (event.value("url", "").starts_with("data:text/html,")) {
       ++iframe_contexts;
+    }
   }
   EXPECT_EQ(main_contexts, documents) << run.description;
   EXPECT_EQ(iframe_contexts, documents) << run.description;
@@ -74,11 +75,10 @@ TEST_P(HostNamesTest, EveryFrameHasAllEightNames) {
 INSTANTIATE_TEST_SUITE_P(
     HostTest,
     HostNamesTest,
-    ::testing::Values(
-        NamesCase{"FirstDocument", {}},
-        NamesCase{"AfterReload", {Command("reload")}},
-        NamesCase{"AfterNavigation",
-                  {NavigateTo("host_names.html", "link")}}),
+    ::testing::Values(NamesCase{"FirstDocument", {}},
+                      NamesCase{"AfterReload", {Command("reload")}},
+                      NamesCase{"AfterNavigation",
+                                {NavigateTo("host_names.html", "link")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,36 +45,38 @@ class HostHistoryTest : public HostTest,
                         public ::testing::WithParamInterface<HistoryCase> {};
 
 TEST_P(HostHistoryTest, BackAndForwardAreCancelledAndTheDocumentStays) {
-  std::vector<json> commands = {WaitFor("loaded:a"),
-                                NavigateTo(kPageB, "link"),
+  std::vector<json> commands = {WaitFor("loaded:a"), NavigateTo(kPageB, "link"),
                                 WaitFor("loaded:b")};
   commands.insert(commands.end(), GetParam().go_back.begin(),
                   GetParam().go_back.end());
   // Each report runs after whatever the command before it set off.
   const std::vector<json> rest = {
-      Report("after:back"),    WaitFor("after:back"), Command("forward"),
+      Report("after:back"),    WaitFor("after:back"),    Command("forward"),
       Report("after:forward"), WaitFor("after:forward"), Command("close")};
   commands.insert(commands.end(), rest.begin(), rest.end());
 
   const HostRun run = RunPage(kPageA, commands);
   ASSERT_EQ(run.exit_code, 0) << run.description;
   // A's script ran once only, and B's document is the one still there.
-  EXPECT_EQ(run.calls, (std::vector<Call>{kLoadedA,
-                                          kLoadedB,
-                                          {"isCefStyle", "after:back", "b"},
-                                          {"isCefStyle", "after:forward", "b"}}))
+  EXPECT_EQ(run.calls,
+            (std::vector<Call>{kLoadedA,
+                               kLoadedB,
+                               {"isCefStyle", "after:back", "b"},
+                               {"isCefStyle", "after:forward", "b"}}))
       << run.description;
 
   const int64_t main_frame = MainFrameId(run.events);
   Events history;
   for (const json& event : FrameEvents(run.events, "navigation", main_frame)) {
-    if (event.value("type", -1) == kBackForward)
+    if (event.value("type", -1) == kBackForward) {
       history.push_back(event);
+    }
   }
   ASSERT_FALSE(history.empty()) << "no back navigation\n" << run.description;
   EXPECT_TRUE(EndsWith(history.front(), kPageA)) << history.front();
-  for (const json& event : history)
+  for (const json& event : history) {
     EXPECT_TRUE(event.value("cancelled", false)) << event;
+  }
 
   const Events documents =
       FrameEvents(run.events, "frame.document", main_frame);
@@ -108,8 +110,7 @@ void PrintTo(const ProceedCase& c, std::ostream* os) {
 }
 
 class HostNavigationTest : public HostTest,
-                           public ::testing::WithParamInterface<ProceedCase> {
-};
+                           public ::testing::WithParamInterface<ProceedCase> {};
 
 TEST_P(HostNavigationTest, LoadsTheNewDocument) {
   const ProceedCase& c = GetParam();
@@ -124,8 +125,7 @@ TEST_P(HostNavigationTest, LoadsTheNewDocument) {
       << run.description;
 
   const int64_t main_frame = MainFrameId(run.events);
-  const Events navigations =
-      FrameEvents(run.events, "navigation", main_frame);
+  const Events navigations = FrameEvents(run.events, "navigation", main_frame);
   ASSERT_EQ(navigations.size(), 2u) << run.description;
   EXPECT_EQ(navigations[1].value("type", -1), c.type) << navigations[1];
   EXPECT_EQ(navigations[1].value("cancelled", true), false) << navigations[1];
@@ -147,21 +147,41 @@ INSTANTIATE_TEST_SUITE_P(
     HostTest,
     HostNavigationTest,
     ::testing::Values(
-        ProceedCase{"Link", {NavigateTo(kPageB, "link")}, 0, kPageB,
+        ProceedCase{"Link",
+                    {NavigateTo(kPageB, "link")},
+                    0,
+                    kPageB,
                     "loaded:b"},
-        ProceedCase{"LinkWhenNoTypeIsGiven", {NavigateWithoutType(kPageB)}, 0,
-                    kPageB, "loaded:b"},
-        ProceedCase{"Form", {NavigateTo(kPageB, "form")}, 1, kPageB,
+        ProceedCase{"LinkWhenNoTypeIsGiven",
+                    {NavigateWithoutType(kPageB)},
+                    0,
+                    kPageB,
+                    "loaded:b"},
+        ProceedCase{"Form",
+                    {NavigateTo(kPageB, "form")},
+                    1,
+                    kPageB,
                     "loaded:b"},
         ProceedCase{"Reload", {Command("reload")}, 3, kPageA, "loaded:a"},
-        ProceedCase{"Resubmit", {NavigateTo(kPageB, "resubmit")}, 4, kPageB,
+        ProceedCase{"Resubmit",
+                    {NavigateTo(kPageB, "resubmit")},
+                    4,
+                    kPageB,
                     "loaded:b"},
-        ProceedCase{"Other", {NavigateTo(kPageB, "other")}, 5, kPageB,
+        ProceedCase{"Other",
+                    {NavigateTo(kPageB, "other")},
+                    5,
+                    kPageB,
                     "loaded:b"},
         ProceedCase{"LocationInThePage",
-                    {Exec("location.href = 'host_nav_b.html'")}, 5, kPageB,
+                    {Exec("location.href = 'host_nav_b.html'")},
+                    5,
+                    kPageB,
                     "loaded:b"},
-        ProceedCase{"ReloadInThePage", {Exec("location.reload()")}, 3, kPageA,
+        ProceedCase{"ReloadInThePage",
+                    {Exec("location.reload()")},
+                    3,
+                    kPageA,
                     "loaded:a"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -19,8 +19,9 @@ constexpr size_t kDescriptionLimit = 6000;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 std::string Shortened(const std::string& text) {
-  if (text.size() <= kDescriptionLimit)
+  if (text.size() <= kDescriptionLimit) {
     return text;
+  }
   return text.substr(0, kDescriptionLimit / 2) + "\n[...]\n" +
          text.substr(text.size() - kDescriptionLimit / 2);
 }
@@ -29,8 +30,9 @@ std::string Shortened(const std::string& text) {
 bool EndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (IsProcessAlive(pid)) {
-    if (std::chrono::steady_clock::now() >= deadline)
+    if (std::chrono::steady_clock::now() >= deadline) {
       return false;
+    }
     std::this_thread::sleep_for(kPollInterval);
   }
   return true;
@@ -59,9 +61,8 @@ json Exec(std::string_view code) {
 }
 
 json NavigateTo(std::string_view page, std::string_view type) {
-  return {{"cmd", "navigate"},
-          {"url", PagePath(page).string()},
-          {"type", type}};
+  return {
+      {"cmd", "navigate"}, {"url", PagePath(page).string()}, {"type", type}};
 }
 
 ChildProcess* HostTest::StartHost(
@@ -74,8 +75,9 @@ ChildProcess* HostTest::StartHost(
         temp_dir() /
         ("commands." + std::to_string(++command_files_) + ".jsonl");
     std::ofstream out(file, std::ios::binary);
-    for (const std::string& line : command_lines)
+    for (const std::string& line : command_lines) {
       out << line << '\n';
+    }
     args.push_back("--commands=" + file.string());
   }
   return Start(args, HostPath());
@@ -84,12 +86,14 @@ ChildProcess* HostTest::StartHost(
 HostRun HostTest::RunPage(std::string_view page,
                           const std::vector<json>& commands) {
   std::vector<std::string> lines;
-  for (const json& command : commands)
+  for (const json& command : commands) {
     lines.push_back(command.dump());
-  ChildProcess* process = StartHost(
-      {"--url=" + PagePath(page).string(), kRunTimeout}, lines);
-  if (!process)
+  }
+  ChildProcess* process =
+      StartHost({"--url=" + PagePath(page).string(), kRunTimeout}, lines);
+  if (!process) {
     return {};
+  }
   return Finish(process);
 }
 
@@ -108,8 +112,9 @@ HostRun HostTest::Finish(ChildProcess* process) {
   }
   // velto-host ends its renderers before it exits; none may be left.
   for (int pid : OtherPids(run.events, process->pid())) {
-    if (pid == ::getpid())
+    if (pid == ::getpid()) {
       continue;
+    }
     EXPECT_TRUE(EndsWithin(pid, kTimeout))
         << "pid " << pid << " outlived velto-host\n"
         << run.description;
@@ -129,8 +134,9 @@ std::vector<Call> HostTest::ParseCalls(const std::string& stdout_text) {
         nlohmann::ordered_json::parse(line, nullptr, false);
     std::vector<std::string> keys;
     if (message.is_object()) {
-      for (auto it = message.begin(); it != message.end(); ++it)
+      for (auto it = message.begin(); it != message.end(); ++it) {
         keys.push_back(it.key());
+      }
     }
     if (keys != kKeys || !message["browser"].is_number_integer() ||
         message["name"] != "msg_from_txrb_render" ||
@@ -149,16 +155,18 @@ std::vector<Call> HostTest::ParseCalls(const std::string& stdout_text) {
     }
     calls.push_back(std::move(call));
   }
-  if (start != stdout_text.size())
+  if (start != stdout_text.size()) {
     ADD_FAILURE() << "output ends without a newline: "
                   << stdout_text.substr(start);
+  }
   return calls;
 }
 
 int64_t MainFrameId(const Events& events) {
   for (const json& event : Filter(events, "frame.document")) {
-    if (event.value("main", false))
+    if (event.value("main", false)) {
       return event.value("frame", int64_t{-1});
+    }
   }
   return -1;
 }
@@ -166,8 +174,9 @@ int64_t MainFrameId(const Events& events) {
 Events FrameEvents(const Events& events, std::string_view name, int64_t frame) {
   Events out;
   for (const json& event : Filter(events, name)) {
-    if (event.value("frame", int64_t{-1}) == frame)
+    if (event.value("frame", int64_t{-1}) == frame) {
       out.push_back(event);
+    }
   }
   return out;
 }
@@ -175,8 +184,9 @@ Events FrameEvents(const Events& events, std::string_view name, int64_t frame) {
 std::vector<std::string> ConsoleErrors(const Events& events) {
   std::vector<std::string> errors;
   for (const json& event : Filter(events, "console")) {
-    if (event.value("level", "") == "error")
+    if (event.value("level", "") == "error") {
       errors.push_back(event.value("message", ""));
+    }
   }
   return errors;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/host_test.h"
+#include "tests/e2e/test_env.h"
 
 namespace velto::e2e {
 namespace {
@@ -26,21 +27,36 @@ class HostToolTest : public HostTest {};
 TEST_F(HostToolTest, HelpDocumentsEverySwitchAndCommand) {
   ChildProcess* process = StartHost({"--help"});
   ASSERT_NE(process, nullptr);
-  const HostRun run = Finish(process);
-  ASSERT_EQ(run.exit_code, 0) << run.description;
-  EXPECT_EQ(run.stderr_text, "");
-  for (const char* text :
-       {"--url=", "--timeout=", "--trace=", "--renderer=", "--commands=",
-        "--help", R"("cmd":"navigate")", R"("type")", R"("link")",
-        R"("form")", R"("resubmit")", R"("other")", R"("cmd":"back")",
-        R"("cmd":"forward")", R"("cmd":"reload")", R"("cmd":"exec")",
-        R"("cmd":"close")", R"("force")", R"("cmd":"wait","ms")",
-        R"("cmd":"wait","for")", R"("cmd":"send")", "Example"}) {
-    EXPECT_NE(run.stdout_text.find(text), std::string::npos)
-        << "no " << text << " in\n"
-        << run.stdout_text;
+  // Not Finish(): this output is no list of messages.
+  ASSERT_EQ(process->Wait(kTimeout), 0) << process->Describe();
+  const std::string help = process->ReadStdout();
+  EXPECT_EQ(process->ReadStderr(), "");
+  for (const char* text : {"--url=",
+                           "--timeout=",
+                           "--trace=",
+                           "--renderer=",
+                           "--commands=",
+                           "--help",
+                           R"("cmd":"navigate")",
+                           R"("type")",
+                           R"("link")",
+                           R"("form")",
+                           R"("resubmit")",
+                           R"("other")",
+                           R"("cmd":"back")",
+                           R"("cmd":"forward")",
+                           R"("cmd":"reload")",
+                           R"("cmd":"exec")",
+                           R"("cmd":"close")",
+                           R"("force")",
+                           R"("cmd":"wait","ms")",
+                           R"("cmd":"wait","for")",
+                           R"("cmd":"send")",
+                           "Example"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << "no " << text << " in\n"
+                                                  << help;
   }
-  EXPECT_TRUE(run.events.empty()) << Dump(run.events);
+  EXPECT_TRUE(trace().Read().empty()) << Dump(trace().Read());
 }
 
 // Bad input ends the run before anything starts. In |args|, "{pages}"
@@ -57,17 +73,16 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class HostRefusedInputTest
-    : public HostTest,
-      public ::testing::WithParamInterface<RefusedCase> {
+class HostRefusedInputTest : public HostTest,
+                             public ::testing::WithParamInterface<RefusedCase> {
  protected:
   std::string Expand(std::string arg) const {
     for (const auto& [token, value] :
-         {std::pair<std::string, std::string>{"{pages}",
-                                              PagePath("").string()},
+         {std::pair<std::string, std::string>{"{pages}", PagePath("").string()},
           {"{temp}", temp_dir().string()}}) {
-      for (size_t at; (at = arg.find(token)) != std::string::npos;)
+      for (size_t at; (at = arg.find(token)) != std::string::npos;) {
         arg.replace(at, token.size(), value);
+      }
     }
     return arg;
   }
@@ -76,8 +91,9 @@ class HostRefusedInputTest
 TEST_P(HostRefusedInputTest, ExitsTwoWithOneLineAndStartsNothing) {
   const RefusedCase& c = GetParam();
   std::vector<std::string> args;
-  for (const std::string& arg : c.args)
+  for (const std::string& arg : c.args) {
     args.push_back(Expand(arg));
+  }
   ChildProcess* process = StartHost(args, c.command_lines);
   ASSERT_NE(process, nullptr);
   const HostRun run = Finish(process);
@@ -87,8 +103,7 @@ TEST_P(HostRefusedInputTest, ExitsTwoWithOneLineAndStartsNothing) {
   EXPECT_TRUE(run.stderr_text.ends_with("\n")) << run.stderr_text;
   EXPECT_EQ(run.stderr_text.find('\n'), run.stderr_text.size() - 1)
       << "more than one line: " << run.stderr_text;
-  EXPECT_NE(run.stderr_text.find(c.says), std::string::npos)
-      << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find(c.says), std::string::npos) << run.stderr_text;
   EXPECT_EQ(run.stdout_text, "");
   EXPECT_TRUE(Filter(run.events, "process.start").empty()) << Dump(run.events);
 }
@@ -100,24 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
     HostRefusedInputTest,
     ::testing::Values(
         RefusedCase{"UnknownSwitch", {kIdle, "--colour=red"}, {}, "--colour"},
-        RefusedCase{"SwitchInUpperCase", {"--URL={pages}host_idle.html"}, {},
+        RefusedCase{"SwitchInUpperCase",
+                    {"--URL={pages}host_idle.html"},
+                    {},
                     "--URL"},
         RefusedCase{"NoUrl", {kRunTimeout}, {}, "--url"},
         RefusedCase{"EmptyUrl", {"--url="}, {}, "--url"},
         RefusedCase{"UrlGivenTwice", {kIdle, kIdle}, {}, "more than once"},
-        RefusedCase{"ArgumentThatIsNoSwitch", {kIdle, "host_idle.html"}, {},
+        RefusedCase{"ArgumentThatIsNoSwitch",
+                    {kIdle, "host_idle.html"},
+                    {},
                     "host_idle.html"},
-        RefusedCase{"PageFileMissing", {"--url={pages}no_such_page.html"}, {},
+        RefusedCase{"PageFileMissing",
+                    {"--url={pages}no_such_page.html"},
+                    {},
                     "no_such_page.html"},
         RefusedCase{"PageIsADirectory", {"--url={pages}"}, {}, "directory"},
         RefusedCase{"TimeoutZero", {kIdle, "--timeout=0"}, {}, "--timeout"},
-        RefusedCase{"TimeoutNegative", {kIdle, "--timeout=-5"}, {},
+        RefusedCase{"TimeoutNegative",
+                    {kIdle, "--timeout=-5"},
+                    {},
                     "--timeout"},
-        RefusedCase{"TimeoutFraction", {kIdle, "--timeout=1.5"}, {},
+        RefusedCase{"TimeoutFraction",
+                    {kIdle, "--timeout=1.5"},
+                    {},
                     "--timeout"},
         RefusedCase{"TimeoutWord", {kIdle, "--timeout=soon"}, {}, "soon"},
-        RefusedCase{"RendererMissing", {kIdle, "--renderer={temp}/nothing"},
-                    {}, "renderer"},
+        RefusedCase{"RendererMissing",
+                    {kIdle, "--renderer={temp}/nothing"},
+                    {},
+                    "renderer"},
         RefusedCase{"TraceInMissingDirectory",
                     {kIdle, "--trace={temp}/no/such/dir/trace.jsonl"},
                     {},
@@ -126,24 +153,36 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CommandNotAnObject", {kIdle}, {R"(["back"])"}, "line 1"},
         RefusedCase{"CommandWithoutCmd", {kIdle}, {R"({"url":"x"})"}, "cmd"},
         RefusedCase{"UnknownCommand", {kIdle}, {R"({"cmd":"jump"})"}, "jump"},
-        RefusedCase{"CommandInUpperCase", {kIdle}, {R"({"cmd":"RELOAD"})"},
+        RefusedCase{"CommandInUpperCase",
+                    {kIdle},
+                    {R"({"cmd":"RELOAD"})"},
                     "RELOAD"},
         // Every line is checked before the first one runs.
         RefusedCase{"BadLineAfterGoodOnes",
                     {kIdle},
                     {R"({"cmd":"reload"})", "", R"({"cmd":"wait","ms":-1})"},
                     "line 3"},
-        RefusedCase{"MisspeltField", {kIdle}, {R"({"cmd":"close","forse":true})"},
+        RefusedCase{"MisspeltField",
+                    {kIdle},
+                    {R"({"cmd":"close","forse":true})"},
                     "forse"},
-        RefusedCase{"ForceNotABoolean", {kIdle},
-                    {R"({"cmd":"close","force":"yes"})"}, "force"},
+        RefusedCase{"ForceNotABoolean",
+                    {kIdle},
+                    {R"({"cmd":"close","force":"yes"})"},
+                    "force"},
         RefusedCase{"ExecWithoutCode", {kIdle}, {R"({"cmd":"exec"})"}, "code"},
         RefusedCase{"WaitWithoutWhat", {kIdle}, {R"({"cmd":"wait"})"}, "wait"},
-        RefusedCase{"WaitForNotAString", {kIdle},
-                    {R"({"cmd":"wait","for":1})"}, "for"},
-        RefusedCase{"WaitMsAsString", {kIdle}, {R"({"cmd":"wait","ms":"5"})"},
+        RefusedCase{"WaitForNotAString",
+                    {kIdle},
+                    {R"({"cmd":"wait","for":1})"},
+                    "for"},
+        RefusedCase{"WaitMsAsString",
+                    {kIdle},
+                    {R"({"cmd":"wait","ms":"5"})"},
                     "ms"},
-        RefusedCase{"WaitMsFraction", {kIdle}, {R"({"cmd":"wait","ms":0.5})"},
+        RefusedCase{"WaitMsFraction",
+                    {kIdle},
+                    {R"({"cmd":"wait","ms":0.5})"},
                     "ms"},
         RefusedCase{"NavigateToMissingFile",
                     {kIdle},
@@ -196,9 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostToolTest, PrintsEachMessageAsOneCompactJsonLine) {
   const HostRun run = RunPage("host_close.html");
   ASSERT_EQ(run.exit_code, 0) << run.description;
-  EXPECT_EQ(run.stdout_text,
-            R"({"browser":1,"name":"msg_from_txrb_render","args":["getToken","closing"]})"
-            "\n");
+  EXPECT_EQ(
+      run.stdout_text,
+      R"({"browser":1,"name":"msg_from_txrb_render","args":["getToken","closing"]})"
+      "\n");
 }
 
 struct EndCase {
@@ -220,25 +260,25 @@ TEST_P(HostEndTest, ExitsZeroOnceTheBrowserHasClosed) {
   EXPECT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.stderr_text, "");
   EXPECT_EQ(run.calls.size(), 1u) << run.description;
-  EXPECT_EQ(Filter(run.events, "browser.close").size(), 1u)
-      << run.description;
+  EXPECT_EQ(Filter(run.events, "browser.close").size(), 1u) << run.description;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HostTest,
     HostEndTest,
-    ::testing::Values(
-        EndCase{"PageCallsWindowClose", "host_close.html", {}},
-        EndCase{"CloseCommand",
-                "host_idle.html",
-                {WaitFor("idle"), Command("close")}},
-        EndCase{"ForcedCloseCommand",
-                "host_idle.html",
-                {WaitFor("idle"), {{"cmd", "close"}, {"force", true}}}},
-        EndCase{"CloseCommandAfterADelay",
-                "host_idle.html",
-                {WaitFor("idle"), {{"cmd", "wait"}, {"ms", 50}},
-                 Command("close")}}),
+    ::testing::Values(EndCase{"PageCallsWindowClose", "host_close.html", {}},
+                      EndCase{"CloseCommand",
+                              "host_idle.html",
+                              {WaitFor("idle"), Command("close")}},
+                      EndCase{"ForcedCloseCommand",
+                              "host_idle.html",
+                              {WaitFor("idle"),
+                               {{"cmd", "close"}, {"force", true}}}},
+                      EndCase{"CloseCommandAfterADelay",
+                              "host_idle.html",
+                              {WaitFor("idle"),
+                               {{"cmd", "wait"}, {"ms", 50}},
+                               Command("close")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A page given as a path opens as the file URL of its absolute path, with
@@ -298,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostToolTest, TraceSwitchSendsTheEventLogOfEveryProcessToTheFile) {
   const std::filesystem::path own = temp_dir() / "own trace.jsonl";
-  ChildProcess* process =
-      StartHost({UrlOf("host_close.html"), kRunTimeout, "--trace=" + own.string()});
+  ChildProcess* process = StartHost(
+      {UrlOf("host_close.html"), kRunTimeout, "--trace=" + own.string()});
   ASSERT_NE(process, nullptr);
   const HostRun run = Finish(process);
   ASSERT_EQ(run.exit_code, 0) << run.description;
@@ -310,10 +350,10 @@ TEST_F(HostToolTest, TraceSwitchSendsTheEventLogOfEveryProcessToTheFile) {
   EXPECT_EQ(Filter(events, "process.start", process->pid()).size(), 1u)
       << Dump(events);
   const std::vector<int> others = OtherPids(events, process->pid());
-  EXPECT_FALSE(others.empty()) << "nothing from the renderer\n"
-                               << Dump(events);
-  for (int pid : others)
+  EXPECT_FALSE(others.empty()) << "nothing from the renderer\n" << Dump(events);
+  for (int pid : others) {
     EXPECT_FALSE(IsProcessAlive(pid)) << "renderer " << pid;
+  }
 }
 
 }  // namespace

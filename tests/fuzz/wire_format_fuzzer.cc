@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A payload that decodes must re-encode to the same bytes.
   std::string error;
   if (auto m = velto::ipc::DecodePayload(bytes, &error)) {
-    if (velto::ipc::EncodeFrame(*m).substr(4) != bytes) std::abort();
+    if (velto::ipc::EncodeFrame(*m).substr(4) != bytes)
+      std::abort();
   } else if (error.empty()) {
     std::abort();
   }
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while ((s = decoder.Next(&out)) == FrameDecoder::Status::kMessage) {
     }
     if (s == FrameDecoder::Status::kError) {
-      if (decoder.error().empty()) std::abort();
+      if (decoder.error().empty())
+        std::abort();
       break;
     }
   }

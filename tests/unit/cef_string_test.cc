@@ -40,13 +40,14 @@ TEST(CefStringTest, ConvertsUtf8Utf16AndWide) {
 }
 
 TEST(CefStringTest, IllFormedBecomesReplacement) {
-  EXPECT_EQ(velto::UTF8ToUTF16("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(velto::UTF8ToUTF16("a\xFF"
+                               "b"),
+            u"a\uFFFDb");
   EXPECT_EQ(velto::UTF8ToUTF16("\xE2\x82"), u"\uFFFD");
   EXPECT_EQ(velto::UTF8ToUTF16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
   EXPECT_EQ(velto::UTF16ToUTF8(std::u16string(1, char16_t(0xD800))),
             "\xEF\xBF\xBD");
-  EXPECT_EQ(velto::UTF16ToWide(std::u16string(1, char16_t(0xDC00))),
-            L"\uFFFD");
+  EXPECT_EQ(velto::UTF16ToWide(std::u16string(1, char16_t(0xDC00))), L"\uFFFD");
   EXPECT_EQ(velto::WideToUTF16(std::wstring(1, wchar_t(0x110000))), u"\uFFFD");
   EXPECT_EQ(velto::WideToUTF8(std::wstring(1, wchar_t(0xD800))),
             "\xEF\xBF\xBD");
@@ -181,9 +182,8 @@ TEST(CefWindowInfoTest, SetAsChild) {
 TEST(CefWindowInfoTest, SetAsPopupAndCopy) {
   CefWindowInfo info;
   info.SetAsPopup(nullptr, "veltoRenderer");
-  EXPECT_EQ(info.style,
-            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
-                WS_VISIBLE);
+  EXPECT_EQ(info.style, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN |
+                            WS_CLIPSIBLINGS | WS_VISIBLE);
   EXPECT_EQ(info.x, CW_USEDEFAULT);
   EXPECT_EQ(info.y, CW_USEDEFAULT);
   EXPECT_EQ(info.width, CW_USEDEFAULT);

@@ -17,7 +17,8 @@ std::vector<std::string> Args(CefRefPtr<CefCommandLine> cl) {
   CefCommandLine::ArgumentList args;
   cl->GetArguments(args);
   std::vector<std::string> out;
-  for (const CefString& a : args) out.push_back(a.ToString());
+  for (const CefString& a : args)
+    out.push_back(a.ToString());
   return out;
 }
 
@@ -96,7 +97,8 @@ TEST(CommandLineTest, MutatorsAndArgv) {
   std::vector<CefString> all;
   cl->GetArgv(all);
   std::vector<std::string> got;
-  for (const CefString& a : all) got.push_back(a.ToString());
+  for (const CefString& a : all)
+    got.push_back(a.ToString());
   // Switches go before the arguments, as Chromium keeps them.
   EXPECT_EQ(got, (std::vector<std::string>{"other", "--one", "--two",
                                            "--three=3", "arg1", "arg2"}));

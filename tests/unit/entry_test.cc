@@ -32,8 +32,8 @@ TEST(EntryTest, ProcessTypeTestLooksForSingleCharacters) {
   };
   for (const AdmissionCase& c : cases) {
     EXPECT_EQ(IsProcessTypeAdmitted(c.command_line), c.admitted)
-        << "command line: \"" << std::string(c.command_line, c.command_line +
-                                                 wcslen(c.command_line))
+        << "command line: \""
+        << std::string(c.command_line, c.command_line + wcslen(c.command_line))
         << "\"";
   }
 }
@@ -69,8 +69,8 @@ TEST_F(ModuleDirectoryTest, ReadsTheWholePathHoweverLong) {
   EXPECT_EQ(GetModuleDirectory(), L"D:\\app\\bin");
 
   // Past the 260-unit buffer the path would be cut mid-name.
-  const std::wstring deep = L"D:\\" + std::wstring(300, L'd') + L"\\" +
-                            std::wstring(400, L'e');
+  const std::wstring deep =
+      L"D:\\" + std::wstring(300, L'd') + L"\\" + std::wstring(400, L'e');
   velto::win32::SetModuleFileNameForTesting(deep + L"\\veltoRenderer.exe");
   EXPECT_EQ(GetModuleDirectory(), deep);
 

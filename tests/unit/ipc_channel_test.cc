@@ -96,7 +96,8 @@ TEST(IpcChannelTest, DeliversManyMessagesInOrder) {
         ASSERT_TRUE(sender.Send(Numbered(t, i)));
     });
   }
-  for (auto& t : threads) t.join();
+  for (auto& t : threads)
+    t.join();
   ASSERT_TRUE(sink.WaitMessages(kThreads * kPerThread));
   std::vector<int> next(kThreads, 0);
   std::lock_guard<std::mutex> lock(sink.mutex);
@@ -182,7 +183,8 @@ TEST(IpcChannelTest, SendToDeadPeerFailsWithoutSigpipe) {
   Channel sender(p.a, "sender");
   ::close(p.b);
   bool ok = true;
-  for (int i = 0; i < 10 && ok; ++i) ok = sender.Send(Numbered(1, i));
+  for (int i = 0; i < 10 && ok; ++i)
+    ok = sender.Send(Numbered(1, i));
   EXPECT_FALSE(ok);
   EXPECT_FALSE(sender.Send(Numbered(1, 0)));
 }
@@ -229,7 +231,8 @@ TEST(IpcChannelTest, CloseAndDestroyFromTheReaderThread) {
 // The trace file is opened once per process, so the trace line is checked in
 // a child run of this binary with VELTO_TRACE set from the start.
 TEST(IpcChannelTraceChild, MalformedFrameTraces) {
-  if (!std::getenv("VELTO_TEST_IPC_CHILD")) GTEST_SKIP() << "child only";
+  if (!std::getenv("VELTO_TEST_IPC_CHILD"))
+    GTEST_SKIP() << "child only";
   ASSERT_TRUE(TraceEnabled());
   Pair p;
   Channel receiver(p.b, "renderer 7");
@@ -251,20 +254,21 @@ TEST(IpcChannelTest, MalformedFrameWritesTraceLine) {
   ::close(fd);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "VELTO_TRACE=", 12) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "VELTO_TRACE=", 12) != 0)
+      env.emplace_back(*e);
   }
   env.push_back(std::string("VELTO_TRACE=") + path);
   env.push_back("VELTO_TEST_IPC_CHILD=1");
   std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
+  for (auto& e : env)
+    envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string exe = "/proc/self/exe";
   std::string filter = "--gtest_filter=IpcChannelTraceChild.*";
   char* argv[] = {exe.data(), filter.data(), nullptr};
   pid_t pid;
-  ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv,
-                          envp.data()),
-            0);
+  ASSERT_EQ(
+      ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
@@ -274,7 +278,8 @@ TEST(IpcChannelTest, MalformedFrameWritesTraceLine) {
   int found = 0;
   while (std::getline(in, line)) {
     auto j = nlohmann::json::parse(line);
-    if (j.value("event", "") != "ipc.error") continue;
+    if (j.value("event", "") != "ipc.error")
+      continue;
     ++found;
     EXPECT_EQ(j["peer"], "renderer 7");
     EXPECT_EQ(j["error"], "bool byte 2 at argument 0 is neither 0 nor 1");

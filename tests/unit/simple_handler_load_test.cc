@@ -62,13 +62,11 @@ struct ErrorPageCase {
 TEST(SimpleHandlerLoadTest, ErrorPageNamesUrlErrorAndCode) {
   const ErrorPageCase cases[] = {
       {"unresolved host", ERR_NAME_NOT_RESOLVED, "ERR_NAME_NOT_RESOLVED",
-       "http://no.such.host.invalid/", "http://no.such.host.invalid/",
-       "-105"},
-      {"certificate", ERR_CERT_AUTHORITY_INVALID,
-       "ERR_CERT_AUTHORITY_INVALID", "https://self-signed/",
-       "https://self-signed/", "-202"},
-      {"markup in the query", ERR_CONNECTION_REFUSED,
-       "ERR_CONNECTION_REFUSED", "http://h/?a=1&b=<i>\"x\"'",
+       "http://no.such.host.invalid/", "http://no.such.host.invalid/", "-105"},
+      {"certificate", ERR_CERT_AUTHORITY_INVALID, "ERR_CERT_AUTHORITY_INVALID",
+       "https://self-signed/", "https://self-signed/", "-202"},
+      {"markup in the query", ERR_CONNECTION_REFUSED, "ERR_CONNECTION_REFUSED",
+       "http://h/?a=1&b=<i>\"x\"'",
        "http://h/?a=1&amp;b=&lt;i&gt;&quot;x&quot;&#39;", "-102"},
   };
   CefRefPtr<SimpleHandler> handler(new SimpleHandler(false));
@@ -138,8 +136,8 @@ TEST(SimpleHandlerLoadTest, DialogsStayThePlatformsAndLeavingIsAnsweredAtOnce) {
 
   for (bool is_reload : {false, true}) {
     callback->answers.clear();
-    EXPECT_TRUE(handler->OnBeforeUnloadDialog(nullptr, "Stay?", is_reload,
-                                              callback));
+    EXPECT_TRUE(
+        handler->OnBeforeUnloadDialog(nullptr, "Stay?", is_reload, callback));
     ASSERT_EQ(callback->answers.size(), 1u);
     EXPECT_TRUE(callback->answers[0].first);
     EXPECT_EQ(callback->answers[0].second, "");
@@ -152,7 +150,8 @@ TEST(SimpleHandlerLoadTest, MessagesAndNavigationsAsTheBridgeNeeds) {
   CefRefPtr<CefClient> client = handler.get();
   CefRefPtr<CefProcessMessage> message =
       CefProcessMessage::Create("msg_from_txrb_render");
-  EXPECT_FALSE(client->OnProcessMessageReceived(nullptr, PID_RENDERER, message));
+  EXPECT_FALSE(
+      client->OnProcessMessageReceived(nullptr, PID_RENDERER, message));
 
   CefRefPtr<CefRenderProcessHandler> renderer = handler.get();
   EXPECT_EQ(renderer->GetLoadHandler().get(),

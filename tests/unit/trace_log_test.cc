@@ -26,12 +26,15 @@ constexpr int kPerThread = 400;
 std::pair<pid_t, int> RunChild(const char* filter, const char* trace) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "VELTO_TRACE=", 12) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "VELTO_TRACE=", 12) != 0)
+      env.emplace_back(*e);
   }
-  if (trace) env.push_back(std::string("VELTO_TRACE=") + trace);
+  if (trace)
+    env.push_back(std::string("VELTO_TRACE=") + trace);
   env.push_back("VELTO_TEST_TRACE_CHILD=1");
   std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
+  for (auto& e : env)
+    envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string exe = "/proc/self/exe";
   std::string flag = std::string("--gtest_filter=") + filter;
@@ -40,14 +43,18 @@ std::pair<pid_t, int> RunChild(const char* filter, const char* trace) {
   if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()))
     return {-1, -1};
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return {pid, -1};
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    return {pid, -1};
   return {pid, WEXITSTATUS(status)};
 }
 
-bool IsChild() { return std::getenv("VELTO_TEST_TRACE_CHILD") != nullptr; }
+bool IsChild() {
+  return std::getenv("VELTO_TEST_TRACE_CHILD") != nullptr;
+}
 
 TEST(TraceLogChild, WritesFromManyThreads) {
-  if (!IsChild()) GTEST_SKIP() << "child only";
+  if (!IsChild())
+    GTEST_SKIP() << "child only";
   ASSERT_TRUE(TraceEnabled());
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -62,7 +69,8 @@ TEST(TraceLogChild, WritesFromManyThreads) {
       }
     });
   }
-  for (auto& th : threads) th.join();
+  for (auto& th : threads)
+    th.join();
   // Ill-formed UTF-8 never throws; it is replaced.
   Trace({{"event", "test.bad_utf8"}, {"text", std::string("a\xFF\xC0z")}});
   // Not an object: still a line.
@@ -70,7 +78,8 @@ TEST(TraceLogChild, WritesFromManyThreads) {
 }
 
 TEST(TraceLogChild, DisabledIsSilent) {
-  if (!IsChild()) GTEST_SKIP() << "child only";
+  if (!IsChild())
+    GTEST_SKIP() << "child only";
   EXPECT_FALSE(TraceEnabled());
   Trace({{"event", "nowhere"}});
 }
@@ -107,8 +116,7 @@ TEST(TraceLogTest, OneWholeLinePerEventWithPid) {
                 std::string::npos);
     } else if (event == "test.bad_utf8") {
       ++bad_utf8;
-      EXPECT_EQ(j.at("text").get<std::string>(),
-                "a\xEF\xBF\xBD\xEF\xBF\xBDz");
+      EXPECT_EQ(j.at("text").get<std::string>(), "a\xEF\xBF\xBD\xEF\xBF\xBDz");
     } else if (j["event"] == "test.bare") {
       ++bare;
     }

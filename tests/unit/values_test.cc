@@ -103,7 +103,8 @@ TEST(ProcessMessageTest, CreateToWireFromWire) {
   std::string error;
   auto decoded = ipc::DecodePayload(ipc::EncodeFrame(wire).substr(4), &error);
   ASSERT_TRUE(decoded) << error;
-  CefRefPtr<ProcessMessageImpl> received = ProcessMessageImpl::FromWire(*decoded);
+  CefRefPtr<ProcessMessageImpl> received =
+      ProcessMessageImpl::FromWire(*decoded);
   EXPECT_TRUE(received->IsReadOnly());
   EXPECT_EQ(received->GetName().ToString(), "myEvent");
   CefRefPtr<CefListValue> rargs = received->GetArgumentList();

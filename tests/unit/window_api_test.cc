@@ -373,6 +373,29 @@ TEST_F(WindowApiTest, NothingRunsAfterShutdown) {
   EXPECT_EQ(api_->RunBeforeUnload(), std::nullopt);
 }
 
+TEST_F(WindowApiTest, ShutdownOfOneDocumentLeavesAnotherRunning) {
+  FakePageHost other_host;
+  other_host.url = u"http://other.test/";
+  CefRefPtr<V8ContextImpl> other_context =
+      V8ContextImpl::Create(nullptr, nullptr);
+  {
+    // Both documents post to the same loop, as frames of one renderer do.
+    WindowApi other(other_context, &host_);
+    other.Install();
+    Eval("var fired = false; setTimeout(function() { fired = true; }, 0);",
+         other_context);
+    Run("var fired = false; setTimeout(function() { fired = true; }, 0);"
+        "Promise.resolve().then(function() { console.log('microtask'); });");
+    other.Shutdown();
+    RunLoopUntil([&] { return EvalBool("fired"); });
+    EXPECT_TRUE(EvalBool("fired"));
+    EXPECT_FALSE(EvalBool("fired", other_context));
+  }
+  ASSERT_EQ(host_.console.size(), 1u);
+  EXPECT_EQ(host_.console[0].message, "microtask");
+  other_context->Dispose();
+}
+
 // The events an XHR fires, with readyState at each, into `events`.
 constexpr char kRecordEvents[] =
     "var events = [];"

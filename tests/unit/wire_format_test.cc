@@ -11,10 +11,13 @@ namespace velto::ipc {
 namespace {
 
 // Little-endian byte builders for hand-written payloads.
-std::string U8(uint8_t v) { return std::string(1, static_cast<char>(v)); }
+std::string U8(uint8_t v) {
+  return std::string(1, static_cast<char>(v));
+}
 std::string U32(uint32_t v) {
   std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    s.push_back(static_cast<char>(v >> (8 * i)));
   return s;
 }
 std::string Str(const std::u16string& s) {
@@ -70,7 +73,8 @@ TEST(WireFormatTest, ExactLayout) {
   const double v = 1.5;
   std::memcpy(&bits, &v, 8);
   std::string le;
-  for (int i = 0; i < 8; ++i) le.push_back(static_cast<char>(bits >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    le.push_back(static_cast<char>(bits >> (8 * i)));
   EXPECT_EQ(f2.substr(f2.size() - 9), U8(3) + le);
 }
 
@@ -246,7 +250,8 @@ TEST(WireFormatTest, SurvivesRandomAndMutatedFrames) {
     switch (iter % 4) {
       case 0: {  // random bytes
         bytes.resize(rng() % 96);
-        for (char& c : bytes) c = static_cast<char>(rng());
+        for (char& c : bytes)
+          c = static_cast<char>(rng());
         break;
       }
       case 1: {  // a valid frame with a few bytes flipped

@@ -55,13 +55,15 @@ void CommandRunner::Add(HostCommand command) {
 
 void CommandRunner::EndInput() {
   input_ended_ = true;
-  if (!MayWaitForMessages())
+  if (!MayWaitForMessages()) {
     unmatched_.clear();
+  }
 }
 
 void CommandRunner::Start(CefRefPtr<CefBrowser> browser) {
-  if (started_)
+  if (started_) {
     return;
+  }
   started_ = true;
   browser_ = std::move(browser);
   RunReady();
@@ -77,14 +79,16 @@ void CommandRunner::OnBrowserClosed(CefRefPtr<CefBrowser> browser) {
 void CommandRunner::OnMessage(std::vector<std::string> strings) {
   if (waiting_for_) {
     if (std::find(strings.begin(), strings.end(), *waiting_for_) ==
-        strings.end())
+        strings.end()) {
       return;
+    }
     waiting_for_.reset();
     RunReady();
     return;
   }
-  if (MayWaitForMessages())
+  if (MayWaitForMessages()) {
     unmatched_.push_back(std::move(strings));
+  }
 }
 
 void CommandRunner::RunReady() {
@@ -93,16 +97,16 @@ void CommandRunner::RunReady() {
     queue_.pop_front();
     Run(command);
   }
-  if (input_ended_ && !MayWaitForMessages())
+  if (input_ended_ && !MayWaitForMessages()) {
     unmatched_.clear();
+  }
 }
 
 void CommandRunner::Run(const HostCommand& command) {
   if (NeedsBrowser(command.kind) && !browser_) {
-    std::fprintf(stderr, "velto-host: skipping \"%s\": %s\n",
-                 command.name.c_str(),
-                 browser_closed_ ? "the browser has closed"
-                                 : "there is no browser");
+    std::fprintf(
+        stderr, "velto-host: skipping \"%s\": %s\n", command.name.c_str(),
+        browser_closed_ ? "the browser has closed" : "there is no browser");
     return;
   }
 
@@ -124,8 +128,9 @@ void CommandRunner::Run(const HostCommand& command) {
       return;
     case HostCommand::Kind::kExec: {
       CefRefPtr<CefFrame> frame = browser_->GetMainFrame();
-      if (frame)
+      if (frame) {
         frame->ExecuteJavaScript(command.code, frame->GetURL(), 1);
+      }
       return;
     }
     case HostCommand::Kind::kClose:
@@ -151,11 +156,11 @@ void CommandRunner::Run(const HostCommand& command) {
 }
 
 void CommandRunner::StartWaitingFor(const std::string& text) {
-  auto match = std::find_if(
-      unmatched_.begin(), unmatched_.end(),
-      [&](const std::vector<std::string>& strings) {
-        return std::find(strings.begin(), strings.end(), text) != strings.end();
-      });
+  auto match = std::find_if(unmatched_.begin(), unmatched_.end(),
+                            [&](const std::vector<std::string>& strings) {
+                              return std::find(strings.begin(), strings.end(),
+                                               text) != strings.end();
+                            });
   if (match != unmatched_.end()) {
     unmatched_.erase(unmatched_.begin(), match + 1);
     return;
@@ -171,8 +176,9 @@ void CommandRunner::OnDelayEnded() {
 }
 
 bool CommandRunner::MayWaitForMessages() const {
-  if (!input_ended_)
+  if (!input_ended_) {
     return true;
+  }
   return std::any_of(queue_.begin(), queue_.end(),
                      [](const HostCommand& command) {
                        return command.kind == HostCommand::Kind::kWait &&

@@ -16,8 +16,9 @@ bool IsAsciiDigit(char c) {
 // Unreserved characters, sub-delimiters, ':' and '@' may appear in a path
 // segment as they are; '/' separates the segments.
 bool StandsForItselfInPath(char c) {
-  if (IsAsciiAlpha(c) || IsAsciiDigit(c))
+  if (IsAsciiAlpha(c) || IsAsciiDigit(c)) {
     return true;
+  }
   return std::string_view("-._~!$&'()*+,;=:@/").find(c) !=
          std::string_view::npos;
 }
@@ -25,15 +26,18 @@ bool StandsForItselfInPath(char c) {
 }  // namespace
 
 bool HasUrlScheme(std::string_view input) {
-  if (input.empty() || !IsAsciiAlpha(input[0]))
+  if (input.empty() || !IsAsciiAlpha(input[0])) {
     return false;
+  }
   for (size_t i = 1; i < input.size(); ++i) {
     const char c = input[i];
-    if (c == ':')
+    if (c == ':') {
       return true;
+    }
     if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '+' && c != '-' &&
-        c != '.')
+        c != '.') {
       return false;
+    }
   }
   return false;
 }
@@ -60,8 +64,9 @@ std::optional<std::string> ResolveUrlInput(const std::string& input,
     *error = "the URL is empty";
     return std::nullopt;
   }
-  if (HasUrlScheme(input))
+  if (HasUrlScheme(input)) {
     return input;
+  }
 
   std::error_code ec;
   const std::filesystem::path path =

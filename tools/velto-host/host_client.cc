@@ -44,8 +44,9 @@ nlohmann::ordered_json ListToJson(CefRefPtr<CefListValue> list) {
 std::vector<std::string> Strings(const nlohmann::ordered_json& values) {
   std::vector<std::string> strings;
   for (const nlohmann::ordered_json& value : values) {
-    if (value.is_string())
+    if (value.is_string()) {
       strings.push_back(value.get<std::string>());
+    }
   }
   return strings;
 }
@@ -58,16 +59,18 @@ HostClient::HostClient(CefRefPtr<CommandRunner> runner)
 HostClient::~HostClient() = default;
 
 void HostClient::EndRun(int exit_code, const std::string& reason) {
-  if (ending_)
+  if (ending_) {
     return;
+  }
   ending_ = true;
   exit_code_ = exit_code;
   std::fprintf(stderr, "velto-host: %s\n", reason.c_str());
   std::fflush(stderr);
   // OnBeforeClose changes the list.
   const std::vector<CefRefPtr<CefBrowser>> browsers = browsers_;
-  for (const CefRefPtr<CefBrowser>& browser : browsers)
+  for (const CefRefPtr<CefBrowser>& browser : browsers) {
     browser->GetHost()->CloseBrowser(true);
+  }
   if (browsers_.empty()) {
     CefQuitMessageLoop();
     return;
@@ -116,8 +119,9 @@ void HostClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
                                  }),
                   browsers_.end());
   runner_->OnBrowserClosed(browser);
-  if (browsers_.empty())
+  if (browsers_.empty()) {
     CefQuitMessageLoop();
+  }
 }
 
 }  // namespace velto::host

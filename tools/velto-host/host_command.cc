@@ -42,8 +42,9 @@ bool HasField(const KindName& kind, const std::string& key) {
 }
 
 std::string Excerpt(std::string_view line) {
-  if (line.size() <= kMaxExcerpt)
+  if (line.size() <= kMaxExcerpt) {
     return std::string(line);
+  }
   return std::string(line.substr(0, kMaxExcerpt)) + "...";
 }
 
@@ -60,8 +61,8 @@ constexpr NavigationTypeName kNavigationTypes[] = {
 };
 
 std::string Quoted(std::string_view text) {
-  return json(std::string(text)).dump(-1, ' ', false,
-                                      json::error_handler_t::replace);
+  return json(std::string(text))
+      .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 // The string field |key| of |object|: nullopt when absent, false when it
@@ -71,8 +72,9 @@ bool GetString(const json& object,
                std::optional<std::string>* value,
                std::string* error) {
   auto it = object.find(key);
-  if (it == object.end())
+  if (it == object.end()) {
     return true;
+  }
   if (!it->is_string()) {
     *error = Quoted(key) + " must be a string";
     return false;
@@ -87,8 +89,9 @@ bool GetRequiredString(const json& object,
                        std::string* value,
                        std::string* error) {
   std::optional<std::string> found;
-  if (!GetString(object, key, &found, error))
+  if (!GetString(object, key, &found, error)) {
     return false;
+  }
   if (!found) {
     *error = Quoted(command) + " needs " + Quoted(key);
     return false;
@@ -97,21 +100,26 @@ bool GetRequiredString(const json& object,
   return true;
 }
 
-bool ParseNavigate(const json& object, HostCommand* command,
+bool ParseNavigate(const json& object,
+                   HostCommand* command,
                    std::string* error) {
   std::string input;
-  if (!GetRequiredString(object, "url", command->name, &input, error))
+  if (!GetRequiredString(object, "url", command->name, &input, error)) {
     return false;
+  }
   std::optional<std::string> url = ResolveUrlInput(input, error);
-  if (!url)
+  if (!url) {
     return false;
+  }
   command->url = std::move(*url);
 
   std::optional<std::string> type;
-  if (!GetString(object, "type", &type, error))
+  if (!GetString(object, "type", &type, error)) {
     return false;
-  if (!type)
+  }
+  if (!type) {
     return true;
+  }
   for (const NavigationTypeName& entry : kNavigationTypes) {
     if (*type == entry.name) {
       command->navigation_type = entry.type;
@@ -125,8 +133,9 @@ bool ParseNavigate(const json& object, HostCommand* command,
 
 bool ParseClose(const json& object, HostCommand* command, std::string* error) {
   auto it = object.find("force");
-  if (it == object.end())
+  if (it == object.end()) {
     return true;
+  }
   if (!it->is_boolean()) {
     *error = "\"force\" must be true or false";
     return false;
@@ -146,16 +155,16 @@ bool ParseWait(const json& object, HostCommand* command, std::string* error) {
     *error = "\"wait\" needs \"ms\" or \"for\"";
     return false;
   }
-  if (has_for)
+  if (has_for) {
     return GetString(object, "for", &command->wait_for, error);
+  }
 
   const bool whole = ms->is_number_integer();
-  const int64_t value =
-      !whole ? -1
-      : ms->is_number_unsigned()
-          ? static_cast<int64_t>(
-                std::min<uint64_t>(ms->get<uint64_t>(), kMaxDelayMs + 1))
-          : ms->get<int64_t>();
+  const int64_t value = !whole ? -1
+                        : ms->is_number_unsigned()
+                            ? static_cast<int64_t>(std::min<uint64_t>(
+                                  ms->get<uint64_t>(), kMaxDelayMs + 1))
+                            : ms->get<int64_t>();
   if (value < 0 || value > kMaxDelayMs) {
     *error = "\"ms\" must be a whole number from 0 to " +
              std::to_string(kMaxDelayMs);
@@ -166,12 +175,14 @@ bool ParseWait(const json& object, HostCommand* command, std::string* error) {
 }
 
 bool ParseSend(const json& object, HostCommand* command, std::string* error) {
-  if (!GetRequiredString(object, "name", command->name,
-                         &command->message_name, error))
+  if (!GetRequiredString(object, "name", command->name, &command->message_name,
+                         error)) {
     return false;
+  }
   auto args = object.find("args");
-  if (args == object.end())
+  if (args == object.end()) {
     return true;
+  }
   if (!args->is_array()) {
     *error = "\"args\" must be an array";
     return false;
@@ -238,8 +249,8 @@ std::optional<HostCommand> ParseHostCommand(std::string_view line,
       valid = ParseNavigate(object, &command, error);
       break;
     case HostCommand::Kind::kExec:
-      valid = GetRequiredString(object, "code", command.name, &command.code,
-                                error);
+      valid =
+          GetRequiredString(object, "code", command.name, &command.code, error);
       break;
     case HostCommand::Kind::kClose:
       valid = ParseClose(object, &command, error);
@@ -255,8 +266,9 @@ std::optional<HostCommand> ParseHostCommand(std::string_view line,
     case HostCommand::Kind::kReload:
       break;
   }
-  if (!valid)
+  if (!valid) {
     return std::nullopt;
+  }
   return command;
 }
 
@@ -271,13 +283,14 @@ bool ParseHostCommands(std::string_view text,
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view()
                                          : text.substr(end + 1);
-    if (IsBlankLine(line))
+    if (IsBlankLine(line)) {
       continue;
+    }
     std::string line_error;
     std::optional<HostCommand> command = ParseHostCommand(line, &line_error);
     if (!command) {
-      *error = origin + " line " + std::to_string(line_number) + ": " +
-               line_error;
+      *error =
+          origin + " line " + std::to_string(line_number) + ": " + line_error;
       return false;
     }
     commands->push_back(std::move(*command));

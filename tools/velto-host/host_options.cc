@@ -111,8 +111,9 @@ std::optional<int64_t> ParseSeconds(std::string_view text) {
   const char* end = text.data() + text.size();
   const auto [stop, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || stop != end || value < 1 ||
-      value > kMaxTimeoutSeconds)
+      value > kMaxTimeoutSeconds) {
     return std::nullopt;
+  }
   return value;
 }
 
@@ -205,17 +206,16 @@ bool ParseHostOptions(const std::vector<std::string>& args,
     const std::optional<int64_t> seconds = ParseSeconds(timeout_input);
     if (!seconds) {
       *error = "--timeout must be a whole number of seconds from 1 to " +
-               std::to_string(kMaxTimeoutSeconds) + ", not \"" +
-               timeout_input + "\"";
+               std::to_string(kMaxTimeoutSeconds) + ", not \"" + timeout_input +
+               "\"";
       return false;
     }
     options->timeout_seconds = *seconds;
   }
 
-  options->renderer_path =
-      renderer_input.empty()
-          ? ExecutableDirectory() + "/" + kRendererFileName
-          : Absolute(renderer_input);
+  options->renderer_path = renderer_input.empty()
+                               ? ExecutableDirectory() + "/" + kRendererFileName
+                               : Absolute(renderer_input);
   if (!IsExecutableFile(options->renderer_path)) {
     *error = "no renderer executable at " + options->renderer_path +
              (renderer_input.empty() ? " (build veltoRenderer, or pass "
@@ -234,8 +234,9 @@ bool ParseHostOptions(const std::vector<std::string>& args,
 
   if (!options->trace_file.empty()) {
     options->trace_file = Absolute(options->trace_file);
-    if (!CheckTraceFile(options->trace_file, error))
+    if (!CheckTraceFile(options->trace_file, error)) {
       return false;
+    }
   }
   return true;
 }

@@ -53,10 +53,12 @@ bool ReadAll(int fd, std::string* text, std::string* error) {
       text->append(buffer, static_cast<size_t>(n));
       continue;
     }
-    if (n == 0 || errno == EBADF)
+    if (n == 0 || errno == EBADF) {
       return true;
-    if (errno == EINTR)
+    }
+    if (errno == EINTR) {
       continue;
+    }
     *error = std::string("cannot read stdin: ") + std::strerror(errno);
     return false;
   }
@@ -85,18 +87,19 @@ std::unique_ptr<TerminalReader> StartTerminalReader(
       STDIN_FILENO,
       [runner, client, line_number, failed](std::string line) {
         ++*line_number;
-        if (*failed || velto::host::IsBlankLine(line))
+        if (*failed || velto::host::IsBlankLine(line)) {
           return;
+        }
         std::string error;
         std::optional<HostCommand> command =
             velto::host::ParseHostCommand(line, &error);
         if (!command) {
           *failed = true;
-          CefPostTask(TID_UI, base::Bind(&HostClient::EndRun, client.get(),
-                                         kExitBadInput,
-                                         std::string(kStdinName) + " line " +
-                                             std::to_string(*line_number) +
-                                             ": " + error));
+          CefPostTask(
+              TID_UI,
+              base::Bind(&HostClient::EndRun, client.get(), kExitBadInput,
+                         std::string(kStdinName) + " line " +
+                             std::to_string(*line_number) + ": " + error));
           return;
         }
         CefPostTask(TID_UI, base::Bind(&CommandRunner::Add, runner.get(),
@@ -105,8 +108,9 @@ std::unique_ptr<TerminalReader> StartTerminalReader(
       [runner] {
         CefPostTask(TID_UI, base::Bind(&CommandRunner::EndInput, runner.get()));
       });
-  if (!reader->Start())
+  if (!reader->Start()) {
     return nullptr;
+  }
   return reader;
 }
 
@@ -118,8 +122,9 @@ int main(int argc, char** argv) {
 
   HostOptions options;
   std::string error;
-  if (!velto::host::ParseHostOptions(args, &options, &error))
+  if (!velto::host::ParseHostOptions(args, &options, &error)) {
     return Fail(kExitBadInput, error);
+  }
   if (options.help) {
     const std::string_view usage = velto::host::HostUsage();
     std::fwrite(usage.data(), 1, usage.size(), stdout);
@@ -133,38 +138,43 @@ int main(int argc, char** argv) {
       options.commands_file.empty() && ::isatty(STDIN_FILENO);
   if (!from_terminal) {
     std::string text;
-    const bool read =
-        options.commands_file.empty()
-            ? ReadAll(STDIN_FILENO, &text, &error)
-            : ReadFile(options.commands_file, &text, &error);
-    if (!read)
+    const bool read = options.commands_file.empty()
+                          ? ReadAll(STDIN_FILENO, &text, &error)
+                          : ReadFile(options.commands_file, &text, &error);
+    if (!read) {
       return Fail(kExitBadInput, error);
+    }
     if (!velto::host::ParseHostCommands(
             text,
             options.commands_file.empty() ? kStdinName : options.commands_file,
-            &commands, &error))
+            &commands, &error)) {
       return Fail(kExitBadInput, error);
+    }
   }
 
   // The platform reads the variable, in this process and in the renderers
   // it starts.
   if (!options.trace_file.empty() &&
-      ::setenv("VELTO_TRACE", options.trace_file.c_str(), 1) != 0)
+      ::setenv("VELTO_TRACE", options.trace_file.c_str(), 1) != 0) {
     return Fail(kExitStartFailed, "cannot set VELTO_TRACE");
+  }
 
   CefRefPtr<CommandRunner> runner(new CommandRunner());
-  for (HostCommand& command : commands)
+  for (HostCommand& command : commands) {
     runner->Add(std::move(command));
-  if (!from_terminal)
+  }
+  if (!from_terminal) {
     runner->EndInput();
+  }
   CefRefPtr<HostClient> client(new HostClient(runner));
   CefRefPtr<HostApp> app(new HostApp(options.url, client));
 
   CefSettings settings;
   settings.no_sandbox = true;
   CefString(&settings.browser_subprocess_path) = options.renderer_path;
-  if (!CefInitialize(CefMainArgs(), settings, app, nullptr))
+  if (!CefInitialize(CefMainArgs(), settings, app, nullptr)) {
     return Fail(kExitStartFailed, "the browser process could not start");
+  }
 
   if (options.timeout_seconds > 0) {
     CefPostDelayedTask(
@@ -177,8 +187,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<TerminalReader> reader;
   if (from_terminal) {
     reader = StartTerminalReader(runner, client);
-    if (!reader)
+    if (!reader) {
       runner->EndInput();
+    }
   }
 
   CefRunMessageLoop();

@@ -21,16 +21,19 @@ TerminalReader::~TerminalReader() {
     } while (n < 0 && errno == EINTR);
     thread_.join();
   }
-  if (stop_read_ >= 0)
+  if (stop_read_ >= 0) {
     ::close(stop_read_);
-  if (stop_write_ >= 0)
+  }
+  if (stop_write_ >= 0) {
     ::close(stop_write_);
+  }
 }
 
 bool TerminalReader::Start() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
     return false;
+  }
   stop_read_ = fds[0];
   stop_write_ = fds[1];
   thread_ = std::thread([this] { Run(); });
@@ -43,17 +46,21 @@ void TerminalReader::Run() {
   while (true) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_read_, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR)
+      if (errno == EINTR) {
         continue;
+      }
       break;
     }
-    if (fds[1].revents != 0)
+    if (fds[1].revents != 0) {
       return;
+    }
     const ssize_t n = ::read(fd_, buffer, sizeof(buffer));
-    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
-    if (n <= 0)
+    }
+    if (n <= 0) {
       break;
+    }
     pending.append(buffer, static_cast<size_t>(n));
     size_t newline;
     while ((newline = pending.find('\n')) != std::string::npos) {
@@ -62,8 +69,9 @@ void TerminalReader::Run() {
     }
   }
   // A last line without its newline still counts.
-  if (!pending.empty())
+  if (!pending.empty()) {
     on_line_(std::move(pending));
+  }
   on_end_();
 }
 

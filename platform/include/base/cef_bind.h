@@ -16,10 +16,10 @@ using Closure = std::function<void()>;
 template <class R, class T, class... Params, class Receiver, class... Args>
 Closure Bind(R (T::*method)(Params...), Receiver* receiver, Args&&... args) {
   CefRefPtr<T> keep(receiver);
-  return [keep, method,
-          bound = std::make_tuple(std::forward<Args>(args)...)]() {
-    std::apply([&](const auto&... a) { ((*keep).*method)(a...); }, bound);
-  };
+  return
+      [keep, method, bound = std::make_tuple(std::forward<Args>(args)...)]() {
+        std::apply([&](const auto&... a) { ((*keep).*method)(a...); }, bound);
+      };
 }
 
 }  // namespace base

@@ -65,7 +65,7 @@ class CefString {
   bool operator!=(const CefString& other) const { return compare(other) != 0; }
   bool operator<(const CefString& other) const { return compare(other) < 0; }
 
-  operator std::string() const { return ToString(); }  // NOLINT
+  operator std::string() const { return ToString(); }       // NOLINT
   operator std::u16string() const { return ToString16(); }  // NOLINT
 
   // The underlying struct, for code that hands it to C-style members.

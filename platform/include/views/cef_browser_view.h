@@ -8,8 +8,7 @@
 class CefBrowserView : public CefView {
  public:
   // Empty for a browser that lives in a native window.
-  static CefRefPtr<CefBrowserView> GetForBrowser(
-      CefRefPtr<CefBrowser> browser);
+  static CefRefPtr<CefBrowserView> GetForBrowser(CefRefPtr<CefBrowser> browser);
 
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
 };

@@ -7,7 +7,8 @@
 
 CefRefPtr<CefTask> CefCreateClosureTask(const base::Closure& closure);
 bool CefPostTask(CefThreadId thread_id, const base::Closure& closure);
-bool CefPostDelayedTask(CefThreadId thread_id, const base::Closure& closure,
+bool CefPostDelayedTask(CefThreadId thread_id,
+                        const base::Closure& closure,
                         int64 delay_ms);
 
 #endif  // PLATFORM_INCLUDE_WRAPPER_CEF_CLOSURE_TASK_H_

@@ -1,0 +1,7 @@
+// Resource identifiers of the executable.
+#ifndef LIBCEF_RENDERER_RESOURCES_RESOURCE_H_
+#define LIBCEF_RENDERER_RESOURCES_RESOURCE_H_
+
+#define IDI_ICON1 101
+
+#endif  // LIBCEF_RENDERER_RESOURCES_RESOURCE_H_

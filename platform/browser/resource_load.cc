@@ -1,0 +1,738 @@
+#include "platform/browser/resource_load.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/browser/auth_callback_impl.h"
+#include "platform/browser/file_resource.h"
+#include "platform/browser/net_error.h"
+#include "platform/browser/request_callback_impl.h"
+#include "platform/browser/response_impl.h"
+#include "platform/browser/ssl_info_impl.h"
+#include "platform/common/frame_ids.h"
+#include "platform/common/named_threads.h"
+#include "platform/common/string_util.h"
+#include "platform/common/trace_log.h"
+#include "platform/renderer/url_util.h"
+
+namespace velto::browser {
+namespace {
+
+// As Chromium: the 21st redirect fails.
+constexpr int kMaxRedirects = 20;
+// A client that keeps answering with wrong credentials must not loop.
+constexpr int kMaxAuthAttempts = 5;
+constexpr char kRedactedBasic[] = "Basic [redacted]";
+
+enum class UrlKind { kInvalid, kHttp, kFile, kOther };
+
+struct HttpUrl {
+  std::string url;
+  std::string host;
+  int port = 0;
+  std::string origin;
+};
+
+std::optional<HttpUrl> ParseHttpUrl(const std::u16string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) {
+    return std::nullopt;
+  }
+  std::optional<HttpUrl> parsed;
+  const std::string utf8 = UTF16ToUTF8(url);
+  char* normalized = nullptr;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (utf8.find('\0') == std::string::npos &&
+      curl_url_set(handle, CURLUPART_URL, utf8.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_URL, &normalized, 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) ==
+          CURLUE_OK &&
+      *host) {
+    parsed = HttpUrl{normalized, host, std::atoi(port),
+                     std::string(scheme) + "://" + host + ":" + port};
+  }
+  curl_free(normalized);
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(handle);
+  return parsed;
+}
+
+UrlKind Classify(const std::u16string& url) {
+  const std::u16string scheme = renderer::UrlScheme(url);
+  if (scheme.empty()) {
+    return UrlKind::kInvalid;
+  }
+  if (scheme == u"file") {
+    return UrlKind::kFile;
+  }
+  if (scheme == u"http" || scheme == u"https") {
+    return ParseHttpUrl(url) ? UrlKind::kHttp : UrlKind::kInvalid;
+  }
+  return UrlKind::kOther;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// RFC 9110 token: what a method or a header name may be.
+bool IsToken(std::string_view text) {
+  static constexpr std::string_view kPunctuation = "!#$%&'*+-.^_`|~";
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                  (c >= '0' && c <= '9') ||
+                  kPunctuation.find(c) != std::string_view::npos;
+         });
+}
+
+// CR or LF would end the line and start a header of the page's choosing.
+bool IsSafeHeaderValue(std::string_view value) {
+  return value.find_first_of(std::string_view("\r\n\0", 3)) ==
+         std::string_view::npos;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    out += kAlphabet[n >> 18];
+    out += kAlphabet[(n >> 12) & 63];
+    out += kAlphabet[(n >> 6) & 63];
+    out += kAlphabet[n & 63];
+  }
+  if (i + 1 == bytes.size()) {
+    const unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+    out += kAlphabet[n >> 18];
+    out += kAlphabet[(n >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == bytes.size()) {
+    const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[n >> 18];
+    out += kAlphabet[(n >> 12) & 63];
+    out += kAlphabet[(n >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The realm of a Basic challenge among the WWW-Authenticate headers.
+std::optional<std::string> BasicRealm(const WireHeaders& headers) {
+  for (const auto& [name, value] : headers) {
+    if (!EqualsIgnoringAsciiCase(name, "WWW-Authenticate")) {
+      continue;
+    }
+    std::string_view challenge = TrimSpaces(value);
+    if (challenge.size() < 5 ||
+        !EqualsIgnoringAsciiCase(challenge.substr(0, 5), "basic") ||
+        (challenge.size() > 5 && challenge[5] != ' ')) {
+      continue;
+    }
+    std::string realm;
+    const size_t key = challenge.find("realm=");
+    if (key != std::string_view::npos) {
+      std::string_view rest = challenge.substr(key + 6);
+      if (!rest.empty() && rest.front() == '"') {
+        for (size_t i = 1; i < rest.size() && rest[i] != '"'; ++i) {
+          if (rest[i] == '\\' && i + 1 < rest.size()) {
+            ++i;
+          }
+          realm += rest[i];
+        }
+      } else {
+        realm = std::string(rest.substr(0, rest.find_first_of(", ")));
+      }
+    }
+    return realm;
+  }
+  return std::nullopt;
+}
+
+std::u16string MimeTypeOf(const WireHeaders& headers) {
+  for (const auto& [name, value] : headers) {
+    if (EqualsIgnoringAsciiCase(name, "Content-Type")) {
+      std::string type(TrimSpaces(std::string_view(value).substr(
+          0, std::string_view(value).find(';'))));
+      std::transform(type.begin(), type.end(), type.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      });
+      return UTF8ToUTF16(type);
+    }
+  }
+  return std::u16string();
+}
+
+bool IsRedirectStatus(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 ||
+         status == 308;
+}
+
+bool IsBodyHeader(const std::u16string& name) {
+  const std::string utf8 = UTF16ToUTF8(name);
+  return utf8.size() > 8 && EqualsIgnoringAsciiCase(utf8.substr(0, 8),
+                                                     "content-");
+}
+
+cef_transition_type_t DefaultTransition(cef_resource_type_t type) {
+  switch (type) {
+    case RT_MAIN_FRAME:
+      return TT_EXPLICIT;
+    case RT_SUB_FRAME:
+      return TT_AUTO_SUBFRAME;
+    default:
+      return TT_LINK;
+  }
+}
+
+FetchResult FailureResult(int error, const std::u16string& url) {
+  FetchResult result;
+  result.error = error;
+  result.error_text = NetErrorName(error);
+  result.final_url = url;
+  return result;
+}
+
+}  // namespace
+
+ResourceLoad::ResourceLoad(FetchRequest request,
+                           LoadContext context,
+                           std::shared_ptr<NetworkService> network,
+                           TransferTimeouts timeouts,
+                           Done done)
+    : fetch_(std::move(request)),
+      context_(std::move(context)),
+      browser_id_(context_.browser ? context_.browser->GetIdentifier()
+                                   : BrowserIdOfFrame(fetch_.frame_id)),
+      frame_id_(context_.frame ? context_.frame->GetIdentifier()
+                               : fetch_.frame_id),
+      network_(std::move(network)),
+      timeouts_(timeouts),
+      body_(fetch_.body),
+      done_(std::move(done)) {
+  request_ = new RequestImpl(
+      fetch_.url, fetch_.method, fetch_.type,
+      context_.transition_type.value_or(DefaultTransition(fetch_.type)));
+  CefRequest::HeaderMap headers;
+  // Equal names keep their order in a multimap, so the page's order holds.
+  for (const auto& [name, value] : fetch_.headers) {
+    headers.emplace(name, value);
+  }
+  request_->SetHeaderMap(headers);
+}
+
+ResourceLoad::~ResourceLoad() = default;
+
+void ResourceLoad::Start() {
+  handler_ = context_.client ? context_.client->GetRequestHandler() : nullptr;
+  if (Classify(fetch_.url) == UrlKind::kInvalid) {
+    Finish(FailureResult(ERR_INVALID_URL, fetch_.url));
+    return;
+  }
+  if (IsFrameRequest() && handler_) {
+    AskBeforeBrowse(false, &ResourceLoad::AfterBeforeBrowse);
+    return;
+  }
+  AfterBeforeBrowse();
+}
+
+void ResourceLoad::Abort() {
+  Finish(FailureResult(ERR_ABORTED, fetch_.url));
+}
+
+void ResourceLoad::AskBeforeBrowse(bool is_redirect, Step next) {
+  const uint64_t step = ++step_;
+  request_->SetReadOnly(true);
+  PostToUi([self = shared_from_this(), step, is_redirect, next] {
+    if (self->finished_) {
+      return;
+    }
+    const bool cancel = self->handler_->OnBeforeBrowse(
+        self->context_.browser, self->context_.frame, self->request_.get(),
+        is_redirect);
+    self->PostToIo([self, step, cancel, next] {
+      if (!self->IsCurrent(step)) {
+        return;
+      }
+      self->request_->SetReadOnly(false);
+      if (cancel) {
+        self->Fail(ERR_ABORTED);
+        return;
+      }
+      ((*self).*next)();
+    });
+  });
+}
+
+void ResourceLoad::AfterBeforeBrowse() {
+  if (Classify(request_->GetURL()) == UrlKind::kOther) {
+    AskProtocolExecution();
+    return;
+  }
+  BeforeResourceLoad();
+}
+
+void ResourceLoad::AskProtocolExecution() {
+  if (!handler_) {
+    Fail(ERR_UNKNOWN_URL_SCHEME);
+    return;
+  }
+  ++step_;
+  PostToUi([self = shared_from_this(), url = request_->GetURL()] {
+    if (self->finished_) {
+      return;
+    }
+    // The platform has no handler to hand the URL to, so the answer changes
+    // nothing.
+    bool allow_os_execution = false;
+    self->handler_->OnProtocolExecution(self->context_.browser, url,
+                                        allow_os_execution);
+    self->Finish(FailureResult(ERR_UNKNOWN_URL_SCHEME, url));
+  });
+}
+
+void ResourceLoad::BeforeResourceLoad() {
+  owes_load_complete_ = true;
+  if (!handler_) {
+    AfterBeforeResourceLoad();
+    return;
+  }
+  const uint64_t step = ++step_;
+  CefRefPtr<RequestCallbackImpl> callback(new RequestCallbackImpl(
+      [self = shared_from_this(), step](bool allow) {
+        self->PostToIo([self, step, allow] {
+          if (!self->IsCurrent(step)) {
+            return;
+          }
+          if (allow) {
+            self->AfterBeforeResourceLoad();
+          } else {
+            self->Fail(ERR_ABORTED);
+          }
+        });
+      }));
+  const cef_return_value_t answer = handler_->OnBeforeResourceLoad(
+      context_.browser, context_.frame, request_.get(), callback.get());
+  if (answer == RV_CONTINUE_ASYNC) {
+    return;
+  }
+  callback->Detach();
+  if (answer == RV_CONTINUE) {
+    AfterBeforeResourceLoad();
+  } else {
+    Fail(ERR_ABORTED);
+  }
+}
+
+void ResourceLoad::AfterBeforeResourceLoad() {
+  // The handler may have pointed the request elsewhere.
+  switch (Classify(request_->GetURL())) {
+    case UrlKind::kInvalid:
+      Fail(ERR_INVALID_URL);
+      return;
+    case UrlKind::kOther:
+      Fail(ERR_UNKNOWN_URL_SCHEME);
+      return;
+    case UrlKind::kHttp:
+    case UrlKind::kFile:
+      SendRequest();
+      return;
+  }
+}
+
+void ResourceLoad::SendRequest() {
+  const std::u16string url = request_->GetURL();
+  const std::string method = UTF16ToUTF8(request_->GetMethod().ToString16());
+  if (!IsToken(method)) {
+    Fail(ERR_INVALID_ARGUMENT);
+    return;
+  }
+  CefRequest::HeaderMap map;
+  request_->GetHeaderMap(map);
+  WireHeaders wire;
+  nlohmann::json logged = nlohmann::json::array();
+  for (const auto& [name16, value16] : map) {
+    const std::string name = UTF16ToUTF8(name16.ToString16());
+    const std::string value = UTF16ToUTF8(value16.ToString16());
+    // Dropped rather than repaired: a mended value is not what was asked.
+    if (!IsToken(name) || !IsSafeHeaderValue(value)) {
+      continue;
+    }
+    if (!authorization_.empty() &&
+        EqualsIgnoringAsciiCase(name, "Authorization")) {
+      continue;
+    }
+    wire.emplace_back(name, value);
+    logged.push_back({name, value});
+  }
+  if (!authorization_.empty()) {
+    wire.emplace_back("Authorization", authorization_);
+    logged.push_back({"Authorization", kRedactedBasic});
+  }
+  Trace({{"event", "request"},
+         {"browser", browser_id_},
+         {"frame", frame_id_},
+         {"url", UTF16ToUTF8(url)},
+         {"method", method},
+         {"headers", std::move(logged)}});
+
+  const uint64_t step = ++step_;
+  if (Classify(url) == UrlKind::kFile) {
+    const bool posted =
+        network_->PostTask([self = shared_from_this(), step, url] {
+          FetchResult result = ReadFileResource(url);
+          self->PostToIo([self, step, result = std::move(result)]() mutable {
+            if (!self->IsCurrent(step)) {
+              return;
+            }
+            if (result.error) {
+              self->Fail(result.error);
+            } else {
+              self->Respond(std::move(result));
+            }
+          });
+        });
+    if (!posted) {
+      Fail(ERR_ABORTED);
+    }
+    return;
+  }
+
+  const std::optional<HttpUrl> target = ParseHttpUrl(url);
+  if (!target) {
+    Fail(ERR_INVALID_URL);
+    return;
+  }
+  HttpTransferRequest transfer;
+  transfer.url = target->url;
+  transfer.method = method;
+  transfer.headers = std::move(wire);
+  if (method != "GET" && method != "HEAD") {
+    transfer.body = body_;
+  }
+  transfer.verify_tls = !allowed_cert_origins_.contains(target->origin);
+  transfer.timeouts = timeouts_;
+  const bool started = network_->Start(
+      std::move(transfer),
+      [self = shared_from_this(), step](HttpTransferResult result) {
+        self->PostToIo([self, step, result = std::move(result)]() mutable {
+          if (self->IsCurrent(step)) {
+            self->OnTransferDone(std::move(result));
+          }
+        });
+      });
+  if (!started) {
+    Fail(ERR_ABORTED);
+  }
+}
+
+void ResourceLoad::OnTransferDone(HttpTransferResult result) {
+  if (result.failure.code != CURLE_OK) {
+    const int error = NetErrorFromCurl(result.failure);
+    if (IsCertificateError(error) && handler_) {
+      ProbeCertificate(error);
+      return;
+    }
+    Fail(error);
+    return;
+  }
+  if (IsRedirectStatus(result.status) && !result.redirect_url.empty()) {
+    FollowRedirect(result);
+    return;
+  }
+  if (result.status == 401 && handler_ && auth_attempts_ < kMaxAuthAttempts) {
+    if (std::optional<std::string> realm = BasicRealm(result.headers)) {
+      AskCredentials(std::move(result), UTF8ToUTF16(*realm));
+      return;
+    }
+  }
+  RespondWithHttp(std::move(result));
+}
+
+void ResourceLoad::RespondWithHttp(HttpTransferResult result) {
+  FetchResult fetched;
+  fetched.status = result.status;
+  fetched.status_text = UTF8ToUTF16(result.status_text);
+  fetched.mime_type = MimeTypeOf(result.headers);
+  for (const auto& [name, value] : result.headers) {
+    fetched.headers.emplace_back(UTF8ToUTF16(name), UTF8ToUTF16(value));
+  }
+  fetched.body = std::move(result.body);
+  fetched.final_url = request_->GetURL();
+  Respond(std::move(fetched));
+}
+
+void ResourceLoad::ProbeCertificate(int cert_error) {
+  const std::optional<HttpUrl> target = ParseHttpUrl(request_->GetURL());
+  if (!target) {
+    Fail(cert_error);
+    return;
+  }
+  const uint64_t step = ++step_;
+  HttpTransferRequest probe;
+  probe.url = target->url;
+  probe.certificate_probe = true;
+  probe.timeouts = timeouts_;
+  const bool started = network_->Start(
+      std::move(probe), [self = shared_from_this(), step,
+                         cert_error](HttpTransferResult result) {
+        self->PostToIo([self, step, cert_error,
+                        result = std::move(result)] {
+          if (self->IsCurrent(step)) {
+            self->AskCertificateError(cert_error, result.certificate_subject,
+                                      result.certificate_issuer);
+          }
+        });
+      });
+  if (!started) {
+    Fail(ERR_ABORTED);
+  }
+}
+
+void ResourceLoad::AskCertificateError(int cert_error,
+                                       const std::string& subject,
+                                       const std::string& issuer) {
+  const uint64_t step = ++step_;
+  const std::u16string url = request_->GetURL();
+  CefRefPtr<RequestCallbackImpl> callback(new RequestCallbackImpl(
+      [self = shared_from_this(), step, cert_error, url](bool allow) {
+        self->PostToIo([self, step, cert_error, url, allow] {
+          if (!self->IsCurrent(step)) {
+            return;
+          }
+          if (!allow) {
+            self->Fail(cert_error);
+            return;
+          }
+          if (std::optional<HttpUrl> allowed = ParseHttpUrl(url)) {
+            self->allowed_cert_origins_.insert(allowed->origin);
+          }
+          self->SendRequest();
+        });
+      }));
+  CefRefPtr<CefSSLInfo> ssl_info(
+      new SSLInfoImpl(static_cast<cef_errorcode_t>(cert_error),
+                      UTF8ToUTF16(subject), UTF8ToUTF16(issuer)));
+  PostToUi([self = shared_from_this(), cert_error, url, ssl_info, callback] {
+    if (self->finished_) {
+      return;
+    }
+    if (!self->handler_->OnCertificateError(
+            self->context_.browser, static_cast<cef_errorcode_t>(cert_error),
+            url, ssl_info, callback.get())) {
+      callback->Cancel();
+    }
+  });
+}
+
+void ResourceLoad::FollowRedirect(const HttpTransferResult& result) {
+  if (redirects_ >= kMaxRedirects) {
+    Fail(ERR_TOO_MANY_REDIRECTS);
+    return;
+  }
+  ++redirects_;
+  CefString new_url(UTF8ToUTF16(result.redirect_url));
+  if (handler_) {
+    handler_->OnResourceRedirect(context_.browser, context_.frame,
+                                 request_.get(), new_url);
+  }
+  switch (Classify(new_url.ToString16())) {
+    case UrlKind::kHttp:
+      break;
+    case UrlKind::kInvalid:
+      Fail(ERR_INVALID_URL);
+      return;
+    case UrlKind::kFile:
+    case UrlKind::kOther:
+      // A server may not send a page to the disk or to another program.
+      Fail(ERR_UNSAFE_REDIRECT);
+      return;
+  }
+  const std::u16string method = request_->GetMethod().ToString16();
+  const bool to_get = (method == u"POST" && (result.status == 301 ||
+                                             result.status == 302)) ||
+                      (result.status == 303 && method != u"HEAD");
+  if (to_get && method != u"GET") {
+    request_->SetMethod(u"GET");
+    body_.clear();
+    CefRequest::HeaderMap map;
+    request_->GetHeaderMap(map);
+    std::erase_if(map, [](const auto& entry) {
+      return IsBodyHeader(entry.first.ToString16());
+    });
+    request_->SetHeaderMap(map);
+  }
+  request_->SetURL(new_url);
+  authorization_.clear();
+  auth_attempts_ = 0;
+  if (IsFrameRequest() && handler_) {
+    AskBeforeBrowse(true, &ResourceLoad::BeforeResourceLoad);
+    return;
+  }
+  BeforeResourceLoad();
+}
+
+void ResourceLoad::AskCredentials(HttpTransferResult result,
+                                  const std::u16string& realm) {
+  const std::optional<HttpUrl> url = ParseHttpUrl(request_->GetURL());
+  if (!url) {
+    RespondWithHttp(std::move(result));
+    return;
+  }
+  const uint64_t step = ++step_;
+  challenge_ = std::move(result);
+  CefRefPtr<AuthCallbackImpl> callback(new AuthCallbackImpl(
+      [self = shared_from_this(),
+       step](std::optional<AuthCallbackImpl::Credentials> credentials) {
+        std::optional<std::string> authorization;
+        if (credentials) {
+          authorization =
+              "Basic " + Base64(UTF16ToUTF8(credentials->username + u":" +
+                                            credentials->password));
+        }
+        self->PostToIo([self, step, authorization] {
+          if (!self->IsCurrent(step)) {
+            return;
+          }
+          if (authorization) {
+            self->authorization_ = *authorization;
+            ++self->auth_attempts_;
+            self->SendRequest();
+            return;
+          }
+          // No credentials: the 401 is the answer.
+          self->RespondWithHttp(std::move(self->challenge_));
+        });
+      }));
+  if (!handler_->GetAuthCredentials(context_.browser, context_.frame, false,
+                                    UTF8ToUTF16(url->host), url->port, realm,
+                                    u"basic", callback.get())) {
+    callback->Detach();
+    RespondWithHttp(std::move(challenge_));
+  }
+}
+
+void ResourceLoad::Respond(FetchResult result) {
+  if (finished_) {
+    return;
+  }
+  CefRefPtr<ResponseImpl> response(new ResponseImpl());
+  response->SetStatus(result.status);
+  response->SetStatusText(result.status_text);
+  response->SetMimeType(result.mime_type);
+  CefResponse::HeaderMap headers;
+  for (const auto& [name, value] : result.headers) {
+    headers.emplace(name, value);
+  }
+  response->SetHeaderMap(headers);
+  response->SetReadOnly(true);
+  if (handler_ && handler_->OnResourceResponse(
+                      context_.browser, context_.frame, request_.get(),
+                      response.get())) {
+    // The client changed the request and wants it made again.
+    if (redirects_ >= kMaxRedirects) {
+      Fail(ERR_TOO_MANY_REDIRECTS);
+      return;
+    }
+    ++redirects_;
+    authorization_.clear();
+    auth_attempts_ = 0;
+    BeforeResourceLoad();
+    return;
+  }
+  if (handler_) {
+    handler_->OnResourceLoadComplete(context_.browser, context_.frame,
+                                     request_.get(), response.get(),
+                                     UR_SUCCESS,
+                                     static_cast<int64>(result.body.size()));
+  }
+  Finish(std::move(result));
+}
+
+void ResourceLoad::Fail(int error) {
+  if (finished_) {
+    return;
+  }
+  const std::u16string url = request_->GetURL();
+  if (handler_ && owes_load_complete_) {
+    CefRefPtr<ResponseImpl> response(new ResponseImpl());
+    response->SetReadOnly(true);
+    handler_->OnResourceLoadComplete(
+        context_.browser, context_.frame, request_.get(), response.get(),
+        error == ERR_ABORTED ? UR_CANCELED : UR_FAILED, 0);
+  }
+  Finish(FailureResult(error, url));
+}
+
+void ResourceLoad::Finish(FetchResult result) {
+  Done done;
+  {
+    std::lock_guard<std::mutex> lock(done_mutex_);
+    done.swap(done_);
+    finished_ = true;
+  }
+  if (done) {
+    done(std::move(result));
+  }
+}
+
+bool ResourceLoad::IsFrameRequest() const {
+  return fetch_.type == RT_MAIN_FRAME || fetch_.type == RT_SUB_FRAME;
+}
+
+bool ResourceLoad::IsCurrent(uint64_t step) const {
+  return !finished_ && step == step_;
+}
+
+bool ResourceLoad::PostToIo(std::function<void()> task) {
+  std::shared_ptr<TaskLoop> loop = NamedThreadLoop(TID_IO);
+  if (loop && loop->PostTask(std::move(task))) {
+    return true;
+  }
+  Abort();
+  return false;
+}
+
+bool ResourceLoad::PostToUi(std::function<void()> task) {
+  std::shared_ptr<TaskLoop> loop = NamedThreadLoop(TID_UI);
+  if (loop && loop->PostTask(std::move(task))) {
+    return true;
+  }
+  Abort();
+  return false;
+}
+
+}  // namespace velto::browser

@@ -1,0 +1,97 @@
+// One resource request on its way through the client's handlers, the
+// network (or the disk) and any redirects, to exactly one result.
+#ifndef PLATFORM_BROWSER_RESOURCE_LOAD_H_
+#define PLATFORM_BROWSER_RESOURCE_LOAD_H_
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "include/cef_request_handler.h"
+#include "platform/browser/load_context.h"
+#include "platform/browser/network_service.h"
+#include "platform/common/fetch.h"
+#include "platform/common/request_impl.h"
+
+namespace velto::browser {
+
+class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
+ public:
+  using Done = std::function<void(FetchResult)>;
+
+  ResourceLoad(FetchRequest request,
+               LoadContext context,
+               std::shared_ptr<NetworkService> network,
+               TransferTimeouts timeouts,
+               Done done);
+  ResourceLoad(const ResourceLoad&) = delete;
+  ResourceLoad& operator=(const ResourceLoad&) = delete;
+  ~ResourceLoad();
+
+  // IO thread.
+  void Start();
+  // Any thread: ends the load with ERR_ABORTED now; no handler hears more.
+  void Abort();
+
+ private:
+  using Step = void (ResourceLoad::*)();
+
+  // Each waits for one answer; |step_| tells a current answer from a stale
+  // one.
+  void AskBeforeBrowse(bool is_redirect, Step next);
+  void AfterBeforeBrowse();
+  void AskProtocolExecution();
+  void BeforeResourceLoad();
+  void AfterBeforeResourceLoad();
+  void SendRequest();
+  void OnTransferDone(HttpTransferResult result);
+  void RespondWithHttp(HttpTransferResult result);
+  void ProbeCertificate(int cert_error);
+  void AskCertificateError(int cert_error,
+                           const std::string& subject,
+                           const std::string& issuer);
+  void FollowRedirect(const HttpTransferResult& result);
+  void AskCredentials(HttpTransferResult result, const std::u16string& realm);
+  void Respond(FetchResult result);
+  void Fail(int error);
+  void Finish(FetchResult result);
+
+  bool IsFrameRequest() const;
+  bool IsCurrent(uint64_t step) const;
+  // False when the thread is gone; the load has then been aborted.
+  bool PostToIo(std::function<void()> task);
+  bool PostToUi(std::function<void()> task);
+
+  const FetchRequest fetch_;
+  const LoadContext context_;
+  const int browser_id_;
+  const int64_t frame_id_;
+  CefRefPtr<CefRequestHandler> handler_;
+  CefRefPtr<RequestImpl> request_;
+  const std::shared_ptr<NetworkService> network_;
+  const TransferTimeouts timeouts_;
+
+  // IO thread only.
+  uint64_t step_ = 0;
+  std::string body_;
+  // Our credentials for the current URL, once the client gave them.
+  std::string authorization_;
+  HttpTransferResult challenge_;
+  int redirects_ = 0;
+  int auth_attempts_ = 0;
+  bool owes_load_complete_ = false;
+  // Origins whose certificate errors the client let pass.
+  std::set<std::string> allowed_cert_origins_;
+
+  std::atomic<bool> finished_{false};
+  std::mutex done_mutex_;
+  Done done_;
+};
+
+}  // namespace velto::browser
+
+#endif  // PLATFORM_BROWSER_RESOURCE_LOAD_H_

@@ -1,0 +1,322 @@
+#include "tests/unit/http_test_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace velto::test {
+namespace {
+
+constexpr size_t kMaxHead = 64 * 1024;
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool SendAll(int fd, const std::string& data) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    const ssize_t n =
+        ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+}  // namespace
+
+std::string HttpTestServer::Request::Header(const std::string& name) const {
+  for (const std::string& line : header_lines) {
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos &&
+        EqualsIgnoringCase(line.substr(0, colon), name)) {
+      const size_t start = line.find_first_not_of(" \t", colon + 1);
+      return start == std::string::npos ? std::string() : line.substr(start);
+    }
+  }
+  return std::string();
+}
+
+// static
+HttpTestServer::Reply HttpTestServer::Text(int status,
+                                           std::string reason,
+                                           std::string body) {
+  Reply reply;
+  reply.status = status;
+  reply.reason = std::move(reason);
+  reply.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
+  reply.body = std::move(body);
+  return reply;
+}
+
+// static
+HttpTestServer::Reply HttpTestServer::Redirect(int status,
+                                               std::string location) {
+  Reply reply;
+  reply.status = status;
+  reply.reason = "Redirect";
+  reply.headers = {{"Location", std::move(location)}};
+  return reply;
+}
+
+// static
+HttpTestServer::Reply HttpTestServer::Unauthorized(const std::string& realm) {
+  Reply reply = Text(401, "Unauthorized", "who are you?");
+  reply.headers.emplace_back("WWW-Authenticate",
+                             "Basic realm=\"" + realm + "\"");
+  return reply;
+}
+
+// static
+HttpTestServer::Reply HttpTestServer::Close() {
+  Reply reply;
+  reply.kind = Reply::Kind::kClose;
+  return reply;
+}
+
+// static
+HttpTestServer::Reply HttpTestServer::Reset() {
+  Reply reply;
+  reply.kind = Reply::Kind::kReset;
+  return reply;
+}
+
+// static
+HttpTestServer::Reply HttpTestServer::Slow(std::chrono::milliseconds delay,
+                                           Reply reply) {
+  reply.delay = delay;
+  return reply;
+}
+
+HttpTestServer::HttpTestServer() {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    return;
+  }
+  stop_read_ = pipe_fds[0];
+  stop_write_ = pipe_fds[1];
+  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd_ < 0) {
+    return;
+  }
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof(address);
+  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address),
+             sizeof(address)) != 0 ||
+      ::listen(listen_fd_, 16) != 0 ||
+      ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address),
+                    &length) != 0) {
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+HttpTestServer::~HttpTestServer() {
+  if (stop_write_ >= 0) {
+    // Never read: every waiter sees it readable from now on.
+    const char byte = 0;
+    while (::write(stop_write_, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  if (acceptor_.joinable()) {
+    acceptor_.join();
+  }
+  std::vector<std::thread> connections;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    connections.swap(connections_);
+  }
+  for (std::thread& connection : connections) {
+    connection.join();
+  }
+  for (int fd : {listen_fd_, stop_read_, stop_write_}) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+}
+
+// static
+int HttpTestServer::UnusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return 0;
+  }
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof(address);
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) ==
+          0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+std::string HttpTestServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void HttpTestServer::Route(const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_[path] = std::move(handler);
+}
+
+void HttpTestServer::Route(const std::string& path, Reply reply) {
+  Route(path, [reply](const Request&) { return reply; });
+}
+
+std::vector<HttpTestServer::Request> HttpTestServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+bool HttpTestServer::Wait(int fd, std::chrono::milliseconds delay) {
+  pollfd fds[2] = {{stop_read_, POLLIN, 0}, {fd, POLLIN, 0}};
+  const nfds_t count = fd >= 0 ? 2 : 1;
+  const int timeout = fd >= 0 ? -1 : static_cast<int>(delay.count());
+  int ready;
+  do {
+    ready = ::poll(fds, count, timeout);
+  } while (ready < 0 && errno == EINTR);
+  return ready >= 0 && !(fds[0].revents & POLLIN);
+}
+
+void HttpTestServer::AcceptLoop() {
+  while (Wait(listen_fd_, std::chrono::milliseconds(0))) {
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      continue;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    connections_.emplace_back([this, fd] {
+      Serve(fd);
+      ::close(fd);
+    });
+  }
+}
+
+bool HttpTestServer::ReadRequest(int fd, Request& request) {
+  std::string data;
+  size_t head_end = std::string::npos;
+  char buffer[4096];
+  auto read_more = [&] {
+    if (!Wait(fd, std::chrono::milliseconds(0))) {
+      return false;
+    }
+    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+    if (n <= 0) {
+      return false;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+    return true;
+  };
+  while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
+    if (data.size() > kMaxHead || !read_more()) {
+      return false;
+    }
+  }
+  request.raw_head = data.substr(0, head_end + 2);
+  size_t line_start = 0;
+  while (line_start < head_end) {
+    const size_t line_end = data.find("\r\n", line_start);
+    std::string line = data.substr(line_start, line_end - line_start);
+    if (line_start == 0) {
+      request.request_line = line;
+    } else {
+      request.header_lines.push_back(std::move(line));
+    }
+    line_start = line_end + 2;
+  }
+  const size_t space = request.request_line.find(' ');
+  request.method = request.request_line.substr(0, space);
+  if (space != std::string::npos) {
+    const size_t target_end = request.request_line.find(' ', space + 1);
+    request.target =
+        request.request_line.substr(space + 1, target_end - space - 1);
+  }
+  const size_t length = std::strtoul(
+      request.Header("Content-Length").c_str(), nullptr, 10);
+  request.body = data.substr(head_end + 4);
+  while (request.body.size() < length) {
+    data.clear();
+    if (!read_more()) {
+      return false;
+    }
+    request.body += data;
+  }
+  return true;
+}
+
+void HttpTestServer::Serve(int fd) {
+  Request request;
+  if (!ReadRequest(fd, request)) {
+    return;
+  }
+  Handler handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(request);
+    auto it = routes_.find(request.target.substr(0, request.target.find('?')));
+    if (it != routes_.end()) {
+      handler = it->second;
+    }
+  }
+  const Reply reply = handler ? handler(request)
+                              : Text(404, "Not Found", "no such route");
+  if (reply.delay.count() > 0 && !Wait(-1, reply.delay)) {
+    return;
+  }
+  switch (reply.kind) {
+    case Reply::Kind::kClose:
+      return;
+    case Reply::Kind::kReset: {
+      // A zero linger turns the close into an RST.
+      linger hard = {1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+      return;
+    }
+    case Reply::Kind::kRespond:
+      break;
+  }
+  std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " +
+                    reply.reason + "\r\n";
+  for (const auto& [name, value] : reply.headers) {
+    out += name + ": " + value + "\r\n";
+  }
+  out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  out += "Connection: close\r\n\r\n";
+  if (request.method != "HEAD") {
+    out += reply.body;
+  }
+  SendAll(fd, out);
+}
+
+}  // namespace velto::test
