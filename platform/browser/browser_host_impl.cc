@@ -173,17 +173,8 @@ void BrowserHostImpl::OnFrameCommitted(const ipc::Message& message) {
   if (!*main)
     return;
 
-  if (*history_index >= 0 &&
-      static_cast<size_t>(*history_index) < history_.size()) {
-    current_entry_ = *history_index;
-    history_[current_entry_] = *url;
-  } else if (*type == NAVIGATION_RELOAD && current_entry_ >= 0) {
-    history_[current_entry_] = *url;
-  } else {
-    history_.resize(current_entry_ + 1);
-    history_.push_back(*url);
-    current_entry_ = static_cast<int>(history_.size()) - 1;
-  }
+  history_.Commit(*url, static_cast<cef_navigation_type_t>(*type),
+                  *history_index);
   url_ = *url;
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
@@ -416,14 +407,13 @@ void BrowserHostImpl::GoHistory(int offset) {
     Reload();
     return;
   }
-  const int target = current_entry_ + offset;
-  if (current_entry_ < 0 || target < 0 ||
-      target >= static_cast<int>(history_.size()))
+  const std::optional<int> target = history_.Target(offset);
+  if (!target)
     return;
   SendFrameControl(
       control::kFrameNavigate, main_frame_->GetIdentifier(),
-      {history_[target], static_cast<int32_t>(NAVIGATION_BACK_FORWARD),
-       static_cast<int32_t>(target)});
+      {history_.url(*target), static_cast<int32_t>(NAVIGATION_BACK_FORWARD),
+       static_cast<int32_t>(*target)});
 }
 
 void BrowserHostImpl::OnRendererGone(int exit_code) {
@@ -455,7 +445,7 @@ CefRefPtr<CefBrowserHost> BrowserHostImpl::GetHost() {
 }
 
 bool BrowserHostImpl::CanGoBack() {
-  return current_entry_ > 0;
+  return history_.CanGo(-1);
 }
 
 void BrowserHostImpl::GoBack() {
@@ -463,8 +453,7 @@ void BrowserHostImpl::GoBack() {
 }
 
 bool BrowserHostImpl::CanGoForward() {
-  return current_entry_ >= 0 &&
-         current_entry_ + 1 < static_cast<int>(history_.size());
+  return history_.CanGo(1);
 }
 
 void BrowserHostImpl::GoForward() {
@@ -477,7 +466,7 @@ bool BrowserHostImpl::IsLoading() {
 
 void BrowserHostImpl::Reload() {
   const std::u16string url =
-      current_entry_ >= 0 ? history_[current_entry_] : url_;
+      history_.CurrentUrl().empty() ? url_ : history_.CurrentUrl();
   SendFrameControl(
       control::kFrameNavigate, main_frame_->GetIdentifier(),
       {url, static_cast<int32_t>(NAVIGATION_RELOAD), static_cast<int32_t>(-1)});

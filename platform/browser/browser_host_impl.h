@@ -11,6 +11,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "platform/browser/browser_frame.h"
+#include "platform/browser/navigation_history.h"
 #include "platform/browser/renderer_host.h"
 
 namespace velto::browser {
@@ -102,9 +103,7 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   const bool is_popup_;
   CefRefPtr<BrowserFrame> main_frame_;
   std::map<int64, CefRefPtr<BrowserFrame>> frames_;
-  // The main frame's committed documents; |current_entry_| is shown.
-  std::vector<std::u16string> history_;
-  int current_entry_ = -1;
+  NavigationHistory history_;
   std::unique_ptr<RendererHost> renderer_;
   bool closing_ = false;
   // Closing waits for the page's leave-page handler.

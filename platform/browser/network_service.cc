@@ -17,8 +17,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) {
-             return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
-                                         : c;
+             return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
            };
            return lower(x) == lower(y);
          });
@@ -172,8 +171,13 @@ struct NetworkService::Transfer {
 
     for (const auto& [name, value] : r.headers) {
       // "Name;" is curl's way to send a header with an empty value.
-      const std::string line =
-          value.empty() ? name + ";" : name + ": " + value;
+      std::string line = name;
+      if (value.empty()) {
+        line += ';';
+      } else {
+        line += ": ";
+        line += value;
+      }
       curl_slist* grown = curl_slist_append(header_list, line.c_str());
       if (!grown) {
         return false;
@@ -183,8 +187,8 @@ struct NetworkService::Transfer {
     // "Name:" withdraws a header curl would add on its own.
     for (const char* unasked : {"Accept", "Content-Type", "Expect"}) {
       if (!HasHeader(r.headers, unasked)) {
-        curl_slist* grown =
-            curl_slist_append(header_list, (std::string(unasked) + ":").c_str());
+        curl_slist* grown = curl_slist_append(
+            header_list, (std::string(unasked) + ":").c_str());
         if (!grown) {
           return false;
         }
@@ -207,15 +211,13 @@ struct NetworkService::Transfer {
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect_time);
     result.failure.connected = connect_time > 0;
     const char* location = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) ==
-            CURLE_OK &&
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
         location) {
       result.redirect_url = location;
     }
     curl_certinfo* certificates = nullptr;
     if (request.certificate_probe &&
-        curl_easy_getinfo(easy, CURLINFO_CERTINFO, &certificates) ==
-            CURLE_OK &&
+        curl_easy_getinfo(easy, CURLINFO_CERTINFO, &certificates) == CURLE_OK &&
         certificates && certificates->num_of_certs > 0) {
       result.certificate_subject =
           CertificateField(certificates->certinfo[0], "Subject");

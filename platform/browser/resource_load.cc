@@ -95,12 +95,11 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // RFC 9110 token: what a method or a header name may be.
 bool IsToken(std::string_view text) {
   static constexpr std::string_view kPunctuation = "!#$%&'*+-.^_`|~";
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                  (c >= '0' && c <= '9') ||
-                  kPunctuation.find(c) != std::string_view::npos;
-         });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') ||
+           kPunctuation.find(c) != std::string_view::npos;
+  });
 }
 
 // CR or LF would end the line and start a header of the page's choosing.
@@ -185,8 +184,8 @@ std::optional<std::string> BasicRealm(const WireHeaders& headers) {
 std::u16string MimeTypeOf(const WireHeaders& headers) {
   for (const auto& [name, value] : headers) {
     if (EqualsIgnoringAsciiCase(name, "Content-Type")) {
-      std::string type(TrimSpaces(std::string_view(value).substr(
-          0, std::string_view(value).find(';'))));
+      const std::string_view whole(value);
+      std::string type{TrimSpaces(whole.substr(0, whole.find(';')))};
       std::transform(type.begin(), type.end(), type.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
       });
@@ -203,8 +202,8 @@ bool IsRedirectStatus(int status) {
 
 bool IsBodyHeader(const std::u16string& name) {
   const std::string utf8 = UTF16ToUTF8(name);
-  return utf8.size() > 8 && EqualsIgnoringAsciiCase(utf8.substr(0, 8),
-                                                     "content-");
+  return utf8.size() > 8 &&
+         EqualsIgnoringAsciiCase(utf8.substr(0, 8), "content-");
 }
 
 cef_transition_type_t DefaultTransition(cef_resource_type_t type) {
@@ -331,8 +330,8 @@ void ResourceLoad::BeforeResourceLoad() {
     return;
   }
   const uint64_t step = ++step_;
-  CefRefPtr<RequestCallbackImpl> callback(new RequestCallbackImpl(
-      [self = shared_from_this(), step](bool allow) {
+  CefRefPtr<RequestCallbackImpl> callback(
+      new RequestCallbackImpl([self = shared_from_this(), step](bool allow) {
         self->PostToIo([self, step, allow] {
           if (!self->IsCurrent(step)) {
             return;
@@ -507,10 +506,9 @@ void ResourceLoad::ProbeCertificate(int cert_error) {
   probe.certificate_probe = true;
   probe.timeouts = timeouts_;
   const bool started = network_->Start(
-      std::move(probe), [self = shared_from_this(), step,
-                         cert_error](HttpTransferResult result) {
-        self->PostToIo([self, step, cert_error,
-                        result = std::move(result)] {
+      std::move(probe),
+      [self = shared_from_this(), step, cert_error](HttpTransferResult result) {
+        self->PostToIo([self, step, cert_error, result = std::move(result)] {
           if (self->IsCurrent(step)) {
             self->AskCertificateError(cert_error, result.certificate_subject,
                                       result.certificate_issuer);
@@ -582,9 +580,9 @@ void ResourceLoad::FollowRedirect(const HttpTransferResult& result) {
       return;
   }
   const std::u16string method = request_->GetMethod().ToString16();
-  const bool to_get = (method == u"POST" && (result.status == 301 ||
-                                             result.status == 302)) ||
-                      (result.status == 303 && method != u"HEAD");
+  const bool to_get =
+      (method == u"POST" && (result.status == 301 || result.status == 302)) ||
+      (result.status == 303 && method != u"HEAD");
   if (to_get && method != u"GET") {
     request_->SetMethod(u"GET");
     body_.clear();
@@ -659,9 +657,9 @@ void ResourceLoad::Respond(FetchResult result) {
   }
   response->SetHeaderMap(headers);
   response->SetReadOnly(true);
-  if (handler_ && handler_->OnResourceResponse(
-                      context_.browser, context_.frame, request_.get(),
-                      response.get())) {
+  if (handler_ &&
+      handler_->OnResourceResponse(context_.browser, context_.frame,
+                                   request_.get(), response.get())) {
     // The client changed the request and wants it made again.
     if (redirects_ >= kMaxRedirects) {
       Fail(ERR_TOO_MANY_REDIRECTS);
@@ -675,8 +673,7 @@ void ResourceLoad::Respond(FetchResult result) {
   }
   if (handler_) {
     handler_->OnResourceLoadComplete(context_.browser, context_.frame,
-                                     request_.get(), response.get(),
-                                     UR_SUCCESS,
+                                     request_.get(), response.get(), UR_SUCCESS,
                                      static_cast<int64>(result.body.size()));
   }
   Finish(std::move(result));

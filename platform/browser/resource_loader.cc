@@ -79,10 +79,11 @@ void StartResourceLoad(const FetchRequest& request,
 
   NetworkState& state = State();
   std::shared_ptr<ResourceLoad> load;
+  std::function<void(FetchResult)> refused;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.stopped_io_loop.lock() == io) {
-      load = nullptr;
+      refused = std::move(done);
     } else {
       if (!state.service) {
         state.service = std::make_shared<NetworkService>();
@@ -97,8 +98,8 @@ void StartResourceLoad(const FetchRequest& request,
       state.loads[id] = load;
     }
   }
-  if (!load) {
-    done(Aborted(request.url));
+  if (refused) {
+    refused(Aborted(request.url));
     return;
   }
   load->Start();

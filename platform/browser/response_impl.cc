@@ -10,8 +10,7 @@ bool EqualsIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
     return false;
   }
   auto lower = [](char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a')
-                                  : c;
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
   };
   for (size_t i = 0; i < a.size(); ++i) {
     if (lower(a[i]) != lower(b[i])) {

@@ -48,6 +48,7 @@ void ExpectCases(const HostRun& run,
   EXPECT_TRUE(outside.empty()) << ::testing::PrintToString(outside);
 
   std::vector<std::string> expected_order;
+  expected_order.reserve(table.size());
   for (const CaseExpectation& row : table) {
     expected_order.push_back(row.name);
   }

@@ -86,6 +86,7 @@ ChildProcess* HostTest::StartHost(
 HostRun HostTest::RunPage(std::string_view page,
                           const std::vector<json>& commands) {
   std::vector<std::string> lines;
+  lines.reserve(commands.size());
   for (const json& command : commands) {
     lines.push_back(command.dump());
   }

@@ -14,7 +14,7 @@
 namespace velto::test {
 namespace {
 
-constexpr size_t kMaxHead = 64 * 1024;
+constexpr size_t kMaxHead = size_t{64} * 1024;
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -87,8 +87,15 @@ HttpTestServer::Reply HttpTestServer::Redirect(int status,
 // static
 HttpTestServer::Reply HttpTestServer::Unauthorized(const std::string& realm) {
   Reply reply = Text(401, "Unauthorized", "who are you?");
+  std::string quoted;
+  for (char c : realm) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+    }
+    quoted += c;
+  }
   reply.headers.emplace_back("WWW-Authenticate",
-                             "Basic realm=\"" + realm + "\"");
+                             "Basic realm=\"" + quoted + "\"");
   return reply;
 }
 
@@ -171,8 +178,7 @@ int HttpTestServer::UnusedPort() {
   sockaddr_in address = Loopback(0);
   socklen_t length = sizeof(address);
   int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) ==
-          0 &&
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
     port = ntohs(address.sin_port);
   }
@@ -189,7 +195,7 @@ void HttpTestServer::Route(const std::string& path, Handler handler) {
   routes_[path] = std::move(handler);
 }
 
-void HttpTestServer::Route(const std::string& path, Reply reply) {
+void HttpTestServer::Route(const std::string& path, const Reply& reply) {
   Route(path, [reply](const Request&) { return reply; });
 }
 
@@ -262,8 +268,8 @@ bool HttpTestServer::ReadRequest(int fd, Request& request) {
     request.target =
         request.request_line.substr(space + 1, target_end - space - 1);
   }
-  const size_t length = std::strtoul(
-      request.Header("Content-Length").c_str(), nullptr, 10);
+  const size_t length =
+      std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
   request.body = data.substr(head_end + 4);
   while (request.body.size() < length) {
     data.clear();
@@ -289,8 +295,8 @@ void HttpTestServer::Serve(int fd) {
       handler = it->second;
     }
   }
-  const Reply reply = handler ? handler(request)
-                              : Text(404, "Not Found", "no such route");
+  const Reply reply =
+      handler ? handler(request) : Text(404, "Not Found", "no such route");
   if (reply.delay.count() > 0 && !Wait(-1, reply.delay)) {
     return;
   }
@@ -306,10 +312,13 @@ void HttpTestServer::Serve(int fd) {
     case Reply::Kind::kRespond:
       break;
   }
-  std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " +
-                    reply.reason + "\r\n";
+  std::string out =
+      "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
   for (const auto& [name, value] : reply.headers) {
-    out += name + ": " + value + "\r\n";
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
   }
   out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";

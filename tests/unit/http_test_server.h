@@ -71,7 +71,7 @@ class HttpTestServer {
 
   // Exact path match, query ignored; anything else gets a 404.
   void Route(const std::string& path, Handler handler);
-  void Route(const std::string& path, Reply reply);
+  void Route(const std::string& path, const Reply& reply);
 
   std::vector<Request> requests() const;
 

@@ -54,6 +54,7 @@ while True:
 // returns its pid.
 pid_t Spawn(const std::vector<std::string>& argv, int out_fd) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
   }

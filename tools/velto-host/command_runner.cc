@@ -19,7 +19,8 @@ bool NeedsBrowser(HostCommand::Kind kind) {
   return kind != HostCommand::Kind::kWait;
 }
 
-void FillArguments(const nlohmann::json& args, CefRefPtr<CefListValue> list) {
+void FillArguments(const nlohmann::json& args,
+                   const CefRefPtr<CefListValue>& list) {
   for (size_t i = 0; i < args.size(); ++i) {
     const nlohmann::json& value = args[i];
     if (value.is_string()) {
@@ -69,7 +70,7 @@ void CommandRunner::Start(CefRefPtr<CefBrowser> browser) {
   RunReady();
 }
 
-void CommandRunner::OnBrowserClosed(CefRefPtr<CefBrowser> browser) {
+void CommandRunner::OnBrowserClosed(const CefRefPtr<CefBrowser>& browser) {
   if (browser_ && browser && browser_->IsSame(browser)) {
     browser_ = nullptr;
     browser_closed_ = true;

@@ -27,7 +27,7 @@ class CommandRunner : public CefBase {
   // |browser| is the one the commands act on; running starts now.
   void Start(CefRefPtr<CefBrowser> browser);
   // Commands that need the browser are skipped from now on.
-  void OnBrowserClosed(CefRefPtr<CefBrowser> browser);
+  void OnBrowserClosed(const CefRefPtr<CefBrowser>& browser);
   // The string values of a message the renderer sent, for "wait for".
   void OnMessage(std::vector<std::string> strings);
 

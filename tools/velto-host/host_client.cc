@@ -16,7 +16,7 @@ namespace {
 // If closing hangs, shutdown still ends every renderer.
 constexpr int64 kCloseGraceMs = 5000;
 
-nlohmann::ordered_json ListToJson(CefRefPtr<CefListValue> list) {
+nlohmann::ordered_json ListToJson(const CefRefPtr<CefListValue>& list) {
   nlohmann::ordered_json values = nlohmann::ordered_json::array();
   for (size_t i = 0; list && i < list->GetSize(); ++i) {
     switch (list->GetType(i)) {

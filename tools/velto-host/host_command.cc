@@ -289,8 +289,8 @@ bool ParseHostCommands(std::string_view text,
     std::string line_error;
     std::optional<HostCommand> command = ParseHostCommand(line, &line_error);
     if (!command) {
-      *error =
-          origin + " line " + std::to_string(line_number) + ": " + line_error;
+      *error = origin;
+      *error += " line " + std::to_string(line_number) + ": " + line_error;
       return false;
     }
     commands->push_back(std::move(*command));

@@ -180,7 +180,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       return false;
     }
     if (equals == std::string::npos || equals + 1 == arg.size()) {
-      *error = "--" + name + " needs a value: --" + name + "=...";
+      *error = "--" + name + " needs a value: --";
+      *error += name + "=...";
       return false;
     }
     if (!seen.insert(name).second) {

@@ -79,13 +79,13 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error) {
 // Lines typed on a terminal are checked as they come; the first bad one ends
 // the run as bad input would have before it started.
 std::unique_ptr<TerminalReader> StartTerminalReader(
-    CefRefPtr<CommandRunner> runner,
-    CefRefPtr<HostClient> client) {
+    const CefRefPtr<CommandRunner>& runner,
+    const CefRefPtr<HostClient>& client) {
   auto line_number = std::make_shared<size_t>(0);
   auto failed = std::make_shared<bool>(false);
   auto reader = std::make_unique<TerminalReader>(
       STDIN_FILENO,
-      [runner, client, line_number, failed](std::string line) {
+      [runner, client, line_number, failed](const std::string& line) {
         ++*line_number;
         if (*failed || velto::host::IsBlankLine(line)) {
           return;

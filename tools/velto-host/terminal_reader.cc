@@ -70,7 +70,7 @@ void TerminalReader::Run() {
   }
   // A last line without its newline still counts.
   if (!pending.empty()) {
-    on_line_(std::move(pending));
+    on_line_(pending);
   }
   on_end_();
 }

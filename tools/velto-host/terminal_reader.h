@@ -10,7 +10,7 @@ namespace velto::host {
 
 class TerminalReader {
  public:
-  using LineHandler = std::function<void(std::string line)>;
+  using LineHandler = std::function<void(const std::string& line)>;
   using EndHandler = std::function<void()>;
 
   // Both run on the reader's thread: |on_line| for each line (without its
