@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/browser/browser_host_impl.h"
+#include "platform/browser/resource_loader.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
@@ -81,6 +82,8 @@ BrowserContext::~BrowserContext() {
 
   if (termination_fd_ >= 0)
     ui_loop_->UnwatchDescriptor(termination_fd_);
+  // Loads in flight end before the thread that runs them.
+  ShutdownNetwork();
   io_loop_->Quit();
   if (io_thread_.joinable())
     io_thread_.join();

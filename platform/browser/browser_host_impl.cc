@@ -333,12 +333,15 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
       reply(EncodeFetchResult(failed));
       return;
     }
-    // Loading blocks, so it never runs on the UI thread.
-    std::shared_ptr<TaskLoop> io = NamedThreadLoop(TID_IO);
-    if (!io || !io->PostTask([reply, request = std::move(*request)] {
-          reply(EncodeFetchResult(LoadResource(request)));
-        }))
-      reply(EncodeFetchResult(failed));
+    LoadContext context;
+    context.browser = this;
+    context.client = client_;
+    if (request->frame_id != 0)
+      context.frame = FrameFor(request->frame_id);
+    StartResourceLoad(*request, std::move(context),
+                      [reply](FetchResult result) {
+                        reply(EncodeFetchResult(result));
+                      });
     return;
   }
   if (message.name == control::kDialog) {

@@ -7,12 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/browser/file_resource.h"
 #include "platform/browser/net_error.h"
 #include "platform/browser/network_service.h"
 #include "platform/browser/resource_load.h"
 #include "platform/common/named_threads.h"
-#include "platform/renderer/url_util.h"
 
 namespace velto::browser {
 namespace {
@@ -129,23 +127,6 @@ void SetNetworkTimeouts(std::chrono::milliseconds connect,
   std::lock_guard<std::mutex> lock(state.mutex);
   state.timeouts.connect = connect;
   state.timeouts.total = total;
-}
-
-FetchResult LoadResource(const FetchRequest& request) {
-  const std::u16string scheme = renderer::UrlScheme(request.url);
-  if (scheme.empty()) {
-    FetchResult result;
-    result.error = ERR_INVALID_URL;
-    result.error_text = NetErrorName(ERR_INVALID_URL);
-    return result;
-  }
-  if (scheme == u"file") {
-    return ReadFileResource(request.url);
-  }
-  FetchResult result;
-  result.error = ERR_UNKNOWN_URL_SCHEME;
-  result.error_text = NetErrorName(ERR_UNKNOWN_URL_SCHEME);
-  return result;
 }
 
 }  // namespace velto::browser

@@ -26,10 +26,6 @@ void ShutdownNetwork();
 void SetNetworkTimeouts(std::chrono::milliseconds connect,
                         std::chrono::milliseconds total);
 
-// Blocks; never on the UI thread. Reads file: URLs only and asks no
-// handler. Kept until its caller moves to StartResourceLoad.
-FetchResult LoadResource(const FetchRequest& request);
-
 }  // namespace velto::browser
 
 #endif  // PLATFORM_BROWSER_RESOURCE_LOADER_H_

@@ -26,8 +26,8 @@
 #include "platform/common/string_util.h"
 #include "platform/renderer/url_util.h"
 #include "tests/unit/browser_process_fixture.h"
-#include "tests/unit/http_test_server.h"
-#include "tests/unit/tls_test_server.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/tls_test_server.h"
 
 extern char** environ;
 

@@ -144,6 +144,11 @@ void CommandRunner::Run(const HostCommand& command) {
       browser_->SendProcessMessage(PID_RENDERER, message);
       return;
     }
+    case HostCommand::Kind::kContextMenu:
+      // A right click has no call in the CEF API either.
+      static_cast<velto::browser::BrowserHostImpl*>(browser_->GetHost().get())
+          ->ShowContextMenu(command.x, command.y, command.choose);
+      return;
     case HostCommand::Kind::kWait:
       if (command.wait_for) {
         StartWaitingFor(*command.wait_for);

@@ -22,7 +22,7 @@ struct KindName {
   const char* name;
   HostCommand::Kind kind;
   // Besides "cmd"; unused places are null.
-  std::array<const char*, 2> fields;
+  std::array<const char*, 3> fields;
 };
 
 constexpr KindName kKinds[] = {
@@ -34,6 +34,7 @@ constexpr KindName kKinds[] = {
     {"close", HostCommand::Kind::kClose, {"force"}},
     {"wait", HostCommand::Kind::kWait, {"ms", "for"}},
     {"send", HostCommand::Kind::kSend, {"name", "args"}},
+    {"context_menu", HostCommand::Kind::kContextMenu, {"x", "y", "choose"}},
 };
 
 bool HasField(const KindName& kind, const std::string& key) {
@@ -200,6 +201,44 @@ bool ParseSend(const json& object, HostCommand* command, std::string* error) {
   return true;
 }
 
+// A whole number that fits an int: absent leaves |value| as it is.
+bool GetInt(const json& object,
+            const char* key,
+            bool required,
+            const std::string& command,
+            int* value,
+            std::string* error) {
+  auto it = object.find(key);
+  if (it == object.end()) {
+    if (required) {
+      *error = Quoted(command) + " needs " + Quoted(key);
+    }
+    return !required;
+  }
+  const bool fits =
+      it->is_number_unsigned()
+          ? it->get<uint64_t>() <=
+                static_cast<uint64_t>(std::numeric_limits<int>::max())
+          : it->is_number_integer() &&
+                it->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                it->get<int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) {
+    *error = Quoted(key) + " must be a whole number";
+    return false;
+  }
+  *value = static_cast<int>(it->get<int64_t>());
+  return true;
+}
+
+bool ParseContextMenu(const json& object,
+                      HostCommand* command,
+                      std::string* error) {
+  return GetInt(object, "x", true, command->name, &command->x, error) &&
+         GetInt(object, "y", true, command->name, &command->y, error) &&
+         GetInt(object, "choose", false, command->name, &command->choose,
+                error);
+}
+
 }  // namespace
 
 bool IsBlankLine(std::string_view line) {
@@ -260,6 +299,9 @@ std::optional<HostCommand> ParseHostCommand(std::string_view line,
       break;
     case HostCommand::Kind::kSend:
       valid = ParseSend(object, &command, error);
+      break;
+    case HostCommand::Kind::kContextMenu:
+      valid = ParseContextMenu(object, &command, error);
       break;
     case HostCommand::Kind::kBack:
     case HostCommand::Kind::kForward:

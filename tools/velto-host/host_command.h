@@ -25,6 +25,7 @@ struct HostCommand {
     kClose,
     kWait,
     kSend,
+    kContextMenu,
   };
 
   Kind kind = Kind::kBack;
@@ -45,6 +46,11 @@ struct HostCommand {
   // send: strings, numbers, booleans and nulls only.
   std::string message_name;
   nlohmann::json message_args = nlohmann::json::array();
+  // context_menu: where the user right-clicks, in view coordinates, and the
+  // command id picked from the menu (0: none, the menu is dismissed).
+  int x = 0;
+  int y = 0;
+  int choose = 0;
 };
 
 // True for a line of nothing but white space, which is no command.

@@ -23,6 +23,9 @@ constexpr char kRenderer[] = "renderer";
 constexpr char kTimeout[] = "timeout";
 constexpr char kTrace[] = "trace";
 constexpr char kCommands[] = "commands";
+constexpr char kDialog[] = "dialog";
+constexpr char kPromptText[] = "prompt-text";
+constexpr char kLeavePage[] = "leave-page";
 constexpr char kHelp[] = "help";
 
 constexpr char kRendererFileName[] = "veltoRenderer";
@@ -31,7 +34,8 @@ constexpr int64_t kMaxTimeoutSeconds = 1'000'000'000;
 
 constexpr std::string_view kUsage =
     R"(Usage: velto-host --url=URL [--timeout=SECONDS] [--trace=FILE]
-                  [--renderer=PATH] [--commands=FILE]
+                  [--renderer=PATH] [--commands=FILE] [--dialog=ok|cancel]
+                  [--prompt-text=TEXT] [--leave-page=yes|no]
 
 Stands in for the live-streaming client's browser process: opens one browser
 on URL, with veltoRenderer as its renderer, and prints each process message
@@ -53,6 +57,12 @@ Switches:
   --renderer=PATH    the renderer executable (default: veltoRenderer in
                      velto-host's own directory)
   --commands=FILE    read the commands from FILE instead of standard input
+  --dialog=ok|cancel how the platform's own alert, confirm and prompt
+                     dialogs are answered (default ok); each one is written
+                     to the event log
+  --prompt-text=TEXT what an OK'd prompt answers (default: the page's own
+                     default text); may be empty
+  --leave-page=yes|no whether a page that asks to stay is left (default yes)
   --help, -h         print this help and exit
 
 Commands: one JSON object per line, run in order on the browser once it
@@ -78,6 +88,10 @@ skipped.
         sends a process message named S to the renderer; args are strings,
         numbers, true/false and null (whole numbers outside 32 bits go as
         doubles)
+  {"cmd":"context_menu","x":X,"y":Y,"choose":ID}
+        a user's right click at X,Y in the page: the menu is built and
+        offered to the client; ID is the command the user picks (100 Back,
+        101 Forward, 131 Print, 132 View source; 0 or absent: none)
 When the commands are not typed on a terminal they are read to their end and
 every line is checked before anything starts. On a terminal each line runs
 as it is entered, and a bad one ends the run.
@@ -138,6 +152,25 @@ bool CheckTraceFile(const std::string& path, std::string* error) {
   return true;
 }
 
+// |input| empty leaves |value| as it is.
+bool ParseChoice(const std::string& input,
+                 const char* name,
+                 const char* yes,
+                 const char* no,
+                 bool* value,
+                 std::string* error) {
+  if (input.empty()) {
+    return true;
+  }
+  if (input != yes && input != no) {
+    *error = std::string("--") + name + " must be " + yes + " or " + no +
+             ", not \"" + input + "\"";
+    return false;
+  }
+  *value = input == yes;
+  return true;
+}
+
 }  // namespace
 
 bool ParseHostOptions(const std::vector<std::string>& args,
@@ -154,6 +187,9 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   std::string url_input;
   std::string renderer_input;
   std::string timeout_input;
+  std::string dialog_input;
+  std::string leave_page_input;
+  std::string prompt_text;
   for (const std::string& arg : args) {
     if (!arg.starts_with("--") || arg.size() == 2) {
       *error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -172,6 +208,12 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       value = &options->trace_file;
     } else if (name == kCommands) {
       value = &options->commands_file;
+    } else if (name == kDialog) {
+      value = &dialog_input;
+    } else if (name == kPromptText) {
+      value = &prompt_text;
+    } else if (name == kLeavePage) {
+      value = &leave_page_input;
     } else if (name == kHelp) {
       *error = "--help takes no value";
       return false;
@@ -179,7 +221,10 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       *error = "unknown switch --" + name + " (see --help)";
       return false;
     }
-    if (equals == std::string::npos || equals + 1 == arg.size()) {
+    // An empty prompt answer is an answer.
+    const bool may_be_empty = name == kPromptText;
+    if (equals == std::string::npos ||
+        (equals + 1 == arg.size() && !may_be_empty)) {
       *error = "--" + name + " needs a value: --";
       *error += name + "=...";
       return false;
@@ -189,6 +234,16 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       return false;
     }
     *value = arg.substr(equals + 1);
+  }
+
+  if (seen.contains(kPromptText)) {
+    options->prompt_text = std::move(prompt_text);
+  }
+  if (!ParseChoice(dialog_input, kDialog, "ok", "cancel",
+                   &options->dialog_accept, error) ||
+      !ParseChoice(leave_page_input, kLeavePage, "yes", "no",
+                   &options->leave_page, error)) {
+    return false;
   }
 
   if (url_input.empty()) {

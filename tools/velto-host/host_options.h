@@ -3,6 +3,7 @@
 #define TOOLS_VELTO_HOST_HOST_OPTIONS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,13 @@ struct HostOptions {
   std::string trace_file;
   // Empty: the commands come from standard input.
   std::string commands_file;
+  // How the platform's own dialogs answer when the client leaves a dialog
+  // to them: alert, confirm and prompt with OK (true) or Cancel; prompt with
+  // |prompt_text| (absent: the page's default text); a page that asks to
+  // stay is left (true) or stayed on.
+  bool dialog_accept = true;
+  std::optional<std::string> prompt_text;
+  bool leave_page = true;
 };
 
 // Parses |args| (without the program name). With --help anywhere, only

@@ -16,7 +16,9 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/browser/platform_dialogs.h"
 #include "platform/common/command_line_impl.h"
+#include "platform/common/string_util.h"
 #include "tools/velto-host/command_runner.h"
 #include "tools/velto-host/host_app.h"
 #include "tools/velto-host/host_client.h"
@@ -158,6 +160,14 @@ int main(int argc, char** argv) {
       ::setenv("VELTO_TRACE", options.trace_file.c_str(), 1) != 0) {
     return Fail(kExitStartFailed, "cannot set VELTO_TRACE");
   }
+
+  velto::browser::PlatformDialogAnswers answers;
+  answers.accept = options.dialog_accept;
+  if (options.prompt_text) {
+    answers.prompt_text = velto::UTF8ToUTF16(*options.prompt_text);
+  }
+  answers.leave_page = options.leave_page;
+  velto::browser::SetPlatformDialogAnswers(answers);
 
   CefRefPtr<CommandRunner> runner(new CommandRunner());
   for (HostCommand& command : commands) {

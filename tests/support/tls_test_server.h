@@ -1,8 +1,8 @@
 // An HTTPS server on 127.0.0.1 with a fresh self-signed certificate for
 // "localhost": python3's ssl module in a child process, the certificate
 // from the openssl command. Answers every request with 200 "secure".
-#ifndef TESTS_UNIT_TLS_TEST_SERVER_H_
-#define TESTS_UNIT_TLS_TEST_SERVER_H_
+#ifndef TESTS_SUPPORT_TLS_TEST_SERVER_H_
+#define TESTS_SUPPORT_TLS_TEST_SERVER_H_
 
 #include <sys/types.h>
 
@@ -38,4 +38,4 @@ class TlsTestServer {
 
 }  // namespace velto::test
 
-#endif  // TESTS_UNIT_TLS_TEST_SERVER_H_
+#endif  // TESTS_SUPPORT_TLS_TEST_SERVER_H_

@@ -1,4 +1,4 @@
-#include "tests/unit/tls_test_server.h"
+#include "tests/support/tls_test_server.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,7 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests: answers from a route table
 // and records every request exactly as it arrived.
-#ifndef TESTS_UNIT_HTTP_TEST_SERVER_H_
-#define TESTS_UNIT_HTTP_TEST_SERVER_H_
+#ifndef TESTS_SUPPORT_HTTP_TEST_SERVER_H_
+#define TESTS_SUPPORT_HTTP_TEST_SERVER_H_
 
 #include <chrono>
 #include <functional>
@@ -97,4 +97,4 @@ class HttpTestServer {
 
 }  // namespace velto::test
 
-#endif  // TESTS_UNIT_HTTP_TEST_SERVER_H_
+#endif  // TESTS_SUPPORT_HTTP_TEST_SERVER_H_
