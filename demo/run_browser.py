@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Runs veltoRenderer in its browser role on a page, closes its window, and
-tells from the event log what happened.
+"""Serves a directory on 127.0.0.1, runs veltoRenderer in its browser role on
+one of its pages, closes its window, and tells from the event log and from
+what the server saw what happened.
 
-Usage: run_browser.py EXECUTABLE URL
+Usage: run_browser.py EXECUTABLE DIRECTORY PAGE
 Exits non-zero when the browser did not start, or did not shut down cleanly.
 """
 
+import functools
+import http.server
 import json
 import os
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TIMEOUT_S = 10
@@ -62,6 +66,19 @@ def wait_for(predicate, timeout_s):
         time.sleep(0.05)
 
 
+def settle(trace, quiet_s=0.5):
+    """Waits until the page has done loading: the log has gone quiet."""
+    deadline = time.monotonic() + TIMEOUT_S
+    count, since = -1, time.monotonic()
+    while time.monotonic() < deadline:
+        now = len(read_events(trace))
+        if now != count:
+            count, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet_s:
+            return
+        time.sleep(0.05)
+
+
 def kill_group(pgid):
     """Ends whatever is left of the browser's process group."""
     try:
@@ -80,6 +97,51 @@ def describe_window(window):
     kind = "top-level window" if window.get("parent") == 0 else "child window"
     return '{} titled "{}" (style 0x{:08x}, {})'.format(
         kind, window.get("title", ""), window.get("style", 0), place)
+
+
+class RecordingHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves files and keeps each request's header lines as they came."""
+
+    def do_GET(self):
+        self.server.seen.append((self.path, list(self.headers.items())))
+        super().do_GET()
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    handler = functools.partial(RecordingHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.seen = []
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def describe_requests(seen):
+    print("The server on 127.0.0.1 saw {} request(s):".format(len(seen)))
+    for path, headers in seen:
+        languages = [v for k, v in headers if k.lower() == "accept-language"]
+        print("  GET {}  Accept-Language: {}".format(
+            path, " | ".join(languages) if languages else "(none)"))
+
+
+def describe_page(events, pid):
+    for e in of(events, "load.error", pid):
+        print("Load failed in frame {}: {} ({}) for {}".format(
+            e.get("frame"), e.get("text"), e.get("code"), e.get("url")))
+    for e in of(events, "frame.document"):
+        if e.get("source") == "string" and e.get("pid") != pid:
+            print("The renderer showed its error page in that frame:")
+            print("  " + e.get("html", ""))
+            break
+    for e in of(events, "display.console", pid):
+        print('Console: "{}"'.format(e.get("message")))
+    for e in of(events, "process.message", pid):
+        print("The page's {}() call reached the browser process as a {} "
+              "message; handled: {}.".format(
+                  (e.get("args") or ["?"])[0], e.get("name"),
+                  str(e.get("handled")).lower()))
 
 
 def summarize(events, pid, code, left_behind):
@@ -130,10 +192,12 @@ def summarize(events, pid, code, left_behind):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    exe, url = sys.argv[1], sys.argv[2]
+    exe, directory, page = sys.argv[1:]
+    server = serve(directory)
+    url = "http://127.0.0.1:{}/{}".format(server.server_address[1], page)
     with tempfile.TemporaryDirectory(prefix="velto-demo-") as tmp:
         trace = os.path.join(tmp, "trace.jsonl")
         env = dict(os.environ, VELTO_TRACE=trace)
@@ -154,6 +218,7 @@ def main():
                         print("It exited with code {}.".format(code),
                               file=sys.stderr)
                     return 1
+                settle(trace)
                 # SIGTERM is the user closing the window.
                 browser.send_signal(signal.SIGTERM)
                 try:
@@ -178,7 +243,13 @@ def main():
                     print("--- veltoRenderer output ---")
                     print(printed)
                     print("---")
-        return 0 if summarize(read_events(trace), pid, code, left_behind) else 1
+        events = read_events(trace)
+        clean = summarize(events, pid, code, left_behind)
+        print()
+        describe_requests(server.seen)
+        describe_page(events, pid)
+        server.shutdown()
+        return 0 if clean else 1
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds veltoRenderer, runs it as a browser on demo/hello.html, closes its
-# window, and says what happened; then shows what the host client receives
-# from a page that calls the script functions.
+# Builds veltoRenderer, runs it as a browser on demo/hello.html (served over
+# HTTP on 127.0.0.1), closes its window, and says what happened; then shows
+# what the host client receives from a page that calls the script functions.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo=$(pwd)
@@ -9,9 +9,8 @@ repo=$(pwd)
 bash scripts/build.sh
 
 echo
-echo "== veltoRenderer as a browser, on demo/hello.html =="
-python3 demo/run_browser.py build/bin/veltoRenderer \
-  "file://${repo}/demo/hello.html"
+echo "== veltoRenderer as a browser, on demo/hello.html served on 127.0.0.1 =="
+python3 demo/run_browser.py build/bin/veltoRenderer "${repo}/demo" hello.html
 
 # == velto-host: the host client's side, talking to a renderer ==
 # Runs only once tools/velto-host is built.

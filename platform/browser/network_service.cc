@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/common/ascii.h"
+
 namespace velto::browser {
 namespace {
 
@@ -11,16 +13,6 @@ void InitializeCurlOnce() {
   // curl_global_init is not thread-safe; every later call is a no-op.
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) {
-             return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-           };
-           return lower(x) == lower(y);
-         });
 }
 
 std::string_view Trim(std::string_view text) {

@@ -15,6 +15,7 @@
 #include "platform/browser/request_callback_impl.h"
 #include "platform/browser/response_impl.h"
 #include "platform/browser/ssl_info_impl.h"
+#include "platform/common/ascii.h"
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
@@ -81,15 +82,6 @@ UrlKind Classify(const std::u16string& url) {
     return ParseHttpUrl(url) ? UrlKind::kHttp : UrlKind::kInvalid;
   }
   return UrlKind::kOther;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // RFC 9110 token: what a method or a header name may be.

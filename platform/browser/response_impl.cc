@@ -2,25 +2,9 @@
 
 #include <string>
 
+#include "platform/common/ascii.h"
+
 namespace velto::browser {
-namespace {
-
-bool EqualsIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  auto lower = [](char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-  };
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 bool ResponseImpl::IsReadOnly() {
   return read_only_;

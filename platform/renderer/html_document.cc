@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 
 namespace velto::renderer {
@@ -25,15 +26,6 @@ std::string TrimAsciiWhitespace(std::string_view text) {
     text.remove_suffix(1);
   }
   return std::string(text);
-}
-
-std::string ToLowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
-  }
-  return text;
 }
 
 std::string CollapseWhitespace(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 
 namespace velto::renderer {
@@ -28,17 +29,6 @@ bool IsAsciiAlpha(char16_t c) {
 
 bool IsAsciiDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
-}
-
-char16_t ToLowerAscii(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-
-std::u16string ToLowerAscii(std::u16string text) {
-  for (char16_t& c : text) {
-    c = ToLowerAscii(c);
-  }
-  return text;
 }
 
 bool IsHierarchical(const std::u16string& lower_scheme) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 #include "platform/renderer/url_util.h"
 #include "platform/renderer/v8_string_util.h"
@@ -26,15 +27,6 @@ v8::Local<v8::String> V8String(v8::Isolate* isolate, std::string_view text) {
                                  v8::NewStringType::kNormal,
                                  static_cast<int>(text.size()))
       .ToLocalChecked();
-}
-
-std::u16string ToLowerAscii(std::u16string text) {
-  for (char16_t& c : text) {
-    if (c >= u'A' && c <= u'Z') {
-      c = static_cast<char16_t>(c + 32);
-    }
-  }
-  return text;
 }
 
 std::u16string ToUpperAscii(std::u16string text) {
