@@ -575,16 +575,20 @@ void ResourceLoad::FollowRedirect(const HttpTransferResult& result) {
   const bool to_get =
       (method == u"POST" && (result.status == 301 || result.status == 302)) ||
       (result.status == 303 && method != u"HEAD");
+  // The handlers see the redirected request afresh, with the page's own
+  // headers: what they added to the first one they add again.
+  CefRequest::HeaderMap map;
+  for (const auto& [name, value] : fetch_.headers) {
+    map.emplace(name, value);
+  }
   if (to_get && method != u"GET") {
     request_->SetMethod(u"GET");
     body_.clear();
-    CefRequest::HeaderMap map;
-    request_->GetHeaderMap(map);
     std::erase_if(map, [](const auto& entry) {
       return IsBodyHeader(entry.first.ToString16());
     });
-    request_->SetHeaderMap(map);
   }
+  request_->SetHeaderMap(map);
   request_->SetURL(new_url);
   authorization_.clear();
   auth_attempts_ = 0;

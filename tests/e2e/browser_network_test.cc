@@ -2,7 +2,6 @@
 // request, and the error page of a load that fails.
 
 #include <algorithm>
-#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -80,9 +79,7 @@ bool HasBrowserLoadError(const Events& events, int pid) {
 
 class BrowserNetworkTest : public RendererTest {
  protected:
-  ChildProcess* Open(const std::string& url) {
-    return Start({"--url=" + url});
-  }
+  ChildProcess* Open(const std::string& url) { return Start({"--url=" + url}); }
 
   // Waits until the server has seen a request for each of |paths|.
   bool WaitForRequests(const HttpTestServer& server,
@@ -144,9 +141,8 @@ get('/redirect', false);
   server.Route("/frame.html", Html("<html><body>frame</body></html>"));
   server.Route("/script.js", HttpTestServer::Text(200, "OK", "var x = 1;"));
   server.Route("/redirect", HttpTestServer::Redirect(302, "/landing"));
-  for (const char* path :
-       {"/image.png", "/style.css", "/xhr-sync", "/xhr-async", "/xhr-own",
-        "/landing"}) {
+  for (const char* path : {"/image.png", "/style.css", "/xhr-sync",
+                           "/xhr-async", "/xhr-own", "/landing"}) {
     server.Route(path, HttpTestServer::Text(200, "OK", "x"));
   }
 
@@ -185,9 +181,8 @@ get('/redirect', false);
       logged_lines.push_back(name + ": " + header.at(1).get<std::string>());
       names.insert(Lower(name));
     }
-    EXPECT_EQ(LinesNamed(request, names), logged_lines)
-        << logged[0] << "\n"
-        << request.raw_head;
+    EXPECT_EQ(LinesNamed(request, names), logged_lines) << logged[0] << "\n"
+                                                        << request.raw_head;
   }
 
   EXPECT_EQ(CloseAndWait(browser), 0) << browser->Describe();
@@ -305,9 +300,10 @@ TEST_P(IframeErrorTest, ShowsTheErrorPageOnlyInTheIframe) {
       "<html><body bgcolor=\"white\"><h2>Failed to load URL " + src +
       " with error " + c.text + " (" + std::to_string(c.code) +
       ").</h2></body></html>";
-  const std::string page = "<html><head><title>Main</title></head><body>"
-                           "<iframe src=\"" +
-                           src + "\"></iframe></body></html>";
+  const std::string page =
+      "<html><head><title>Main</title></head><body>"
+      "<iframe src=\"" +
+      src + "\"></iframe></body></html>";
   HttpTestServer server;
   ASSERT_NE(server.port(), 0);
   server.Route("/page", Html(page));
