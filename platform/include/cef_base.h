@@ -58,8 +58,11 @@ class CefRefCount {
  private:                                         \
   CefRefCount ref_count_
 
+// The argument names a class, which parentheses would not.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define DISALLOW_COPY_AND_ASSIGN(ClassName) \
   ClassName(const ClassName&) = delete;     \
   ClassName& operator=(const ClassName&) = delete
+// NOLINTEND(bugprone-macro-parentheses)
 
 #endif  // PLATFORM_INCLUDE_CEF_BASE_H_
