@@ -7,7 +7,7 @@
 #include <string>
 
 // Ends the process silently on any unhandled exception.
-LONG WINAPI TopLevelExceptionFilter(EXCEPTION_POINTERS* exception_info);
+LONG WINAPI TopLevelExceptionFilter(EXCEPTION_POINTERS* exception_pointers);
 
 // The executable's directory, without a trailing separator.
 std::wstring GetModuleDirectory();

@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libgumbo-dev libcurl4-openssl-dev libnode-dev
   python3 ca-certificates
+  # The fuzz build: libFuzzer's runtime is in libclang-rt-dev, which clang
+  # only recommends.
+  clang libclang-rt-dev
 )
 
 installed() {

@@ -64,6 +64,16 @@ void BrowserContext::Start() {
         context->OnTerminationSignal();
     });
 
+  // Handled as a task, once the window has dealt with the message.
+  win32::WindowTable::Get().SetCloseHandler(
+      [weak_loop = std::weak_ptr<TaskLoop>(ui_loop_)](HWND hwnd) {
+        if (std::shared_ptr<TaskLoop> loop = weak_loop.lock())
+          loop->PostTask([hwnd] {
+            if (BrowserContext* context = BrowserContext::Get())
+              context->OnWindowCloseRequested(hwnd);
+          });
+      });
+
   ui_loop_->PostTask([app = app_] {
     CefRefPtr<CefBrowserProcessHandler> handler =
         app ? app->GetBrowserProcessHandler() : nullptr;
@@ -80,6 +90,7 @@ BrowserContext::~BrowserContext() {
     browser->DestroyForShutdown();
   browsers.clear();
 
+  win32::WindowTable::Get().SetCloseHandler(nullptr);
   if (termination_fd_ >= 0)
     ui_loop_->UnwatchDescriptor(termination_fd_);
   // Loads in flight end before the thread that runs them.
@@ -162,6 +173,13 @@ void BrowserContext::OnTerminationSignal() {
   }
   for (const auto& browser : browsers)
     browser->CloseBrowser(false);
+}
+
+void BrowserContext::OnWindowCloseRequested(HWND hwnd) {
+  for (const auto& browser : Browsers()) {
+    if (browser->GetWindowHandle() == hwnd)
+      browser->CloseBrowser(false);
+  }
 }
 
 }  // namespace velto::browser

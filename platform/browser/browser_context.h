@@ -52,6 +52,8 @@ class BrowserContext {
 
   void Start();
   void OnTerminationSignal();
+  // A user asked |hwnd| to close: its browser closes by its own rules.
+  void OnWindowCloseRequested(HWND hwnd);
 
   CefSettings settings_;
   CefRefPtr<CefApp> app_;

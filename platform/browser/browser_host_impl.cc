@@ -1,5 +1,6 @@
 #include "platform/browser/browser_host_impl.h"
 
+#include <optional>
 #include <utility>
 
 #include "include/cef_task.h"
@@ -107,16 +108,23 @@ void BrowserHostImpl::OnRendererMessage(ipc::Message message) {
     default:
       return;
   }
+  // The event log needs the message after the client has had it; without a
+  // log its values move into the client's message uncopied.
+  std::optional<ipc::Message> traced;
+  if (TraceEnabled())
+    traced = message;
   CefRefPtr<ProcessMessageImpl> process_message =
-      ProcessMessageImpl::FromWire(message);
+      ProcessMessageImpl::FromWire(std::move(message));
   const bool handled = client_ && client_->OnProcessMessageReceived(
                                       this, PID_RENDERER, process_message);
+  if (!traced)
+    return;
   Trace({{"event", "process.message"},
          {"from", "renderer"},
          {"to", "browser"},
          {"browser", id_},
-         {"name", UTF16ToUTF8(message.name)},
-         {"args", WireValuesToJson(message.args)},
+         {"name", UTF16ToUTF8(traced->name)},
+         {"args", WireValuesToJson(traced->args)},
          {"handled", handled}});
 }
 

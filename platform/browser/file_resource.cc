@@ -6,7 +6,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/browser/net_error.h"
+#include "platform/browser/net_error_names.h"
 #include "platform/renderer/url_util.h"
 
 namespace velto::browser {

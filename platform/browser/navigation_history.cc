@@ -1,5 +1,7 @@
 #include "platform/browser/navigation_history.h"
 
+#include <cstdint>
+
 namespace velto::browser {
 
 void NavigationHistory::Commit(const std::u16string& url,
@@ -23,10 +25,12 @@ bool NavigationHistory::CanGo(int offset) const {
 }
 
 std::optional<int> NavigationHistory::Target(int offset) const {
-  const int target = current_ + offset;
-  if (current_ < 0 || target < 0 || target >= static_cast<int>(entries_.size()))
+  // A page picks |offset| (history.go): the sum must not overflow.
+  const int64_t target = int64_t{current_} + offset;
+  if (current_ < 0 || target < 0 ||
+      target >= static_cast<int64_t>(entries_.size()))
     return std::nullopt;
-  return target;
+  return static_cast<int>(target);
 }
 
 std::u16string NavigationHistory::CurrentUrl() const {

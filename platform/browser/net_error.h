@@ -1,8 +1,10 @@
-// Chromium's net error numbers and short names for what libcurl reports.
+// Chromium's net error numbers for what libcurl reports.
 #ifndef PLATFORM_BROWSER_NET_ERROR_H_
 #define PLATFORM_BROWSER_NET_ERROR_H_
 
 #include <curl/curl.h>
+
+#include "platform/browser/net_error_names.h"
 
 namespace velto::browser {
 
@@ -19,13 +21,6 @@ struct CurlFailure {
 
 // 0 for CURLE_OK, otherwise an ERR_* code of cef_errorcode_t.
 int NetErrorFromCurl(const CurlFailure& failure);
-
-// "ERR_NAME_NOT_RESOLVED" and so on for every cef_errorcode_t; "ERR_NONE"
-// for 0; an empty string for a number that is no known code.
-const char16_t* NetErrorName(int code);
-
-// ERR_CERT_COMMON_NAME_INVALID .. ERR_CERT_VALIDITY_TOO_LONG.
-bool IsCertificateError(int code);
 
 }  // namespace velto::browser
 

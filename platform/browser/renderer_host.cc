@@ -1,7 +1,5 @@
 #include "platform/browser/renderer_host.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -55,12 +53,15 @@ bool RendererHost::Launch(const std::string& subprocess_path,
     return false;
   }
 
+  os::LaunchOptions options;
+  options.inherit_fd = sockets->second;
+  options.child_fd = switches::kRendererIpcFd;
   CefRefPtr<CommandLineImpl> command_line(new CommandLineImpl());
   command_line->SetProgram(*path);
   command_line->AppendSwitchWithValue(switches::kProcessType,
                                       switches::kRendererProcess);
-  command_line->AppendSwitchWithValue(switches::kIpcFd,
-                                      std::to_string(switches::kRendererIpcFd));
+  command_line->AppendSwitchWithValue(
+      switches::kIpcFd, std::to_string(os::DescriptorInChild(options)));
   CefRefPtr<CefBrowserProcessHandler> handler =
       app ? app->GetBrowserProcessHandler() : nullptr;
   if (handler)
@@ -68,16 +69,13 @@ bool RendererHost::Launch(const std::string& subprocess_path,
 
   std::vector<CefString> argv;
   command_line->GetArgv(argv);
-  os::LaunchOptions options;
   for (size_t i = 1; i < argv.size(); ++i)
     options.args.push_back(argv[i].ToString());
-  options.inherit_fd = sockets->second;
-  options.child_fd = switches::kRendererIpcFd;
   std::string error;
   pid_ = os::LaunchProcess(*path, options, &error);
-  close(sockets->second);
+  os::CloseDescriptor(sockets->second);
   if (pid_ <= 0) {
-    close(sockets->first);
+    os::CloseDescriptor(sockets->first);
     Trace({{"event", "process.error"},
            {"type", kProcessTypeName},
            {"path", *path},

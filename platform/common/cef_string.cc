@@ -61,7 +61,7 @@ int cef_string_set(const char16* src, size_t src_len, cef_string_t* output) {
 CefString::CefString() = default;
 
 CefString::CefString(const CefString& other) {
-  Assign(other.ToString16());
+  Assign(std::u16string_view(other.c_str(), other.length()));
 }
 
 CefString& CefString::operator=(const CefString& other) {
@@ -73,9 +73,7 @@ CefString& CefString::operator=(const CefString& other) {
 
 CefString::CefString(CefString&& other) noexcept {
   if (other.owner_) {
-    string_ = std::exchange(other.string_, nullptr);
-    owner_ = true;
-    other.owner_ = false;
+    TakeOwned(other);
   } else if (other.string_) {
     // |other| writes through to a struct it does not own: copy its text.
     Assign(std::u16string_view(other.c_str(), other.length()));
@@ -85,8 +83,8 @@ CefString::CefString(CefString&& other) noexcept {
 CefString& CefString::operator=(CefString&& other) noexcept {
   if (this == &other)
     return *this;
-  if (owner_ && other.owner_) {
-    std::swap(string_, other.string_);
+  if (other.owner_ && (owner_ || !string_)) {
+    TakeOwned(other);
   } else {
     // Writing through to a wrapped struct, or taking text from one.
     Assign(std::u16string_view(other.c_str(), other.length()));
@@ -95,18 +93,16 @@ CefString& CefString::operator=(CefString&& other) noexcept {
 }
 
 CefString::~CefString() {
-  if (owner_ && string_) {
-    cef_string_clear(string_);
-    delete string_;
-  }
+  if (owner_)
+    cef_string_clear(&own_);
 }
 
 CefString::CefString(const char* utf8) {
   if (utf8)
-    FromString(std::string(utf8));
+    AssignUTF8(utf8);
 }
 CefString::CefString(const std::string& utf8) {
-  FromString(utf8);
+  AssignUTF8(utf8);
 }
 CefString::CefString(const char16* utf16) {
   if (utf16)
@@ -157,12 +153,24 @@ std::wstring CefString::ToWString() const {
 }
 
 bool CefString::FromString(const std::string& utf8) {
-  Assign(velto::UTF8ToUTF16(utf8));
+  AssignUTF8(utf8);
   return true;
 }
 
 bool CefString::FromString16(const std::u16string& utf16) {
   Assign(utf16);
+  return true;
+}
+
+bool CefString::FromString(const char16* src, size_t src_len, bool copy) {
+  if (copy || !src) {
+    Assign(std::u16string_view(src ? src : u"", src ? src_len : 0));
+    return true;
+  }
+  cef_string_t* str = Writable();
+  cef_string_clear(str);
+  str->str = const_cast<char16*>(src);
+  str->length = src_len;
   return true;
 }
 
@@ -192,12 +200,68 @@ int CefString::compare(const CefString& other) const {
 }
 
 void CefString::Assign(std::u16string_view text) {
-  cef_string_set(text.data(), text.size(), Writable());
+  cef_string_t* str = Writable();
+  if (str != &own_ || text.size() > kInlineUnits) {
+    cef_string_set(text.data(), text.size(), str);
+    return;
+  }
+  // |text| may be this string's own: move it before the heap copy goes.
+  if (!text.empty())
+    std::memmove(inline_, text.data(), text.size() * sizeof(char16));
+  inline_[text.size()] = 0;
+  if (own_.str != inline_)
+    cef_string_clear(&own_);
+  own_.str = inline_;
+  own_.length = text.size();
+  own_.dtor = nullptr;
+}
+
+void CefString::AssignUTF8(std::string_view utf8) {
+  cef_string_t* str = Writable();
+  const bool in_place = str == &own_ && utf8.size() <= kInlineUnits;
+  char16* buf = in_place ? inline_ : new char16[utf8.size() + 1];
+  // Widened as it is checked: ASCII needs no decoding, and is nearly all
+  // that goes through here.
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c > 0x7F) {
+      if (!in_place)
+        delete[] buf;
+      Assign(velto::UTF8ToUTF16(utf8));
+      return;
+    }
+    buf[i] = c;
+  }
+  buf[utf8.size()] = 0;
+  if (!in_place || own_.str != inline_)
+    cef_string_clear(str);
+  str->str = buf;
+  str->length = utf8.size();
+  str->dtor = in_place ? nullptr : &FreeBuffer;
+}
+
+void CefString::TakeOwned(CefString& other) {
+  if (owner_)
+    cef_string_clear(&own_);
+  string_ = &own_;
+  owner_ = true;
+  if (other.own_.str == other.inline_) {
+    std::memcpy(inline_, other.inline_,
+                (other.own_.length + 1) * sizeof(char16));
+    own_.str = inline_;
+    own_.length = other.own_.length;
+    own_.dtor = nullptr;
+  } else {
+    own_ = other.own_;
+  }
+  other.own_ = cef_string_t{};
+  other.string_ = nullptr;
+  other.owner_ = false;
 }
 
 cef_string_t* CefString::Writable() {
   if (!string_) {
-    string_ = new cef_string_t{};
+    string_ = &own_;
     owner_ = true;
   }
   return string_;

@@ -34,6 +34,12 @@ bool IsWhitespace(char16_t c) {
          c == '\f';
 }
 
+// CommandLineToArgvW ends an argument only at a space or a tab; other
+// whitespace (a newline, say) is part of it.
+bool IsArgumentSeparator(char16_t c) {
+  return c == ' ' || c == '\t';
+}
+
 std::u16string Trim(const std::u16string& s) {
   size_t b = 0, e = s.size();
   while (b < e && IsWhitespace(s[b]))
@@ -101,12 +107,23 @@ std::u16string Quote(const std::u16string& arg, bool quote_empty) {
   return out;
 }
 
+// The program reads back by other rules: quotes only group and backslashes
+// are literal (a file name cannot hold a quote). An empty one is written as
+// "" when more follows, or the first argument would read back as the program.
+std::u16string QuoteProgram(const std::u16string& program, bool more) {
+  if (program.empty())
+    return more ? u"\"\"" : u"";
+  if (program.find_first_of(u" \t") == std::u16string::npos)
+    return program;
+  return u"\"" + program + u"\"";
+}
+
 // Splits a command line as CommandLineToArgvW does.
 std::vector<std::u16string> SplitCommandLine(const std::u16string& s) {
   std::vector<std::u16string> argv;
   size_t i = 0;
   const size_t n = s.size();
-  while (i < n && IsWhitespace(s[i]))
+  while (i < n && IsArgumentSeparator(s[i]))
     ++i;
   // The program: quotes group, backslashes are literal.
   {
@@ -115,7 +132,7 @@ std::vector<std::u16string> SplitCommandLine(const std::u16string& s) {
     for (; i < n; ++i) {
       if (s[i] == '"') {
         quoted = !quoted;
-      } else if (!quoted && IsWhitespace(s[i])) {
+      } else if (!quoted && IsArgumentSeparator(s[i])) {
         break;
       } else {
         program.push_back(s[i]);
@@ -124,13 +141,13 @@ std::vector<std::u16string> SplitCommandLine(const std::u16string& s) {
     argv.push_back(std::move(program));
   }
   while (true) {
-    while (i < n && IsWhitespace(s[i]))
+    while (i < n && IsArgumentSeparator(s[i]))
       ++i;
     if (i >= n)
       break;
     std::u16string arg;
     bool quoted = false;
-    while (i < n && (quoted || !IsWhitespace(s[i]))) {
+    while (i < n && (quoted || !IsArgumentSeparator(s[i]))) {
       if (s[i] == '\\') {
         size_t end = i;
         while (end < n && s[end] == '\\')
@@ -228,7 +245,12 @@ void CommandLineImpl::AppendSwitchInternal(const std::u16string& switch_string,
   switches_[combined.substr(prefix)] = value;
   if (prefix == 0)
     combined.insert(0, u"--");
-  if (!value.empty()) {
+  // Without a value the '=' goes, unless the switch would then read back as
+  // something else: a bare "-" is an argument, a bare "--" the terminator,
+  // and whitespace at the end of a name is trimmed off.
+  const bool keep_separator = combined.size() == SwitchPrefixLength(combined) ||
+                              IsWhitespace(combined.back());
+  if (!value.empty() || keep_separator) {
     combined.push_back('=');
     combined += value;
   }
@@ -287,16 +309,16 @@ void CommandLineImpl::GetArgv(std::vector<CefString>& argv) {
 }
 
 CefString CommandLineImpl::GetCommandLineString() {
-  std::u16string out = Quote(argv_[0], false);
+  std::u16string out = QuoteProgram(argv_[0], argv_.size() > 1);
   bool parse_switches = true;
   for (size_t i = 1; i < argv_.size(); ++i) {
     const std::u16string& arg = argv_[i];
     std::u16string switch_string, switch_value;
     parse_switches &= arg != kSwitchTerminator;
-    if (!out.empty() || i > 1)
-      out.push_back(' ');
+    out.push_back(' ');
     if (parse_switches && IsSwitch(arg, &switch_string, &switch_value)) {
-      out += switch_string;
+      // The name may hold a space or a quote too, as the value may.
+      out += Quote(switch_string, false);
       if (arg.find(u'=') != std::u16string::npos) {
         out.push_back('=');
         out += Quote(switch_value, false);

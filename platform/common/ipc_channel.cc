@@ -1,4 +1,5 @@
-// One end of the IPC socket: a reader thread and thread-safe sending.
+// One end of the IPC socket: a reader thread, and sending through a writer
+// thread that batches.
 #include "platform/common/ipc_channel.h"
 
 #include <poll.h>
@@ -6,12 +7,55 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "platform/common/trace_log.h"
 
 namespace velto::ipc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Past this much queued, Send waits: a slow peer holds the sender back
+// instead of the queue growing without bound.
+constexpr size_t kMaxQueuedBytes = 1024 * 1024;
+// While traffic is heavy the writer looks for more this often rather than
+// being woken for every frame, and it keeps looking this long after the last
+// frame before the channel counts as quiet again.
+constexpr auto kWriterPollInterval = std::chrono::microseconds(50);
+constexpr auto kWriterLinger = std::chrono::milliseconds(2);
+// What a quiet channel keeps of its buffers.
+constexpr size_t kKeptBufferBytes = 64 * 1024;
+// How long Close lets the writer finish what is queued.
+constexpr auto kFlushTimeout = std::chrono::seconds(1);
+
+// Writes all of |data| to the blocking or non-blocking socket |fd|.
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n =
+        ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 1000);
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 struct Channel::State {
   State(int socket, std::string peer)
@@ -27,10 +71,35 @@ struct Channel::State {
       ::shutdown(fd, SHUT_RDWR);
   }
 
+  // No Send is taken from now on; the writer finishes what is queued.
+  // Needs send_mutex.
+  void EndSending() {
+    send_closed = true;
+    writer_wake.notify_all();
+    room.notify_all();
+  }
+
   int fd;  // -1 once closed; changes under send_mutex after the reader ends
   const std::string peer_name;
+
   std::mutex send_mutex;
-  bool send_closed = false;  // guarded by send_mutex
+  // Everything below up to |writer| is guarded by send_mutex.
+  bool send_closed = false;
+  // Frames not yet handed to the socket, in order.
+  std::string queue;
+  // The writer's previous batch, cleared: its capacity is used again.
+  std::string spare;
+  bool writing = false;  // the writer has a batch out of the queue
+  // Recent traffic: Send queues rather than writing itself.
+  bool hot = false;
+  bool writer_waiting = false;
+  bool writer_asleep = false;  // waits for a wake-up rather than polling
+  bool writer_done = false;
+  std::thread writer;
+  std::condition_variable writer_wake;
+  std::condition_variable room;     // the queue was taken, or sending ended
+  std::condition_variable drained;  // the writer has nothing left, or ended
+
   std::atomic<bool> shut_down{false};
   std::atomic<bool> closing{false};  // a local Close began: no callbacks
   MessageCallback on_message;
@@ -53,44 +122,74 @@ void Channel::Start(MessageCallback on_message, ClosedCallback on_closed) {
   reader_ = std::thread(&Channel::ReadLoop, state_);
 }
 
-bool Channel::Send(const Message& message) {
-  const std::string frame = EncodeFrame(message);
-  if (frame.size() - 4 > kMaxPayloadSize)
+bool Channel::Send(const MessageView& message) {
+  const size_t payload = EncodedPayloadSize(message);
+  if (payload > kMaxPayloadSize)
     return false;
   State& s = *state_;
-  std::lock_guard<std::mutex> lock(s.send_mutex);
+  std::unique_lock<std::mutex> lock(s.send_mutex);
+  s.room.wait(lock, [&] {
+    return s.send_closed || s.shut_down || s.queue.empty() ||
+           s.queue.size() + payload <= kMaxQueuedBytes;
+  });
   if (s.send_closed || s.shut_down)
     return false;
-  size_t done = 0;
-  while (done < frame.size()) {
-    const ssize_t n =
-        ::send(s.fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
+  if (!s.writer.joinable() && !s.writer_done) {
+    try {
+      s.writer = std::thread(&Channel::WriteLoop, state_);
+    } catch (const std::system_error&) {
+      s.EndSending();
+      return false;
     }
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{s.fd, POLLOUT, 0};
-      ::poll(&p, 1, 1000);
-      continue;
-    }
-    // A frame may be half written: nothing more can go on this stream.
-    s.send_closed = true;
-    return false;
   }
+  const bool quiet = !s.hot && !s.writing && s.queue.empty();
+  AppendFrame(message, &s.queue);
+  if (quiet) {
+    // A lone frame goes out now, without waiting for the writer to wake.
+    s.hot = true;
+    ssize_t n;
+    do {
+      n = ::send(s.fd, s.queue.data(), s.queue.size(),
+                 MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      s.queue.clear();
+      s.EndSending();
+      return false;
+    }
+    s.queue.erase(0, n > 0 ? static_cast<size_t>(n) : 0);
+    // Wakes the writer to time the quiet period, or to write what is left.
+    if (s.writer_asleep || !s.queue.empty())
+      s.writer_wake.notify_one();
+    return true;
+  }
+  // A blocked requester should not wait for the writer's next look.
+  const bool urgent = message.kind == Kind::kSyncRequest ||
+                      message.kind == Kind::kSyncReply;
+  if (s.writer_asleep || (urgent && s.writer_waiting))
+    s.writer_wake.notify_one();
   return true;
 }
 
 void Channel::Close() {
   std::lock_guard<std::mutex> lock(close_mutex_);
-  state_->closing = true;
+  State& s = *state_;
+  s.closing = true;
+  std::thread writer;
   {
-    std::lock_guard<std::mutex> send_lock(state_->send_mutex);
-    state_->send_closed = true;
+    std::unique_lock<std::mutex> send_lock(s.send_mutex);
+    s.EndSending();
+    // What was sent before Close still goes out, unless the peer stopped
+    // reading.
+    s.drained.wait_for(send_lock, kFlushTimeout, [&] {
+      return s.writer_done || !s.writer.joinable() ||
+             (s.queue.empty() && !s.writing);
+    });
+    writer = std::move(s.writer);
   }
-  state_->Shutdown();
+  s.Shutdown();
+  if (writer.joinable())
+    writer.join();
   if (reader_.joinable()) {
     if (reader_.get_id() == std::this_thread::get_id()) {
       // On the reader thread: it owns a reference to the state and finishes
@@ -106,11 +205,62 @@ void Channel::Close() {
   if (reader_detached_)
     return;
   // The reader is gone (or never ran): close the descriptor now.
-  std::lock_guard<std::mutex> send_lock(state_->send_mutex);
-  if (state_->fd >= 0) {
-    ::close(state_->fd);
-    state_->fd = -1;
+  std::lock_guard<std::mutex> send_lock(s.send_mutex);
+  if (s.fd >= 0) {
+    ::close(s.fd);
+    s.fd = -1;
   }
+}
+
+void Channel::WriteLoop(std::shared_ptr<State> state) {
+  State& s = *state;
+  std::unique_lock<std::mutex> lock(s.send_mutex);
+  Clock::time_point last_traffic = Clock::now();
+  while (true) {
+    if (!s.queue.empty()) {
+      std::string batch = std::move(s.spare);
+      batch.swap(s.queue);
+      s.writing = true;
+      lock.unlock();
+      s.room.notify_all();
+      const bool written = WriteAll(s.fd, batch);
+      batch.clear();
+      lock.lock();
+      s.writing = false;
+      s.spare = std::move(batch);
+      last_traffic = Clock::now();
+      if (!written) {
+        // A frame may be half written: nothing more can go on this stream.
+        s.queue.clear();
+        s.EndSending();
+        break;
+      }
+      continue;
+    }
+    s.drained.notify_all();
+    if (s.send_closed || s.shut_down)
+      break;
+    s.writer_waiting = true;
+    if (s.hot && Clock::now() - last_traffic < kWriterLinger) {
+      s.writer_wake.wait_for(lock, kWriterPollInterval);
+    } else {
+      s.hot = false;
+      // A burst's buffers are not kept for the quiet that follows.
+      if (s.spare.capacity() > kKeptBufferBytes)
+        std::string().swap(s.spare);
+      if (s.queue.capacity() > kKeptBufferBytes)
+        std::string().swap(s.queue);
+      s.writer_asleep = true;
+      s.writer_wake.wait(lock, [&] {
+        return s.hot || !s.queue.empty() || s.send_closed || s.shut_down;
+      });
+      s.writer_asleep = false;
+      last_traffic = Clock::now();
+    }
+    s.writer_waiting = false;
+  }
+  s.writer_done = true;
+  s.drained.notify_all();
 }
 
 void Channel::ReadLoop(std::shared_ptr<State> state) {
@@ -162,7 +312,7 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
   }
   {
     std::lock_guard<std::mutex> lock(s.send_mutex);
-    s.send_closed = true;
+    s.EndSending();
   }
   s.Shutdown();
   if (!s.closing && s.on_closed)

@@ -1,5 +1,6 @@
 // One end of the socket between a browser process and a renderer: a reader
-// thread that decodes frames, and thread-safe sending.
+// thread that decodes frames, and thread-safe sending through a writer
+// thread that writes what piles up in one go.
 #ifndef PLATFORM_COMMON_IPC_CHANNEL_H_
 #define PLATFORM_COMMON_IPC_CHANNEL_H_
 
@@ -29,22 +30,28 @@ class Channel {
 
   // Starts the reader thread.
   void Start(MessageCallback on_message, ClosedCallback on_closed);
-  // Thread-safe; false once the channel is closed.
-  bool Send(const Message& message);
-  // Shuts the socket down and joins the reader; no callback runs after it
+  // Thread-safe; false once the channel is closed or the message is too
+  // large. Frames leave in the order of the Send calls. On a quiet channel
+  // the frame is written at once; while traffic is heavy it is queued for
+  // the writer thread, and Send waits while the queue is full (the peer reads
+  // more slowly than this end sends).
+  bool Send(const MessageView& message);
+  // Lets the writer finish what is queued (for a second at most), then shuts
+  // the socket down and joins both threads; no callback runs after it
   // returns, and none starts once it has begun (a local Close does not report
   // on_closed). Safe to call twice. Called on the reader thread (from a
-  // callback), it only shuts the socket down: the reader leaves its loop when
-  // the callback returns, and the descriptor is closed once the reader is
+  // callback), it does not wait for the reader: the reader leaves its loop
+  // when the callback returns, and the descriptor is closed once the reader is
   // done with it (the reader holds the shared state, so destroying the
   // Channel from one of its callbacks is safe too).
   void Close();
 
  private:
-  // What the reader thread shares with the Channel; the last holder closes
-  // the socket.
+  // What the reader and writer threads share with the Channel; the last
+  // holder closes the socket.
   struct State;
   static void ReadLoop(std::shared_ptr<State> state);
+  static void WriteLoop(std::shared_ptr<State> state);
 
   std::shared_ptr<State> state_;
   std::thread reader_;

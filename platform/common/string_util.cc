@@ -113,14 +113,34 @@ char32_t WideUnit(wchar_t w) {
   }
 }
 
+// Copies the ASCII run at |*i| of |in| to the end of |out| in one step, so
+// that mostly-ASCII text skips the decoder.
+template <typename In, typename Out>
+void AppendAsciiRun(In in, size_t* i, Out* out) {
+  size_t end = *i;
+  while (end < in.size() && static_cast<uint32_t>(in[end]) < 0x80)
+    ++end;
+  if (end == *i)
+    return;
+  const size_t at = out->size();
+  out->resize(at + (end - *i));
+  auto* p = out->data() + at;
+  for (size_t k = *i; k < end; ++k)
+    *p++ = static_cast<typename Out::value_type>(in[k]);
+  *i = end;
+}
+
 }  // namespace
 
 std::u16string UTF8ToUTF16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   size_t i = 0;
-  while (i < utf8.size())
-    AppendUTF16(NextUTF8(utf8, &i), &out);
+  while (i < utf8.size()) {
+    AppendAsciiRun(utf8, &i, &out);
+    if (i < utf8.size())
+      AppendUTF16(NextUTF8(utf8, &i), &out);
+  }
   return out;
 }
 
@@ -128,8 +148,11 @@ std::string UTF16ToUTF8(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size());
   size_t i = 0;
-  while (i < utf16.size())
-    AppendUTF8(NextUTF16(utf16, &i), &out);
+  while (i < utf16.size()) {
+    AppendAsciiRun(utf16, &i, &out);
+    if (i < utf16.size())
+      AppendUTF8(NextUTF16(utf16, &i), &out);
+  }
   return out;
 }
 

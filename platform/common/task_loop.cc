@@ -1,38 +1,29 @@
 #include "platform/common/task_loop.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace velto {
 
-TaskLoop::TaskLoop() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-    wake_read_ = fds[0];
-    wake_write_ = fds[1];
-  }
-}
+TaskLoop::TaskLoop() = default;
 
-TaskLoop::~TaskLoop() {
-  if (wake_read_ >= 0)
-    close(wake_read_);
-  if (wake_write_ >= 0)
-    close(wake_write_);
-}
+TaskLoop::~TaskLoop() = default;
 
 bool TaskLoop::PostTask(Task task) {
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!accepting_)
       return false;
     tasks_.push_back(std::move(task));
+    // A loop that is running tasks finds this one before it sleeps: only a
+    // sleeping loop needs the wake-up, which costs a system call, and only
+    // once however many tasks come before it is up.
+    wake = waiting_;
+    waiting_ = false;
   }
-  Wake();
+  if (wake)
+    Wake();
   return true;
 }
 
@@ -113,12 +104,7 @@ bool TaskLoop::RunsTasksOnCurrentThread() const {
 }
 
 void TaskLoop::Wake() {
-  if (wake_write_ < 0)
-    return;
-  const char byte = 0;
-  // A full pipe already holds a pending wake-up.
-  while (write(wake_write_, &byte, 1) < 0 && errno == EINTR) {
-  }
+  waiter_.Wake();
 }
 
 bool TaskLoop::RunReadyTasks(int depth) {
@@ -143,7 +129,7 @@ bool TaskLoop::RunReadyTasks(int depth) {
 }
 
 void TaskLoop::WaitForWork() {
-  std::vector<pollfd> fds;
+  std::vector<int> watched;
   int timeout_ms = -1;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -154,24 +140,20 @@ void TaskLoop::WaitForWork() {
           delayed_.begin()->first - Clock::now());
       timeout_ms = static_cast<int>(std::max<int64_t>(0, wait.count()));
     }
-    fds.push_back({wake_read_, POLLIN, 0});
     for (const auto& [fd, task] : watched_)
-      fds.push_back({fd, POLLIN, 0});
+      watched.push_back(fd);
+    waiting_ = true;
   }
-  if (poll(fds.data(), fds.size(), timeout_ms) <= 0)
-    return;
-  if (fds[0].revents) {
-    char buffer[64];
-    while (read(wake_read_, buffer, sizeof(buffer)) > 0) {
-    }
+  const std::vector<int> readable = waiter_.Wait(watched, timeout_ms);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_ = false;
   }
-  for (size_t i = 1; i < fds.size(); ++i) {
-    if (!fds[i].revents)
-      continue;
+  for (int fd : readable) {
     Task on_readable;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      auto it = watched_.find(fds[i].fd);
+      auto it = watched_.find(fd);
       if (it == watched_.end())
         continue;
       on_readable = it->second;

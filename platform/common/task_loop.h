@@ -1,5 +1,6 @@
-// A thread's task queue and the loop that runs it. Waiting is a poll() on a
-// wake-up pipe, so a loop can also watch descriptors (signals, sockets).
+// A thread's task queue and the loop that runs it. It sleeps in an
+// os::Waiter, so a loop can also watch descriptors (signals, sockets) and,
+// on Windows, dispatches its thread's window messages.
 #ifndef PLATFORM_COMMON_TASK_LOOP_H_
 #define PLATFORM_COMMON_TASK_LOOP_H_
 
@@ -11,6 +12,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/os/waiter.h"
 
 namespace velto {
 
@@ -61,9 +64,10 @@ class TaskLoop {
   bool accepting_ = true;
   int quit_requests_ = 0;
   int run_depth_ = 0;
+  // In WaitForWork(): a new task has to wake the loop.
+  bool waiting_ = false;
   std::thread::id owner_;
-  int wake_read_ = -1;
-  int wake_write_ = -1;
+  os::Waiter waiter_;
   std::map<int, Task> watched_;
 };
 

@@ -1,13 +1,11 @@
 // The event log: VELTO_TRACE names a file that every process appends to.
 #include "platform/common/trace_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "platform/os/process.h"
 
 namespace velto {
 namespace {
@@ -18,11 +16,7 @@ int TraceFd() {
     const char* path = std::getenv("VELTO_TRACE");
     if (!path || !*path)
       return -1;
-    int f;
-    do {
-      f = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    } while (f < 0 && errno == EINTR);
-    return f;
+    return os::OpenForAppend(path);
   }();
   return fd;
 }
@@ -45,17 +39,14 @@ void Trace(nlohmann::json event) {
   try {
     if (!event.is_object())
       event = nlohmann::json{{"event", event}};
-    event["pid"] = static_cast<int64_t>(::getpid());
+    event["pid"] = static_cast<int64_t>(os::CurrentProcessId());
     std::string line =
         event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line.push_back('\n');
-    // O_APPEND makes each write land at the end on its own; the mutex keeps
-    // this process's threads from interleaving even on odd file systems.
+    // Each append lands whole; the mutex keeps this process's threads from
+    // interleaving even on odd file systems.
     std::lock_guard<std::mutex> lock(TraceMutex());
-    ssize_t n;
-    do {
-      n = ::write(fd, line.data(), line.size());
-    } while (n < 0 && errno == EINTR);
+    os::AppendToFile(fd, line);
   } catch (...) {
     // Tracing never disturbs the caller.
   }

@@ -161,16 +161,20 @@ bool ListValueImpl::Set(size_t index, ipc::Value value) {
   if (index >= values_.size()) {
     if (index >= values_.max_size() - 1)
       return false;
+    // Lists fill one value at a time from the front; most stay this short.
+    constexpr size_t kFirstCapacity = 4;
+    if (values_.capacity() == 0 && index < kFirstCapacity)
+      values_.reserve(kFirstCapacity);
     values_.resize(index + 1);
   }
   values_[index] = std::move(value);
   return true;
 }
 
-ProcessMessageImpl::ProcessMessageImpl(std::u16string name)
+ProcessMessageImpl::ProcessMessageImpl(CefString name)
     : name_(std::move(name)), arguments_(new ListValueImpl()) {}
 
-ProcessMessageImpl::ProcessMessageImpl(std::u16string name,
+ProcessMessageImpl::ProcessMessageImpl(CefString name,
                                        CefRefPtr<ListValueImpl> arguments)
     : name_(std::move(name)),
       arguments_(arguments ? arguments : new ListValueImpl()) {}
@@ -179,14 +183,30 @@ ipc::Message ProcessMessageImpl::ToWire(int32_t browser_id) const {
   ipc::Message m;
   m.kind = ipc::Kind::kProcessMessage;
   m.browser_id = browser_id;
-  m.name = name_;
+  m.name = name_.ToString16();
   m.args = arguments_->values();
   return m;
+}
+
+ipc::MessageView ProcessMessageImpl::WireView(int32_t browser_id) const {
+  return ipc::MessageView(ipc::Kind::kProcessMessage, browser_id,
+                          std::u16string_view(name_.c_str(), name_.length()),
+                          arguments_->values());
 }
 
 CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
     const ipc::Message& message) {
   CefRefPtr<ListValueImpl> args = new ListValueImpl(message.args);
+  args->SetReadOnly();
+  CefRefPtr<ProcessMessageImpl> result =
+      new ProcessMessageImpl(message.name, args);
+  result->read_only_ = true;
+  return result;
+}
+
+CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
+    ipc::Message&& message) {
+  CefRefPtr<ListValueImpl> args = new ListValueImpl(std::move(message.args));
   args->SetReadOnly();
   CefRefPtr<ProcessMessageImpl> result =
       new ProcessMessageImpl(message.name, args);
@@ -206,7 +226,7 @@ CefRefPtr<CefProcessMessage> ProcessMessageImpl::Copy() {
 }
 
 CefString ProcessMessageImpl::GetName() {
-  return CefString(name_);
+  return name_;
 }
 
 CefRefPtr<CefListValue> ProcessMessageImpl::GetArgumentList() {
@@ -220,5 +240,5 @@ CefRefPtr<CefListValue> CefListValue::Create() {
 }
 
 CefRefPtr<CefProcessMessage> CefProcessMessage::Create(const CefString& name) {
-  return new velto::ProcessMessageImpl(name.ToString16());
+  return new velto::ProcessMessageImpl(name);
 }

@@ -51,13 +51,16 @@ class ListValueImpl : public CefListValue {
 
 class ProcessMessageImpl : public CefProcessMessage {
  public:
-  explicit ProcessMessageImpl(std::u16string name);
-  ProcessMessageImpl(std::u16string name, CefRefPtr<ListValueImpl> arguments);
+  explicit ProcessMessageImpl(CefString name);
+  ProcessMessageImpl(CefString name, CefRefPtr<ListValueImpl> arguments);
 
   // The message as it goes on the wire for |browser_id|.
   ipc::Message ToWire(int32_t browser_id) const;
+  // The same without a copy; valid while the message is not changed.
+  ipc::MessageView WireView(int32_t browser_id) const;
   // A read-only message, as a receiver gets it.
   static CefRefPtr<ProcessMessageImpl> FromWire(const ipc::Message& message);
+  static CefRefPtr<ProcessMessageImpl> FromWire(ipc::Message&& message);
 
   // CefProcessMessage methods.
   bool IsValid() override;
@@ -67,7 +70,7 @@ class ProcessMessageImpl : public CefProcessMessage {
   CefRefPtr<CefListValue> GetArgumentList() override;
 
  private:
-  std::u16string name_;
+  CefString name_;
   CefRefPtr<ListValueImpl> arguments_;
   bool read_only_ = false;
 

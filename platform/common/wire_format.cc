@@ -15,31 +15,38 @@ enum Tag : uint8_t {
   kTagString = 4,
 };
 
-void PutU8(std::string* out, uint8_t v) {
-  out->push_back(static_cast<char>(v));
-}
+// Writes into space the caller has sized: one resize per frame instead of a
+// growth check per byte.
+class Writer {
+ public:
+  explicit Writer(char* p) : p_(p) {}
 
-void PutU32(std::string* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
-void PutU64(std::string* out, uint64_t v) {
-  for (int i = 0; i < 8; ++i)
-    out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
-void PutString(std::string* out, const std::u16string& s) {
-  PutU32(out, static_cast<uint32_t>(s.size()));
-  // Sized once: script calls carry long strings often enough to matter.
-  const size_t start = out->size();
-  out->resize(start + 2 * s.size());
-  char* p = out->data() + start;
-  for (char16_t c : s) {
-    *p++ = static_cast<char>(c & 0xFF);
-    *p++ = static_cast<char>(c >> 8);
+  void U8(uint8_t v) { *p_++ = static_cast<char>(v); }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      *p_++ = static_cast<char>(v >> (8 * i));
   }
-}
+  void U64(uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+      *p_++ = static_cast<char>(v >> (8 * i));
+  }
+  void String(std::u16string_view s) {
+    U32(static_cast<uint32_t>(s.size()));
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!s.empty())
+        std::memcpy(p_, s.data(), 2 * s.size());
+      p_ += 2 * s.size();
+    } else {
+      for (char16_t c : s) {
+        *p_++ = static_cast<char>(c & 0xFF);
+        *p_++ = static_cast<char>(c >> 8);
+      }
+    }
+  }
+
+ private:
+  char* p_;
+};
 
 uint32_t LoadU32(const char* p) {
   uint32_t v = 0;
@@ -97,10 +104,15 @@ class Reader {
     }
     s->resize(units);
     const char* p = data_.data() + pos_;
-    for (uint32_t i = 0; i < units; ++i) {
-      (*s)[i] =
-          static_cast<char16_t>(static_cast<uint8_t>(p[2 * i]) |
-                                (static_cast<uint8_t>(p[2 * i + 1]) << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      if (units > 0)
+        std::memcpy(s->data(), p, 2 * static_cast<size_t>(units));
+    } else {
+      for (uint32_t i = 0; i < units; ++i) {
+        (*s)[i] =
+            static_cast<char16_t>(static_cast<uint8_t>(p[2 * i]) |
+                                  (static_cast<uint8_t>(p[2 * i + 1]) << 8));
+      }
     }
     pos_ += static_cast<size_t>(units) * 2;
     return true;
@@ -174,40 +186,68 @@ std::string OversizedError(uint32_t length) {
 
 }  // namespace
 
-std::string EncodeFrame(const Message& message) {
-  std::string out;
-  out.reserve(64);
-  PutU32(&out, 0);  // patched below
-  PutU8(&out, static_cast<uint8_t>(message.kind));
-  PutU32(&out, static_cast<uint32_t>(message.browser_id));
-  PutString(&out, message.name);
-  PutU32(&out, static_cast<uint32_t>(message.args.size()));
+size_t EncodedPayloadSize(const MessageView& message) {
+  size_t size = 1 + 4 + 4 + 2 * message.name.size() + 4;
   for (const Value& v : message.args) {
     switch (v.index()) {
       case 0:
-        PutU8(&out, kTagNull);
+        size += 1;
         break;
       case 1:
-        PutU8(&out, kTagBool);
-        PutU8(&out, std::get<bool>(v) ? 1 : 0);
+        size += 2;
         break;
       case 2:
-        PutU8(&out, kTagInt);
-        PutU32(&out, static_cast<uint32_t>(std::get<int32_t>(v)));
+        size += 5;
         break;
       case 3:
-        PutU8(&out, kTagDouble);
-        PutU64(&out, std::bit_cast<uint64_t>(std::get<double>(v)));
+        size += 9;
         break;
       case 4:
-        PutU8(&out, kTagString);
-        PutString(&out, std::get<std::u16string>(v));
+        size += 5 + 2 * std::get<std::u16string>(v).size();
         break;
     }
   }
-  const auto payload = static_cast<uint32_t>(out.size() - 4);
-  for (int i = 0; i < 4; ++i)
-    out[i] = static_cast<char>(payload >> (8 * i));
+  return size;
+}
+
+void AppendFrame(const MessageView& message, std::string* out) {
+  const size_t payload = EncodedPayloadSize(message);
+  const size_t start = out->size();
+  out->resize(start + 4 + payload);
+  Writer w(out->data() + start);
+  w.U32(static_cast<uint32_t>(payload));
+  w.U8(static_cast<uint8_t>(message.kind));
+  w.U32(static_cast<uint32_t>(message.browser_id));
+  w.String(message.name);
+  w.U32(static_cast<uint32_t>(message.args.size()));
+  for (const Value& v : message.args) {
+    switch (v.index()) {
+      case 0:
+        w.U8(kTagNull);
+        break;
+      case 1:
+        w.U8(kTagBool);
+        w.U8(std::get<bool>(v) ? 1 : 0);
+        break;
+      case 2:
+        w.U8(kTagInt);
+        w.U32(static_cast<uint32_t>(std::get<int32_t>(v)));
+        break;
+      case 3:
+        w.U8(kTagDouble);
+        w.U64(std::bit_cast<uint64_t>(std::get<double>(v)));
+        break;
+      case 4:
+        w.U8(kTagString);
+        w.String(std::get<std::u16string>(v));
+        break;
+    }
+  }
+}
+
+std::string EncodeFrame(const Message& message) {
+  std::string out;
+  AppendFrame(message, &out);
   return out;
 }
 

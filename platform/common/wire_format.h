@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,6 +41,32 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
+// A message's parts as encoding needs them, owned by someone else: a sender
+// encodes straight from its own values instead of copying them first.
+struct MessageView {
+  MessageView(const Message& message)  // NOLINT(google-explicit-constructor)
+      : kind(message.kind),
+        browser_id(message.browser_id),
+        name(message.name),
+        args(message.args) {}
+  MessageView(Kind kind,
+              int32_t browser_id,
+              std::u16string_view name,
+              std::span<const Value> args)
+      : kind(kind), browser_id(browser_id), name(name), args(args) {}
+
+  Kind kind;
+  int32_t browser_id;
+  std::u16string_view name;
+  std::span<const Value> args;
+};
+
+// The size of the frame's payload (without its length prefix); may exceed
+// kMaxPayloadSize, which makes the message unsendable.
+size_t EncodedPayloadSize(const MessageView& message);
+// Appends the whole frame, length prefix included, to |out|. The payload must
+// fit in kMaxPayloadSize.
+void AppendFrame(const MessageView& message, std::string* out);
 // The whole frame, length prefix included.
 std::string EncodeFrame(const Message& message);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,13 +14,23 @@ namespace velto::os {
 // The running executable's full path; empty if it cannot be read.
 std::string ExecutablePath();
 
+int CurrentProcessId();
+
+// Opens |path| for appending, creating it; -1 on failure. Each
+// AppendToFile lands at the end whole, even while other processes append.
+int OpenForAppend(const std::string& path);
+void AppendToFile(int fd, std::string_view data);
+
 // Reads a sub-process path given in Windows form: backslashes are
 // separators, and the file is taken with or without its ".exe". nullopt when
 // no executable file matches.
 std::optional<std::string> ResolveExecutable(const std::string& windows_path);
 
-// A connected pair of stream sockets, both close-on-exec.
+// A connected pair of stream sockets, both close-on-exec. On Windows the
+// ints are the handle values of a duplex pipe's two ends, neither inherited.
 std::optional<std::pair<int, int>> CreateSocketPair();
+// Closes one end of a pair.
+void CloseDescriptor(int fd);
 
 struct LaunchOptions {
   // argv[1..] of the child.
@@ -35,6 +46,15 @@ int LaunchProcess(const std::string& path,
                   const LaunchOptions& options,
                   std::string* error);
 
+// The number under which a child started with |options| finds
+// |inherit_fd|: |child_fd| on Linux; on Windows an inherited handle keeps
+// its value.
+int DescriptorInChild(const LaunchOptions& options);
+
+// In a child: whether |fd| is an open inherited descriptor. If so, it is
+// taken over so that this process's own children do not inherit it.
+bool AdoptInheritedDescriptor(int fd);
+
 // The exit code of |pid| if it has ended (reaping it); a signal death gives
 // 128 + the signal number.
 std::optional<int> TryReap(int pid);
@@ -44,7 +64,7 @@ int WaitForExit(int pid, std::chrono::milliseconds timeout);
 
 // After this, SIGTERM and SIGINT write one byte to a pipe instead of ending
 // the process. Returns the pipe's read end (non-blocking); the same one on
-// every call.
+// every call. -1 on Windows, where a user closes a window (WM_CLOSE).
 int TerminationSignalPipe();
 
 // Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) call |on_crash|

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -41,13 +42,28 @@ int ExitCodeFromStatus(int status) {
   return WEXITSTATUS(status);
 }
 
+// Marks every descriptor above stderr close-on-exec. Libraries open
+// descriptors without the flag (libcurl's wake-up socket pair), and none of
+// them is the child's business. Async-signal-safe.
+void CloseOnExecAboveStderr(int max_fd) {
+  constexpr unsigned int kFirst = STDERR_FILENO + 1;
+  if (close_range(kFirst, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+    return;
+  }
+  // Kernels before 5.11 know no CLOSE_RANGE_CLOEXEC.
+  for (int fd = static_cast<int>(kFirst); fd < max_fd; ++fd) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
 // Runs in the forked child: only async-signal-safe calls until execv.
 [[noreturn]] void ExecChild(const char* path,
                             char* const* argv,
                             pid_t parent,
                             int inherit_fd,
                             int child_fd,
-                            int error_fd) {
+                            int error_fd,
+                            int max_fd) {
   // Exit with the parent even if it is killed outright; if it is already
   // gone, nobody would ever reap or kill us.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -65,6 +81,7 @@ int ExitCodeFromStatus(int status) {
     sigaction(signal_number, &default_action, nullptr);
   }
 
+  CloseOnExecAboveStderr(max_fd);
   if (inherit_fd >= 0) {
     if (error_fd == child_fd) {
       // Keep the error report out of the descriptor the child is promised.
@@ -120,6 +137,26 @@ std::string ExecutablePath() {
   return path;
 }
 
+int CurrentProcessId() {
+  return static_cast<int>(getpid());
+}
+
+int OpenForAppend(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void AppendToFile(int fd, std::string_view data) {
+  // O_APPEND makes one write land at the end on its own.
+  ssize_t n;
+  do {
+    n = ::write(fd, data.data(), data.size());
+  } while (n < 0 && errno == EINTR);
+}
+
 std::optional<std::string> ResolveExecutable(const std::string& windows_path) {
   std::string path = windows_path;
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -141,6 +178,18 @@ std::optional<std::pair<int, int>> CreateSocketPair() {
     return std::nullopt;
   }
   return std::make_pair(fds[0], fds[1]);
+}
+
+void CloseDescriptor(int fd) {
+  close(fd);
+}
+
+int DescriptorInChild(const LaunchOptions& options) {
+  return options.child_fd;
+}
+
+bool AdoptInheritedDescriptor(int fd) {
+  return fd >= 0 && fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
 }
 
 int LaunchProcess(const std::string& path,
@@ -170,12 +219,16 @@ int LaunchProcess(const std::string& path,
     return -1;
   }
 
+  const long open_max = sysconf(_SC_OPEN_MAX);
+  const int max_fd = open_max > 0 && open_max < INT_MAX
+                         ? static_cast<int>(open_max)
+                         : 1024;
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
     close(error_pipe[0]);
     ExecChild(path.c_str(), argv.data(), parent, options.inherit_fd,
-              options.child_fd, error_pipe[1]);
+              options.child_fd, error_pipe[1], max_fd);
   }
   int fork_errno = errno;
   close(error_pipe[1]);

@@ -32,6 +32,10 @@ class HtmlDocument {
  public:
   // Never fails: malformed HTML is recovered from as a browser does.
   static HtmlDocument Parse(std::string_view utf8_html);
+  // The same from a plain scan of the markup, for builds without gumbo:
+  // well-formed documents give what Parse() gives; there is no tree, so
+  // misnested markup is not recovered from as a browser would.
+  static HtmlDocument Scan(std::string_view utf8_html);
 
   // Text of the first <title>, whitespace collapsed and trimmed.
   const std::u16string& title() const { return title_; }

@@ -154,7 +154,7 @@ bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
   auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get());
   if (!impl)
     return false;
-  return process->Send(impl->ToWire(id_));
+  return process->SendView(impl->WireView(id_));
 }
 
 }  // namespace velto::renderer

@@ -1,18 +1,19 @@
 #include "platform/renderer/render_frame.h"
 
+#include <csignal>
 #include <utility>
 
+#include "platform/common/ascii.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/request_impl.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/renderer/data_url.h"
+#include "platform/renderer/document_script.h"
 #include "platform/renderer/html_document.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
 #include "platform/renderer/url_util.h"
-#include "platform/renderer/v8_context_impl.h"
-#include "platform/renderer/window_api.h"
 
 namespace velto::renderer {
 namespace {
@@ -21,6 +22,13 @@ constexpr char16_t kAbortedText[] = u"ERR_ABORTED";
 
 std::string Utf8(const std::u16string& text) {
   return UTF16ToUTF8(text);
+}
+
+// As in Chromium, the user (never a page) may crash a renderer on purpose
+// to see how the browser copes.
+bool IsCrashUrl(const std::u16string& url) {
+  return EqualsIgnoringAsciiCase(url, u"chrome://crash") ||
+         EqualsIgnoringAsciiCase(url, u"chrome://crash/");
 }
 
 }  // namespace
@@ -45,6 +53,20 @@ void RenderFrame::SendToBrowser(const std::u16string& name,
 }
 
 void RenderFrame::StartNavigation(const std::u16string& url,
+                                  cef_navigation_type_t type,
+                                  int history_index) {
+  if (IsCrashUrl(url)) {
+    Trace({{"event", "renderer.crash_url"},
+           {"browser", browser_id()},
+           {"frame", id_},
+           {"url", Utf8(url)}});
+    // A real fatal signal, so the crash takes the path any other would.
+    std::raise(SIGSEGV);
+  }
+  BeginNavigation(url, type, history_index);
+}
+
+void RenderFrame::BeginNavigation(const std::u16string& url,
                                   cef_navigation_type_t type,
                                   int history_index) {
   RenderProcess* process = RenderProcess::Get();
@@ -126,18 +148,17 @@ void RenderFrame::Commit(const std::string& html,
     load_handler->OnLoadStart(browser_, this);
   SendToBrowser(control::kLoadStart, {static_cast<int32_t>(id_), IsMain()});
 
-  context_ = V8ContextImpl::Create(browser_, this);
-  window_api_ = std::make_unique<WindowApi>(context_, this);
-  window_api_->Install();
+  script_ = std::make_unique<DocumentScript>(browser_, this, this);
   Trace({{"event", "context.create"},
          {"browser", browser_id()},
          {"frame", id_},
          {"url", Utf8(url)}});
   if (CefRefPtr<CefRenderProcessHandler> handler = process->handler()) {
     // Handlers create values in the new context, so it is the current one.
-    context_->Enter();
-    handler->OnContextCreated(browser_, this, context_.get());
-    context_->Exit();
+    CefRefPtr<CefV8Context> context = script_->context();
+    context->Enter();
+    handler->OnContextCreated(browser_, this, context);
+    context->Exit();
   }
   Trace({{"event", "frame.document"},
          {"browser", browser_id()},
@@ -180,7 +201,7 @@ void RenderFrame::Commit(const std::string& html,
         // Sub-frames load after their parent's scripts, as tasks.
         process->loop().PostTask([child, child_url] {
           if (child->IsValid())
-            child->StartNavigation(child_url, NAVIGATION_OTHER, -1);
+            child->BeginNavigation(child_url, NAVIGATION_OTHER, -1);
         });
         break;
       }
@@ -206,18 +227,18 @@ void RenderFrame::Commit(const std::string& html,
 void RenderFrame::RunScript(const std::u16string& code,
                             const std::u16string& url,
                             int line) {
-  if (!context_)
+  if (!script_)
     return;
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack_trace;
-  if (!context_->Execute(code, url, line, &exception, &stack_trace))
+  if (!script_->Execute(code, url, line, &exception, &stack_trace))
     ReportException(exception, stack_trace);
 }
 
 bool RenderFrame::MayLeave(bool is_reload) {
-  if (!window_api_)
+  if (!script_)
     return true;
-  std::optional<std::u16string> message = window_api_->RunBeforeUnload();
+  std::optional<std::u16string> message = script_->RunBeforeUnload();
   RenderProcess* process = RenderProcess::Get();
   if (!message || !process || !browser_)
     return true;
@@ -240,19 +261,20 @@ void RenderFrame::ReleaseDocument() {
       browser_->ForgetFrame(child->GetIdentifier());
     child->Detach();
   }
-  if (!context_)
+  if (!script_)
     return;
   ++document_generation_;
-  CefRefPtr<V8ContextImpl> context = std::move(context_);
-  std::unique_ptr<WindowApi> window_api = std::move(window_api_);
-  window_api->Shutdown();
-  Trace({{"event", "context.release"},
-         {"browser", browser_id()},
-         {"frame", id_}});
+  std::unique_ptr<DocumentScript> script = std::move(script_);
+  script->Shutdown();
   RenderProcess* process = RenderProcess::Get();
   if (process && process->handler() && browser_)
-    process->handler()->OnContextReleased(browser_, this, context.get());
-  context->Dispose();
+    process->handler()->OnContextReleased(browser_, this, script->context());
+  script->Dispose();
+  // Counted after the release, so a handler that outlives its context shows.
+  Trace({{"event", "context.release"},
+         {"browser", browser_id()},
+         {"frame", id_},
+         {"held_handlers", DocumentScript::HeldHandlerCount()}});
 }
 
 void RenderFrame::Detach() {
@@ -338,7 +360,7 @@ CefRefPtr<CefBrowser> RenderFrame::GetBrowser() {
 }
 
 CefRefPtr<CefV8Context> RenderFrame::GetV8Context() {
-  return context_.get();
+  return script_ ? script_->context() : nullptr;
 }
 
 std::u16string RenderFrame::GetUrl() {
@@ -365,7 +387,7 @@ void RenderFrame::Navigate(const std::u16string& url,
   process->loop().PostTask([self, url, type, generation] {
     // A document that has gone meanwhile takes its navigations with it.
     if (self->IsValid() && self->document_generation_ == generation)
-      self->StartNavigation(url, type, -1);
+      self->BeginNavigation(url, type, -1);
   });
 }
 
@@ -462,8 +484,8 @@ void RenderFrame::ReportException(CefRefPtr<CefV8Exception> exception,
   RenderProcess* process = RenderProcess::Get();
   if (!process || !browser_)
     return;
-  if (process->handler() && context_)
-    process->handler()->OnUncaughtException(browser_, this, context_.get(),
+  if (process->handler() && script_)
+    process->handler()->OnUncaughtException(browser_, this, script_->context(),
                                             exception, stack_trace);
   std::u16string message =
       exception ? exception->GetMessage().ToString16() : u"exception";

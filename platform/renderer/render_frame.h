@@ -12,9 +12,8 @@
 
 namespace velto::renderer {
 
+class DocumentScript;
 class RenderBrowser;
-class V8ContextImpl;
-class WindowApi;
 
 class RenderFrame : public CefFrame, public PageHost {
  public:
@@ -26,9 +25,8 @@ class RenderFrame : public CefFrame, public PageHost {
               std::u16string name);
   ~RenderFrame() override;
 
-  // Asks the render-process handler, then loads and commits |url|.
-  // |history_index| names the browser's history entry a back or forward
-  // navigation goes to, else -1.
+  // A navigation the browser process asks for: BeginNavigation(), except
+  // that chrome://crash crashes this process.
   void StartNavigation(const std::u16string& url,
                        cef_navigation_type_t type,
                        int history_index);
@@ -38,7 +36,7 @@ class RenderFrame : public CefFrame, public PageHost {
   // Releases the document, and the frames inside it, with their contexts.
   void ReleaseDocument();
   void Detach();
-  bool HasDocument() const { return context_ != nullptr; }
+  bool HasDocument() const { return script_ != nullptr; }
 
   // CefFrame methods:
   bool IsValid() override;
@@ -81,6 +79,12 @@ class RenderFrame : public CefFrame, public PageHost {
   TaskLoop& Loop() override;
 
  private:
+  // Asks the render-process handler, then loads and commits |url|.
+  // |history_index| names the browser's history entry a back or forward
+  // navigation goes to, else -1.
+  void BeginNavigation(const std::u16string& url,
+                       cef_navigation_type_t type,
+                       int history_index);
   // Replaces the document with |html| under |url|.
   void Commit(const std::string& html,
               const std::u16string& url,
@@ -105,8 +109,7 @@ class RenderFrame : public CefFrame, public PageHost {
   const std::u16string name_;
   std::u16string url_;
   std::u16string title_;
-  CefRefPtr<V8ContextImpl> context_;
-  std::unique_ptr<WindowApi> window_api_;
+  std::unique_ptr<DocumentScript> script_;
   std::vector<CefRefPtr<RenderFrame>> children_;
   // Tells posted work which document it was meant for.
   uint64_t document_generation_ = 0;

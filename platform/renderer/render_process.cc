@@ -1,7 +1,5 @@
 #include "platform/renderer/render_process.h"
 
-#include <fcntl.h>
-
 #include <string>
 #include <utility>
 
@@ -13,8 +11,9 @@
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
+#include "platform/os/process.h"
+#include "platform/renderer/document_script.h"
 #include "platform/renderer/render_browser.h"
-#include "platform/renderer/v8_engine.h"
 
 namespace velto::renderer {
 namespace {
@@ -33,7 +32,7 @@ int IpcFdFromCommandLine() {
   try {
     size_t used = 0;
     const int fd = std::stoi(value, &used);
-    if (used != value.size() || fd < 0 || fcntl(fd, F_GETFD) < 0)
+    if (used != value.size() || !os::AdoptInheritedDescriptor(fd))
       return -1;
     return fd;
   } catch (const std::exception&) {
@@ -52,7 +51,6 @@ int RenderProcess::Run(CefRefPtr<CefApp> app) {
            {"error", "no IPC channel: --ipc-fd is missing or not open"}});
     return kExitNoChannel;
   }
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
   RenderProcess process(std::move(app), fd);
   return process.RunLoop();
 }
@@ -77,7 +75,7 @@ RenderProcess::RenderProcess(CefRefPtr<CefApp> app, int ipc_fd)
 RenderProcess::~RenderProcess() {
   channel_->Close();
   browsers_.clear();
-  V8Engine::Stop();
+  DocumentScript::StopEngine();
   loop_->Shutdown();
   UnregisterNamedThread(TID_RENDERER);
   g_render_process = nullptr;
@@ -87,7 +85,7 @@ int RenderProcess::RunLoop() {
   loop_->BindToCurrentThread();
   RegisterNamedThread(TID_RENDERER, loop_);
 
-  V8Engine::Start();
+  DocumentScript::StartEngine();
 
   std::weak_ptr<TaskLoop> weak_loop = loop_;
   channel_->Start(
@@ -124,6 +122,10 @@ int RenderProcess::RunLoop() {
 }
 
 bool RenderProcess::Send(const ipc::Message& message) {
+  return channel_->Send(message);
+}
+
+bool RenderProcess::SendView(const ipc::MessageView& message) {
   return channel_->Send(message);
 }
 

@@ -34,6 +34,9 @@ class RenderProcess {
 
   // Thread-safe.
   bool Send(const ipc::Message& message);
+  // The same for a message whose parts live elsewhere: nothing is copied
+  // before encoding.
+  bool SendView(const ipc::MessageView& message);
   // Sends |name| with a fresh request id before |args| and blocks the render
   // thread until the reply comes; nullopt when the browser process went.
   std::optional<ipc::Message> Request(int browser_id,

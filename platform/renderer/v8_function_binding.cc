@@ -52,7 +52,7 @@ V8FunctionBinding::V8FunctionBinding(uint64_t id,
                                      CefRefPtr<CefV8Handler> handler)
     : id_(id),
       context_id_(context_id),
-      name_(name),
+      name_(std::make_shared<const CefString>(name)),
       handler_(std::move(handler)) {}
 
 V8FunctionBinding::~V8FunctionBinding() {
@@ -158,6 +158,12 @@ void V8FunctionBinding::ReleaseCollected() {
 }
 
 // static
+size_t V8FunctionBinding::HeldHandlerCount() {
+  const Registry& registry = GetRegistry();
+  return registry.live.size() + registry.collected.size();
+}
+
+// static
 void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
   ReleaseCollected();
   v8::Isolate* isolate = info.GetIsolate();
@@ -169,7 +175,7 @@ void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
   }
   // Own copies: Execute may release the binding, the context or the engine.
   CefRefPtr<CefV8Handler> handler = it->second->handler_;
-  const CefString name = it->second->name_;
+  const std::shared_ptr<const CefString> name = it->second->name_;
 
   v8::HandleScope handle_scope(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
@@ -181,7 +187,7 @@ void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
   }
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!handler->Execute(name, receiver, arguments, retval, exception)) {
+  if (!handler->Execute(*name, receiver, arguments, retval, exception)) {
     return;
   }
   if (!exception.empty()) {

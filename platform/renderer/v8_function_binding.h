@@ -6,6 +6,7 @@
 #include <v8.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "include/cef_v8.h"
 
@@ -28,6 +29,8 @@ class V8FunctionBinding {
   static void ReleaseAll();
   // Handlers of functions V8 collected whose release is still pending.
   static void ReleaseCollected();
+  // Handlers still held, released or not yet: what a leak would grow.
+  static size_t HeldHandlerCount();
 
   ~V8FunctionBinding();
   V8FunctionBinding(const V8FunctionBinding&) = delete;
@@ -46,7 +49,8 @@ class V8FunctionBinding {
 
   const uint64_t id_;
   const int context_id_;
-  const CefString name_;
+  // Shared so that a call holds the name without copying it.
+  const std::shared_ptr<const CefString> name_;
   CefRefPtr<CefV8Handler> handler_;
   v8::Global<v8::Function> function_;
 };

@@ -17,13 +17,23 @@ CefString FromV8String(v8::Isolate* isolate, v8::Local<v8::Value> value) {
     return CefString();
   }
   v8::Local<v8::String> str = value.As<v8::String>();
-  std::u16string out(static_cast<size_t>(str->Length()), u'\0');
-  if (!out.empty()) {
-    str->Write(isolate, reinterpret_cast<uint16_t*>(out.data()), 0,
-               str->Length(), v8::String::NO_NULL_TERMINATION);
+  const int length = str->Length();
+  // Script arguments are mostly short: they go through the stack, so the
+  // string's own buffer is the only allocation.
+  constexpr int kStackUnits = 256;
+  char16_t stack[kStackUnits];
+  std::u16string heap;
+  char16_t* units = stack;
+  if (length > kStackUnits) {
+    heap.resize(static_cast<size_t>(length));
+    units = heap.data();
+  }
+  if (length > 0) {
+    str->Write(isolate, reinterpret_cast<uint16_t*>(units), 0, length,
+               v8::String::NO_NULL_TERMINATION);
   }
   CefString result;
-  result.FromString16(out);
+  result.FromString(units, static_cast<size_t>(length), /*copy=*/true);
   return result;
 }
 

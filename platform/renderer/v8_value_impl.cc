@@ -1,7 +1,6 @@
 #include "platform/renderer/v8_value_impl.h"
 
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/renderer/v8_context_impl.h"
@@ -14,11 +13,11 @@ namespace velto::renderer {
 
 namespace {
 
-std::unordered_set<V8ValueImpl*>& LiveValues() {
-  // Never destroyed: values may be released during static destruction.
-  static auto* const live = new std::unordered_set<V8ValueImpl*>();
-  return *live;
-}
+// The first of the live values, linked through their own members: a wrapper
+// is made for every argument of every call, so joining the list must not
+// allocate. A plain pointer, so values released during static destruction
+// still find it.
+V8ValueImpl* g_first_live = nullptr;
 
 v8::Isolate* CurrentIsolate() {
   V8Engine* engine = V8Engine::Get();
@@ -65,16 +64,31 @@ V8ValueImpl::V8ValueImpl(v8::Isolate* isolate,
                          v8::Local<v8::Value> value,
                          v8::Local<v8::Context> context,
                          bool user_created)
-    : isolate_(isolate), value_(isolate, value), user_created_(user_created) {
+    : isolate_(isolate),
+      value_(isolate, value),
+      user_created_(user_created),
+      is_string_(value->IsString()),
+      is_object_(!is_string_ && value->IsObject()) {
   // Only objects are tied to a context; primitives stay usable anywhere.
-  if (value->IsObject() && !context.IsEmpty()) {
+  if (is_object_ && !context.IsEmpty()) {
     context_.Reset(isolate, context);
   }
-  LiveValues().insert(this);
+  next_live_ = g_first_live;
+  if (next_live_) {
+    next_live_->previous_live_ = this;
+  }
+  g_first_live = this;
 }
 
 V8ValueImpl::~V8ValueImpl() {
-  LiveValues().erase(this);
+  if (previous_live_) {
+    previous_live_->next_live_ = next_live_;
+  } else {
+    g_first_live = next_live_;
+  }
+  if (next_live_) {
+    next_live_->previous_live_ = previous_live_;
+  }
 }
 
 // static
@@ -107,7 +121,7 @@ V8ValueImpl* V8ValueImpl::From(const CefRefPtr<CefV8Value>& value) {
 
 // static
 void V8ValueImpl::InvalidateAll() {
-  for (V8ValueImpl* value : LiveValues()) {
+  for (V8ValueImpl* value = g_first_live; value; value = value->next_live_) {
     value->value_.Reset();
     value->context_.Reset();
     value->isolate_ = nullptr;
@@ -191,24 +205,27 @@ bool V8ValueImpl::IsDouble() {
 }
 
 bool V8ValueImpl::IsDate() {
-  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsDate(); });
+  return is_object_ &&
+         ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsDate(); });
 }
 
 bool V8ValueImpl::IsString() {
-  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsString(); });
+  return is_string_ && IsValid();
 }
 
 bool V8ValueImpl::IsObject() {
-  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsObject(); });
+  return is_object_ && IsValid();
 }
 
 bool V8ValueImpl::IsArray() {
-  return ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsArray(); });
+  return is_object_ &&
+         ReadValue(false, [](v8::Local<v8::Value> v) { return v->IsArray(); });
 }
 
 bool V8ValueImpl::IsFunction() {
-  return ReadValue(false,
-                   [](v8::Local<v8::Value> v) { return v->IsFunction(); });
+  return is_object_ && ReadValue(false, [](v8::Local<v8::Value> v) {
+           return v->IsFunction();
+         });
 }
 
 bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {

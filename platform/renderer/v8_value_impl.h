@@ -106,8 +106,15 @@ class V8ValueImpl : public CefV8Value {
   v8::Global<v8::Value> value_;
   v8::Global<v8::Context> context_;
   bool user_created_;
+  // A value's type never changes: these answer IsString() and rule out the
+  // object checks without a handle scope.
+  bool is_string_;
+  bool is_object_;
   bool rethrow_exceptions_ = false;
   CefRefPtr<CefV8Exception> exception_;
+  // Every live value, for InvalidateAll().
+  V8ValueImpl* previous_live_ = nullptr;
+  V8ValueImpl* next_live_ = nullptr;
 
   IMPLEMENT_REFCOUNTING(V8ValueImpl);
 };

@@ -194,4 +194,26 @@ void WindowTable::Reset() {
   default_placements_ = 0;
 }
 
+void WindowTable::SetCloseHandler(CloseHandler handler) {
+  std::lock_guard lock(mutex_);
+  close_handler_ = std::move(handler);
+}
+
+bool WindowTable::RequestClose(HWND hwnd) {
+  CloseHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (!windows_.contains(hwnd)) {
+      return false;
+    }
+    handler = close_handler_;
+  }
+  Trace({{"event", "window.close_request"}, {"hwnd", HandleValue(hwnd)}});
+  // Outside the lock: closing destroys windows.
+  if (handler) {
+    handler(hwnd);
+  }
+  return true;
+}
+
 }  // namespace velto::win32

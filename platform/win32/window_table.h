@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,9 +39,14 @@ struct WindowRecord {
   int height = 0;
 };
 
-// Thread-safe. Every change is written to the event log.
+// Thread-safe. Every change is written to the event log. On Windows the
+// windows are real (window_table_win.cc).
 class WindowTable {
  public:
+  // What a user closing a window asks for; it decides whether the window
+  // goes.
+  using CloseHandler = std::function<void(HWND hwnd)>;
+
   static WindowTable& Get();
 
   // Logs "window.create" with the values as received.
@@ -58,6 +64,11 @@ class WindowTable {
   // Forgets every window without logging (between tests).
   void Reset();
 
+  void SetCloseHandler(CloseHandler handler);
+  // A user asks |hwnd| to close (WM_CLOSE on Windows): runs the close
+  // handler on the calling thread. False for a window that is not here.
+  bool RequestClose(HWND hwnd);
+
  private:
   WindowTable() = default;
 
@@ -69,6 +80,7 @@ class WindowTable {
   std::map<HWND, WindowRecord> windows_;
   uintptr_t next_handle_ = 0x10000;
   int default_placements_ = 0;
+  CloseHandler close_handler_;
 };
 
 // Test seam: GetModuleFileNameW reports |path| instead of the real one until

@@ -58,7 +58,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
     const std::vector<std::string>& args,
     const std::map<std::string, std::string>& env,
     const std::filesystem::path& output_dir,
-    std::string* error) {
+    std::string* error,
+    const ChildProcessIo& io) {
   // Orphans of the program come back to us instead of init, so they can be
   // killed and reaped with the group.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -93,6 +94,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   envp.push_back(nullptr);
 
   const std::string program_path = program.string();
+  const std::string in_path =
+      io.stdin_path.empty() ? "/dev/null" : io.stdin_path.string();
   const std::string out_path = stdout_path.string();
   const std::string err_path = stderr_path.string();
 
@@ -125,13 +128,21 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out =
-        ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err =
-        ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 ||
-        ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+    // Close-on-exec, so that only the dup2 copies reach the program. A
+    // terminal given as input does not become the controlling one.
+    const int in = ::open(in_path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int out = ::open(out_path.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = ::open(err_path.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = in >= 0 && out >= 0 && err >= 0 && ::dup2(in, 0) >= 0 &&
+              ::dup2(out, 1) >= 0 && ::dup2(err, 2) >= 0;
+    if (ok && io.inherit_fd >= 0) {
+      ok = io.inherit_fd == io.inherit_as
+               ? ::fcntl(io.inherit_as, F_SETFD, 0) == 0
+               : ::dup2(io.inherit_fd, io.inherit_as) >= 0;
+    }
+    if (!ok) {
       const int e = errno;
       WriteAll(status_pipe[1], &e, sizeof(e));
       ::_exit(127);

@@ -14,6 +14,15 @@
 
 namespace velto::e2e {
 
+// What a program gets besides its output files.
+struct ChildProcessIo {
+  // Opened for reading as standard input; empty: /dev/null.
+  std::filesystem::path stdin_path;
+  // When >= 0, open in the program as descriptor |inherit_as|.
+  int inherit_fd = -1;
+  int inherit_as = 3;
+};
+
 // Runs |program| in a process group of its own, so that everything it starts
 // can be ended with it. The test process becomes a child subreaper: processes
 // that the program leaves behind are reparented to it and reaped here.
@@ -29,7 +38,8 @@ class ChildProcess {
       const std::vector<std::string>& args,
       const std::map<std::string, std::string>& env,
       const std::filesystem::path& output_dir,
-      std::string* error = nullptr);
+      std::string* error = nullptr,
+      const ChildProcessIo& io = {});
 
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

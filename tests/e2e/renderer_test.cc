@@ -20,12 +20,13 @@ void RendererTest::TearDown() {
 ChildProcess* RendererTest::Start(
     const std::vector<std::string>& args,
     const std::filesystem::path& program,
-    const std::map<std::string, std::string>& env) {
+    const std::map<std::string, std::string>& env,
+    const ChildProcessIo& io) {
   std::map<std::string, std::string> full_env = env;
   full_env["VELTO_TRACE"] = trace_.path().string();
   std::string error;
   std::unique_ptr<ChildProcess> process =
-      ChildProcess::Start(program, args, full_env, temp_dir(), &error);
+      ChildProcess::Start(program, args, full_env, temp_dir(), &error, io);
   if (!process) {
     ADD_FAILURE() << error;
     return nullptr;

@@ -34,7 +34,8 @@ class RendererTest : public ::testing::Test {
   // to this test's log. Fails the test and returns nullptr if it cannot.
   ChildProcess* Start(const std::vector<std::string>& args,
                       const std::filesystem::path& program = RendererPath(),
-                      const std::map<std::string, std::string>& env = {});
+                      const std::map<std::string, std::string>& env = {},
+                      const ChildProcessIo& io = {});
 
   // Waits for |done| on the log, or for |process| to end; fails the test
   // with the log and the output of |process| if |done| does not hold then.

@@ -84,6 +84,58 @@ TEST(CommandLineTest, InitFromStringRoundTrips) {
             (std::vector<std::string>{"C:\\dir with space\\", "x"}));
 }
 
+// Each of these once came back from its string form as another command line.
+TEST(CommandLineTest, StringFormReadsBackAsTheSameCommandLine) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string string_form;
+  } cases[] = {
+      // Only a space or a tab ends an argument or the program.
+      {{"a\nb", "--x=1"}, "a\nb --x=1"},
+      {{"prog", "line\nbreak", "form\ffeed"}, "prog line\nbreak form\ffeed"},
+      // Otherwise the first argument would read back as the program.
+      {{"", "a", "b"}, "\"\" a b"},
+      {{"", ""}, "\"\" \"\""},
+      // The program's backslashes are literal, even before the quote.
+      {{"C:\\my dir\\", "x"}, "\"C:\\my dir\\\" x"},
+      {{"prog", "-two words"}, "prog \"-two words\""},
+      {{"prog", "--say\"hi\"=1"}, "prog \"--say\\\"hi\\\"\"=1"},
+      // A bare "-" would be an argument, a bare "--" the terminator.
+      {{"prog", "-="}, "prog -="},
+      {{"prog", "--=", "--b"}, "prog --= --b"},
+      // Trimming would take the form feed off the name.
+      {{"prog", "--a\f="}, "prog --a\f="},
+      {{"prog", "--A=B c", "arg", "--", "--b"}, "prog --a=\"B c\" arg -- --b"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = testing::PrintToString(c.argv);
+    auto cl = Make(c.argv);
+    EXPECT_EQ(cl->GetCommandLineString().ToString(), c.string_form) << name;
+    CefRefPtr<CefCommandLine> other = CefCommandLine::CreateCommandLine();
+    other->InitFromString(cl->GetCommandLineString());
+    std::vector<CefString> argv, other_argv;
+    cl->GetArgv(argv);
+    other->GetArgv(other_argv);
+    EXPECT_EQ(other_argv, argv) << name;
+    CefCommandLine::SwitchMap switches, other_switches;
+    cl->GetSwitches(switches);
+    other->GetSwitches(other_switches);
+    EXPECT_EQ(other_switches, switches) << name;
+    EXPECT_EQ(Args(other), Args(cl)) << name;
+  }
+}
+
+TEST(CommandLineTest, AppendedSwitchWithoutNameIsNotTheTerminator) {
+  CefRefPtr<CefCommandLine> cl = CefCommandLine::CreateCommandLine();
+  cl->AppendSwitch("");
+  cl->AppendSwitch("b");
+  EXPECT_EQ(cl->GetCommandLineString().ToString(), "\"\" --= --b");
+  CefRefPtr<CefCommandLine> other = CefCommandLine::CreateCommandLine();
+  other->InitFromString(cl->GetCommandLineString());
+  EXPECT_TRUE(other->HasSwitch("b"));
+  EXPECT_FALSE(other->HasArguments());
+}
+
 TEST(CommandLineTest, MutatorsAndArgv) {
   CefRefPtr<CefCommandLine> cl = CefCommandLine::CreateCommandLine();
   EXPECT_TRUE(cl->IsValid());

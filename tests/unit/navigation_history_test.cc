@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using velto::browser::NavigationHistory;
@@ -37,6 +39,17 @@ TEST(NavigationHistoryTest, BackForwardReloadAndNewEntries) {
   history.Commit(u"e", NAVIGATION_BACK_FORWARD, 7);
   EXPECT_EQ(history.CurrentUrl(), u"e");
   EXPECT_EQ(history.Target(-2), 0);
+}
+
+// A page chooses the offset: the extremes go nowhere instead of wrapping.
+TEST(NavigationHistoryTest, ExtremeOffsetsGoNowhere) {
+  NavigationHistory history;
+  history.Commit(u"a", NAVIGATION_OTHER, -1);
+  history.Commit(u"b", NAVIGATION_OTHER, -1);
+  for (int offset : {INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1}) {
+    SCOPED_TRACE(offset);
+    EXPECT_FALSE(history.Target(offset));
+  }
 }
 
 }  // namespace

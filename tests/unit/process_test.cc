@@ -96,6 +96,35 @@ TEST(ProcessTest, InheritedDescriptor) {
   close(ours);
 }
 
+// Libraries open descriptors without close-on-exec (libcurl's wake-up
+// socket pair); a child must not inherit them, with or without a channel.
+TEST(ProcessTest, DescriptorsWithoutCloseOnExecStayHere) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  // Above the channel's number, which the child does get.
+  const int leaky[2] = {fcntl(pipe_fds[0], F_DUPFD, 20),
+                        fcntl(pipe_fds[1], F_DUPFD, 20)};
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+  ASSERT_GE(leaky[0], 0);
+  ASSERT_GE(leaky[1], 0);
+  std::optional<std::pair<int, int>> pair = CreateSocketPair();
+  ASSERT_TRUE(pair);
+  for (int inherit_fd : {-1, pair->second}) {
+    SCOPED_TRACE(inherit_fd);
+    LaunchOptions options;
+    options.inherit_fd = inherit_fd;
+    options.args = {"-c", "[ ! -e /proc/$$/fd/" + std::to_string(leaky[0]) +
+                              " ] && [ ! -e /proc/$$/fd/" +
+                              std::to_string(leaky[1]) + " ]"};
+    EXPECT_EQ(RunToExit("/bin/sh", options), 0);
+  }
+  close(pair->first);
+  close(pair->second);
+  close(leaky[0]);
+  close(leaky[1]);
+}
+
 // Whatever this process did to its own signals, the child starts clean.
 TEST(ProcessTest, ChildSignalsAreReset) {
   struct sigaction ignore {};

@@ -41,6 +41,17 @@ nlohmann::ordered_json ListToJson(const CefRefPtr<CefListValue>& list) {
   return values;
 }
 
+// The same strings without the JSON, for a count that should cost little.
+std::vector<std::string> Strings(const CefRefPtr<CefListValue>& list) {
+  std::vector<std::string> strings;
+  for (size_t i = 0; list && i < list->GetSize(); ++i) {
+    if (list->GetType(i) == VTYPE_STRING) {
+      strings.push_back(list->GetString(i).ToString());
+    }
+  }
+  return strings;
+}
+
 std::vector<std::string> Strings(const nlohmann::ordered_json& values) {
   std::vector<std::string> strings;
   for (const nlohmann::ordered_json& value : values) {
@@ -87,6 +98,15 @@ bool HostClient::OnProcessMessageReceived(
     CefRefPtr<CefBrowser> browser,
     CefProcessId /*source_process*/,
     CefRefPtr<CefProcessMessage> message) {
+  if (count_only_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (messages_++ == 0) {
+      first_message_ = now;
+    }
+    last_message_ = now;
+    runner_->OnMessage(Strings(message->GetArgumentList()));
+    return true;
+  }
   nlohmann::ordered_json line;
   line["browser"] = browser ? browser->GetIdentifier() : 0;
   line["name"] = message->GetName().ToString();
@@ -98,6 +118,15 @@ bool HostClient::OnProcessMessageReceived(
   std::fflush(stdout);
   runner_->OnMessage(Strings(line["args"]));
   return true;
+}
+
+std::string HostClient::CountLine() const {
+  const std::chrono::duration<double, std::milli> span =
+      last_message_ - first_message_;
+  nlohmann::ordered_json line;
+  line["messages"] = messages_;
+  line["first_to_last_ms"] = messages_ > 1 ? span.count() : 0.0;
+  return line.dump() + "\n";
 }
 
 void HostClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {

@@ -3,6 +3,8 @@
 #ifndef TOOLS_VELTO_HOST_HOST_CLIENT_H_
 #define TOOLS_VELTO_HOST_HOST_CLIENT_H_
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
 
   // What the process exits with: 0 unless the run was ended.
   int exit_code() const { return exit_code_; }
+
+  // Messages are counted, not printed; CountLine() tells the count.
+  void set_count_only(bool count_only) { count_only_ = count_only; }
+  // {"messages":N,"first_to_last_ms":T} and a newline.
+  std::string CountLine() const;
 
   // Ends the run with |exit_code| after printing "velto-host: |reason|":
   // every browser closes without asking its page.
@@ -44,6 +51,10 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   bool first_browser_seen_ = false;
   bool ending_ = false;
   int exit_code_ = 0;
+  bool count_only_ = false;
+  int64_t messages_ = 0;
+  std::chrono::steady_clock::time_point first_message_;
+  std::chrono::steady_clock::time_point last_message_;
 
   IMPLEMENT_REFCOUNTING(HostClient);
 };

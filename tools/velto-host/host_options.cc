@@ -27,6 +27,7 @@ constexpr char kDialog[] = "dialog";
 constexpr char kPromptText[] = "prompt-text";
 constexpr char kLeavePage[] = "leave-page";
 constexpr char kHelp[] = "help";
+constexpr char kCount[] = "count";
 
 constexpr char kRendererFileName[] = "veltoRenderer";
 // Far beyond any run, and still far from overflowing milliseconds.
@@ -35,7 +36,7 @@ constexpr int64_t kMaxTimeoutSeconds = 1'000'000'000;
 constexpr std::string_view kUsage =
     R"(Usage: velto-host --url=URL [--timeout=SECONDS] [--trace=FILE]
                   [--renderer=PATH] [--commands=FILE] [--dialog=ok|cancel]
-                  [--prompt-text=TEXT] [--leave-page=yes|no]
+                  [--prompt-text=TEXT] [--leave-page=yes|no] [--count]
 
 Stands in for the live-streaming client's browser process: opens one browser
 on URL, with veltoRenderer as its renderer, and prints each process message
@@ -43,7 +44,8 @@ the renderer sends as one JSON line on standard output, as it arrives:
   {"browser":1,"name":"msg_from_txrb_render","args":["getToken","onToken"]}
 "browser" is the browser's identifier; "args" holds the message's values as
 JSON strings, numbers, booleans and nulls. Nothing else goes to standard
-output. Errors go to standard error as one line starting "velto-host: ".
+output (with --count, only the count does). Errors go to standard error as
+one line starting "velto-host: ".
 
 Switches:
   --url=URL          the page to open (required). A value without a scheme is
@@ -63,6 +65,11 @@ Switches:
   --prompt-text=TEXT what an OK'd prompt answers (default: the page's own
                      default text); may be empty
   --leave-page=yes|no whether a page that asks to stay is left (default yes)
+  --count            count the messages instead of printing them: when the
+                     run ends, standard output gets one JSON line,
+                       {"messages":N,"first_to_last_ms":T}
+                     N messages, T milliseconds from the receipt of the first
+                     to that of the last (0 for fewer than two)
   --help, -h         print this help and exit
 
 Commands: one JSON object per line, run in order on the browser once it
@@ -217,6 +224,17 @@ bool ParseHostOptions(const std::vector<std::string>& args,
     } else if (name == kHelp) {
       *error = "--help takes no value";
       return false;
+    } else if (name == kCount) {
+      if (equals != std::string::npos) {
+        *error = "--count takes no value";
+        return false;
+      }
+      if (!seen.insert(name).second) {
+        *error = "--count is given more than once";
+        return false;
+      }
+      options->count = true;
+      continue;
     } else {
       *error = "unknown switch --" + name + " (see --help)";
       return false;

@@ -29,6 +29,8 @@ struct HostOptions {
   bool dialog_accept = true;
   std::optional<std::string> prompt_text;
   bool leave_page = true;
+  // Messages are counted instead of printed (--count).
+  bool count = false;
 };
 
 // Parses |args| (without the program name). With --help anywhere, only

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     runner->EndInput();
   }
   CefRefPtr<HostClient> client(new HostClient(runner));
+  client->set_count_only(options.count);
   CefRefPtr<HostApp> app(new HostApp(options.url, client));
 
   CefSettings settings;
@@ -205,5 +206,9 @@ int main(int argc, char** argv) {
   CefRunMessageLoop();
   reader.reset();
   CefShutdown();
+  if (options.count) {
+    const std::string line = client->CountLine();
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
   return client->exit_code();
 }

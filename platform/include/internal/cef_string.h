@@ -57,6 +57,9 @@ class CefString {
   std::wstring ToWString() const;
   bool FromString(const std::string& utf8);
   bool FromString16(const std::u16string& utf16);
+  // |src_len| units at |src|, which need not be terminated; without |copy|
+  // the string refers to |src|, which must then outlive it.
+  bool FromString(const char16* src, size_t src_len, bool copy);
   bool FromWString(const std::wstring& wide);
   bool FromASCII(const char* ascii);
 
@@ -72,11 +75,24 @@ class CefString {
   const cef_string_t* GetStruct() const { return string_; }
 
  private:
+  // Owned text this short lives in |inline_| rather than on the heap.
+  static constexpr size_t kInlineUnits = 23;
+
   void Assign(std::u16string_view text);
+  // UTF-8 text; ASCII is widened straight into the buffer.
+  void AssignUTF8(std::string_view utf8);
+  // Takes |other|'s own text, leaving |other| empty; this owns its text or
+  // is empty.
+  void TakeOwned(CefString& other);
   cef_string_t* Writable();
 
+  // |string_| is null, or &own_ when this owns its text (|owner_|), or a
+  // struct someone else owns. The owned struct and short text are kept in
+  // the object: most strings then need no heap block at all.
   cef_string_t* string_ = nullptr;
+  cef_string_t own_ = {};
   bool owner_ = false;
+  char16 inline_[kInlineUnits + 1];
 };
 
 std::ostream& operator<<(std::ostream& os, const CefString& str);

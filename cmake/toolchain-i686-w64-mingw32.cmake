@@ -1,0 +1,18 @@
+# Cross-compiles for 32-bit Windows with Debian's mingw-w64 (posix threads,
+# so std::thread and std::mutex work).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(VELTO_MINGW_TRIPLE i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${VELTO_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VELTO_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${VELTO_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VELTO_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Tests run the Windows programs under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

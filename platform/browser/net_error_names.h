@@ -1,0 +1,16 @@
+// The names of Chromium's net error numbers.
+#ifndef PLATFORM_BROWSER_NET_ERROR_NAMES_H_
+#define PLATFORM_BROWSER_NET_ERROR_NAMES_H_
+
+namespace velto::browser {
+
+// "ERR_NAME_NOT_RESOLVED" and so on for every cef_errorcode_t; "ERR_NONE"
+// for 0; an empty string for a number that is no known code.
+const char16_t* NetErrorName(int code);
+
+// ERR_CERT_COMMON_NAME_INVALID .. ERR_CERT_VALIDITY_TOO_LONG.
+bool IsCertificateError(int code);
+
+}  // namespace velto::browser
+
+#endif  // PLATFORM_BROWSER_NET_ERROR_NAMES_H_

@@ -1,0 +1,22 @@
+# libcef.dll for the Windows build. What Win32 provides (windows, module
+# path, crash filter) comes from the system, so win32/'s stand-ins are not
+# built; the *_win.cc files replace what needs libcurl, gumbo or V8, which
+# Debian does not build for mingw.
+file(GLOB platform_sources CONFIGURE_DEPENDS
+  common/*.cc browser/*.cc renderer/*.cc os/*_win.cc win32/*_win.cc)
+list(FILTER platform_sources EXCLUDE REGEX
+  "common/ipc_channel\\.cc$|browser/(net_error|network_service|resource_load|resource_loader)\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
+
+add_library(velto_platform SHARED ${platform_sources})
+set_target_properties(velto_platform PROPERTIES
+  OUTPUT_NAME cef PREFIX lib IMPORT_PREFIX lib)
+target_include_directories(velto_platform PUBLIC
+  ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(velto_platform PUBLIC UNICODE _UNICODE
+  WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+target_link_libraries(velto_platform PUBLIC Threads::Threads
+  nlohmann_json::nlohmann_json)
+# The C++ API is the DLL's interface, so everything it defines is exported;
+# the compiler's runtime, linked in, stays private to it.
+target_link_options(velto_platform PRIVATE ${VELTO_WINDOWS_LINK_OPTIONS}
+  -Wl,--export-all-symbols -Wl,--exclude-libs,ALL)

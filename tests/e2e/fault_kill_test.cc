@@ -1,0 +1,152 @@
+// Processes killed outright (SIGKILL): a renderer in the middle of its page,
+// and a browser process with renderers of its own.
+
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/fault_test.h"
+
+namespace velto::e2e {
+namespace {
+
+// TS_PROCESS_WAS_KILLED in cef_termination_status_t.
+constexpr int kStatusKilled = 1;
+constexpr int kExitKilled = 128 + SIGKILL;
+// What the brief of a browser's death allows its renderers.
+constexpr std::chrono::seconds kRendererGrace{1};
+
+std::string FileUrl(std::string_view page) {
+  return "file://" + PagePath(page).string();
+}
+
+bool HasRendererMessage(const Events& events, int browser) {
+  for (const nlohmann::json& event : Filter(events, "process.message")) {
+    if (event.value("from", "") == "renderer" &&
+        event.value("browser", -1) == browser)
+      return true;
+  }
+  return false;
+}
+
+struct MidPage {
+  const char* name;
+  const char* page;
+  // What the page sends once it is under way.
+  const char* under_way;
+};
+
+const MidPage kMidPages[] = {
+    {"ScriptThatNeverEnds", "host_busy.html", "busy"},
+    {"TimerThatKeepsTalking", "fault_chatter.html", "chatter"},
+};
+
+class RendererKilledTest : public FaultTest,
+                           public ::testing::WithParamInterface<MidPage> {};
+
+// The browser outlives its renderer: the death is reported, commands that
+// need a renderer do nothing, and closing still works.
+TEST_P(RendererKilledTest, HostHearsOfItAndTheBrowserStillCloses) {
+  ChildProcess* host =
+      StartTypedHost({"--url=" + PagePath(GetParam().page).string()});
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(WaitForOutput(host, GetParam().under_way)) << host->Describe();
+  const std::vector<pid_t> renderers = RendererPids(trace().Read());
+  ASSERT_EQ(renderers.size(), 1u);
+  ASSERT_EQ(::kill(renderers[0], SIGKILL), 0);
+
+  Events events = WaitForEvent("renderer.terminated", host);
+  const Events terminated = Terminations(events, 1);
+  ASSERT_EQ(terminated.size(), 1u) << Dump(events);
+  EXPECT_EQ(terminated[0].value("status", -1), kStatusKilled);
+  EXPECT_EQ(terminated[0].value("code", -1), kExitKilled);
+  EXPECT_TRUE(Filter(events, "browser.close").empty())
+      << "the browser closed with its renderer";
+
+  for (const nlohmann::json& command :
+       {Exec("getToken('after')"), Command("reload"),
+        NavigateTo("host_idle.html", "link"),
+        nlohmann::json{{"cmd", "send"}, {"name", "x"}, {"args", {1}}}}) {
+    Type(command);
+  }
+  Type(Command("close"));
+  const HostRun run = Finish(host);
+  EXPECT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(Filter(run.events, "browser.close").size(), 1u)
+      << run.description;
+  EXPECT_EQ(run.stdout_text.find("after"), std::string::npos);
+  EXPECT_EQ(run.stderr_text, "");
+}
+
+// The executable's own browser role: the window stays, and closing it
+// (SIGTERM) still ends the process as usual.
+TEST_P(RendererKilledTest, BrowserRoleStillEndsOnSigterm) {
+  ChildProcess* browser = Start({"--url=" + FileUrl(GetParam().page)});
+  ASSERT_TRUE(browser);
+  Events events = WaitForEvents(
+      [](const Events& events) { return HasRendererMessage(events, 1); },
+      browser, "the page's first call");
+  const std::vector<pid_t> renderers = RendererPids(events);
+  ASSERT_EQ(renderers.size(), 1u);
+  ASSERT_EQ(::kill(renderers[0], SIGKILL), 0);
+
+  events = WaitForEvent("renderer.terminated", browser);
+  ASSERT_EQ(Terminations(events, 1).size(), 1u) << Dump(events);
+  EXPECT_EQ(Terminations(events, 1)[0].value("status", -1), kStatusKilled);
+  EXPECT_TRUE(Filter(events, "window.destroy").empty());
+
+  EXPECT_EQ(CloseAndWait(browser), 0) << browser->Describe();
+  EXPECT_EQ(Filter(trace().Read(), "window.destroy").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(,
+                         RendererKilledTest,
+                         ::testing::ValuesIn(kMidPages),
+                         [](const auto& info) { return info.param.name; });
+
+struct BrowserProgram {
+  const char* name;
+  bool is_host;
+};
+
+class BrowserKilledTest : public FaultTest,
+                          public ::testing::WithParamInterface<BrowserProgram> {
+};
+
+// No renderer outlives its browser process, however that ends: each one
+// notices and goes.
+TEST_P(BrowserKilledTest, LeavesNoRendererRunning) {
+  ChildProcess* browser =
+      GetParam().is_host
+          ? StartTypedHost({"--url=" + PagePath("fault_opener.html").string()})
+          : Start({"--url=" + FileUrl("fault_opener.html")});
+  ASSERT_TRUE(browser);
+  const Events events = WaitForEvents(
+      [](const Events& events) {
+        return HasRendererMessage(events, 1) && HasRendererMessage(events, 2);
+      },
+      browser, "calls from the opener and its popup");
+  const std::vector<pid_t> renderers = RendererPids(events);
+  ASSERT_EQ(renderers.size(), 2u);
+
+  ASSERT_TRUE(browser->Signal(SIGKILL));
+  ASSERT_EQ(browser->Wait(kTimeout), kExitKilled);
+  for (pid_t renderer : renderers) {
+    EXPECT_TRUE(ProcessEndsWithin(renderer, kRendererGrace))
+        << "renderer " << renderer << " outlived its browser\n"
+        << Dump(trace().Read());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(,
+                         BrowserKilledTest,
+                         ::testing::Values(BrowserProgram{"VeltoHost", true},
+                                           BrowserProgram{"BrowserRole",
+                                                          false}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velto::e2e
