@@ -23,7 +23,7 @@ include(CTest)
 if(BUILD_TESTING)
   # GoogleTest from Debian's sources (googletest), built for Windows.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest
     EXCLUDE_FROM_ALL SYSTEM)
   add_subdirectory(tests/windows)

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
-# Builds and runs every test: unit tests and end-to-end tests that run the
-# real executable. Exits non-zero when anything fails.
+# Builds and runs every test: the unit and end-to-end suites in the default
+# build and again under AddressSanitizer (with UBSan and LSan) and
+# ThreadSanitizer, then each fuzz target for a short while. With a preset
+# name (default, asan, tsan) it runs only that preset's suites. Exits
+# non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-preset=${1:-default}
-bash scripts/build.sh "$preset"
-ctest --preset "$preset" -j"$(nproc)" --timeout 300 --output-on-failure \
-  --no-tests=error
+run_suites() {
+  local preset=$1
+  echo "== $preset: build and run the suites =="
+  bash scripts/build.sh "$preset"
+  ctest --preset "$preset" -j"$(nproc)" --timeout 300 --output-on-failure \
+    --no-tests=error
+}
+
+if [ $# -gt 0 ]; then
+  run_suites "$1"
+  exit 0
+fi
+
+for preset in default asan tsan; do
+  run_suites "$preset"
+done
+echo "== fuzz: each target for 20 s =="
+bash scripts/fuzz.sh 20

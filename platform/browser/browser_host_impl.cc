@@ -21,6 +21,14 @@
 namespace velto::browser {
 namespace {
 
+// Net error codes are negative and within the enum's range; anything else
+// from a renderer is a failure without a name.
+cef_errorcode_t ErrorCodeFromWire(int32_t code) {
+  constexpr int32_t kLowestCode = -512;
+  return code < 0 && code >= kLowestCode ? static_cast<cef_errorcode_t>(code)
+                                         : ERR_FAILED;
+}
+
 bool OnUiThread() {
   return CefCurrentlyOn(TID_UI);
 }
@@ -180,9 +188,24 @@ void BrowserHostImpl::OnFrameCommitted(const ipc::Message& message) {
   frame->set_url(*url);
   if (!*main)
     return;
+  // The sub-frames went with the document they were in; kept, they would
+  // pile up with every reload.
+  for (auto it = frames_.begin(); it != frames_.end();) {
+    if (it->second == main_frame_) {
+      ++it;
+      continue;
+    }
+    it->second->Detach();
+    it = frames_.erase(it);
+  }
 
-  history_.Commit(*url, static_cast<cef_navigation_type_t>(*type),
-                  *history_index);
+  // A number the enum cannot hold would be undefined; a renderer may send
+  // anything.
+  const cef_navigation_type_t navigation_type =
+      *type >= NAVIGATION_LINK_CLICKED && *type <= NAVIGATION_OTHER
+          ? static_cast<cef_navigation_type_t>(*type)
+          : NAVIGATION_OTHER;
+  history_.Commit(*url, navigation_type, *history_index);
   url_ = *url;
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
@@ -230,8 +253,8 @@ void BrowserHostImpl::OnLoadNotice(const ipc::Message& message) {
            {"text", UTF16ToUTF8(*text)},
            {"url", UTF16ToUTF8(*url)}});
     if (handler)
-      handler->OnLoadError(this, frame, static_cast<cef_errorcode_t>(*code),
-                           *text, *url);
+      handler->OnLoadError(this, frame, ErrorCodeFromWire(*code), *text,
+                           *url);
     if (frame->IsMain())
       NotifyLoadingState(false);
   }

@@ -1,6 +1,7 @@
 #include "platform/browser/renderer_host.h"
 
 #include <chrono>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace {
 constexpr char kProcessTypeName[] = "renderer";
 // A renderer ends as soon as its channel closes; this only bounds a hung one.
 constexpr std::chrono::seconds kExitTimeout(5);
+
+// What the reader thread has decoded and the UI thread not yet taken. One
+// task takes everything that came meanwhile: a busy renderer costs the UI
+// thread one task per batch, not per message.
+struct Inbox {
+  std::mutex mutex;
+  std::vector<ipc::Message> messages;
+};
 
 }  // namespace
 
@@ -90,24 +99,45 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   channel_ = std::make_shared<ipc::Channel>(sockets->first, kProcessTypeName);
   std::weak_ptr<RendererHost*> weak_self = self_;
   std::weak_ptr<TaskLoop> weak_loop = ui_loop_;
+  auto inbox = std::make_shared<Inbox>();
+  auto deliver = [weak_self, inbox] {
+    std::vector<ipc::Message> batch;
+    {
+      std::lock_guard<std::mutex> lock(inbox->mutex);
+      batch.swap(inbox->messages);
+    }
+    for (ipc::Message& message : batch) {
+      auto self = weak_self.lock();
+      if (!self || !*self)
+        return;
+      // The handler may end this host; it must not run from inside it.
+      MessageHandler handler = (*self)->on_message_;
+      handler(std::move(message));
+    }
+    // The emptied list goes back for its capacity.
+    batch.clear();
+    std::lock_guard<std::mutex> lock(inbox->mutex);
+    if (inbox->messages.empty())
+      inbox->messages.swap(batch);
+  };
   channel_->Start(
-      [weak_self, weak_loop](ipc::Message message) {
+      [weak_loop, inbox, deliver](ipc::Message message) {
+        {
+          std::lock_guard<std::mutex> lock(inbox->mutex);
+          inbox->messages.push_back(std::move(message));
+          // The task that takes the first will take this one too.
+          if (inbox->messages.size() > 1)
+            return;
+        }
         if (auto loop = weak_loop.lock())
-          loop->PostTask([weak_self, message = std::move(message)]() mutable {
-            auto self = weak_self.lock();
-            if (!self || !*self)
-              return;
-            // The handler may end this host; it must not run from inside it.
-            MessageHandler handler = (*self)->on_message_;
-            handler(std::move(message));
-          });
+          loop->PostTask(deliver);
       },
-      [weak_self, weak_loop](const std::string& /*error*/) {
+      [weak_self, weak_loop](const std::string& error) {
         if (auto loop = weak_loop.lock())
-          loop->PostTask([weak_self] {
+          loop->PostTask([weak_self, broken = !error.empty()] {
             auto self = weak_self.lock();
             if (self && *self)
-              (*self)->OnChannelClosed();
+              (*self)->OnChannelClosed(broken);
           });
       });
   return true;
@@ -124,11 +154,15 @@ void RendererHost::Terminate() {
     RecordExit(os::WaitForExit(pid_, kExitTimeout));
 }
 
-void RendererHost::OnChannelClosed() {
+void RendererHost::OnChannelClosed(bool broken) {
   if (!running())
     return;
   channel_->Close();
-  RecordExit(os::WaitForExit(pid_, kExitTimeout));
+  // Nothing a renderer that broke the protocol does can be trusted, its
+  // exit included: as Chromium does after a bad message, end it now rather
+  // than hold up the UI thread for it.
+  RecordExit(os::WaitForExit(
+      pid_, broken ? std::chrono::milliseconds(0) : kExitTimeout));
   GoneHandler handler = on_gone_;
   if (handler)
     handler(*exit_code_);

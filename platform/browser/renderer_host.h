@@ -39,7 +39,8 @@ class RendererHost {
   bool running() const { return pid_ > 0 && !exit_code_; }
 
  private:
-  void OnChannelClosed();
+  // |broken|: the renderer sent what is not the protocol.
+  void OnChannelClosed(bool broken);
   void RecordExit(int exit_code);
 
   std::shared_ptr<TaskLoop> ui_loop_;

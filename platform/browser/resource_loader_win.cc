@@ -56,7 +56,9 @@ void Fail(const LoadPtr& load, int error) {
 }
 
 // Runs |task| on |thread|, or fails the load when the thread has gone.
-void PostTo(CefThreadId thread, const LoadPtr& load, std::function<void()> task) {
+void PostTo(CefThreadId thread,
+            const LoadPtr& load,
+            std::function<void()> task) {
   std::shared_ptr<TaskLoop> loop = NamedThreadLoop(thread);
   if (!loop || !loop->PostTask(std::move(task)))
     Finish(load, FailureResult(ERR_ABORTED, load->fetch.url));
@@ -70,9 +72,8 @@ void Send(const LoadPtr& load) {
   for (const auto& [name, value] : headers)
     logged.push_back({name.ToString(), value.ToString()});
   Trace({{"event", "request"},
-         {"browser", load->context.browser
-                         ? load->context.browser->GetIdentifier()
-                         : 0},
+         {"browser",
+          load->context.browser ? load->context.browser->GetIdentifier() : 0},
          {"frame", load->fetch.frame_id},
          {"url", UTF16ToUTF8(url)},
          {"method", load->request->GetMethod().ToString()},
@@ -143,8 +144,7 @@ void Start(const LoadPtr& load) {
   load->request->SetReadOnly(true);
   PostTo(TID_UI, load, [load] {
     const bool cancel = load->handler->OnBeforeBrowse(
-        load->context.browser, load->context.frame, load->request.get(),
-        false);
+        load->context.browser, load->context.frame, load->request.get(), false);
     PostTo(TID_IO, load, [load, cancel] {
       load->request->SetReadOnly(false);
       if (cancel)
@@ -172,8 +172,8 @@ void StartResourceLoad(const FetchRequest& request,
   load->handler = load->context.client
                       ? load->context.client->GetRequestHandler()
                       : nullptr;
-  const cef_transition_type_t transition = load->context.transition_type
-      ? *load->context.transition_type
+  const cef_transition_type_t transition =
+      load->context.transition_type   ? *load->context.transition_type
       : request.type == RT_MAIN_FRAME ? TT_EXPLICIT
       : request.type == RT_SUB_FRAME  ? TT_AUTO_SUBFRAME
                                       : TT_LINK;

@@ -126,15 +126,6 @@ CefString::CefString(const cef_string_t* str) {
     Assign(std::u16string_view(str->str, str->length));
 }
 
-size_t CefString::length() const {
-  return string_ ? string_->length : 0;
-}
-
-const char16* CefString::c_str() const {
-  static const char16 kEmpty[1] = {0};
-  return string_ && string_->str ? string_->str : kEmpty;
-}
-
 void CefString::clear() {
   if (string_)
     cef_string_clear(string_);

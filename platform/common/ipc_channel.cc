@@ -28,10 +28,21 @@ constexpr size_t kMaxQueuedBytes = 1024 * 1024;
 // frame before the channel counts as quiet again.
 constexpr auto kWriterPollInterval = std::chrono::microseconds(50);
 constexpr auto kWriterLinger = std::chrono::milliseconds(2);
+constexpr int kWriterSpins = 1000;
 // What a quiet channel keeps of its buffers.
 constexpr size_t kKeptBufferBytes = 64 * 1024;
 // How long Close lets the writer finish what is queued.
 constexpr auto kFlushTimeout = std::chrono::seconds(1);
+
+// Takes the send lock for the writer. Senders hold it only to append a
+// frame: spinning for it first spares them waking this thread as they let go.
+void Relock(std::unique_lock<std::mutex>& lock) {
+  for (int i = 0; i < kWriterSpins; ++i) {
+    if (lock.try_lock())
+      return;
+  }
+  lock.lock();
+}
 
 // Writes all of |data| to the blocking or non-blocking socket |fd|.
 bool WriteAll(int fd, const std::string& data) {
@@ -85,14 +96,12 @@ struct Channel::State {
   std::mutex send_mutex;
   // Everything below up to |writer| is guarded by send_mutex.
   bool send_closed = false;
-  // Frames not yet handed to the socket, in order.
+  // Frames not yet handed to the socket, in order. The writer swaps it for
+  // its own emptied buffer, so both keep their capacity.
   std::string queue;
-  // The writer's previous batch, cleared: its capacity is used again.
-  std::string spare;
   bool writing = false;  // the writer has a batch out of the queue
   // Recent traffic: Send queues rather than writing itself.
   bool hot = false;
-  bool writer_waiting = false;
   bool writer_asleep = false;  // waits for a wake-up rather than polling
   bool writer_done = false;
   std::thread writer;
@@ -144,30 +153,34 @@ bool Channel::Send(const MessageView& message) {
   }
   const bool quiet = !s.hot && !s.writing && s.queue.empty();
   AppendFrame(message, &s.queue);
-  if (quiet) {
-    // A lone frame goes out now, without waiting for the writer to wake.
-    s.hot = true;
-    ssize_t n;
-    do {
-      n = ::send(s.fd, s.queue.data(), s.queue.size(),
-                 MSG_NOSIGNAL | MSG_DONTWAIT);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      s.queue.clear();
-      s.EndSending();
-      return false;
-    }
-    s.queue.erase(0, n > 0 ? static_cast<size_t>(n) : 0);
-    // Wakes the writer to time the quiet period, or to write what is left.
-    if (s.writer_asleep || !s.queue.empty())
-      s.writer_wake.notify_one();
-    return true;
-  }
-  // A blocked requester should not wait for the writer's next look.
+  // A lone frame goes out now rather than when the writer next looks, and
+  // so does a request whose sender is about to block on the answer.
   const bool urgent = message.kind == Kind::kSyncRequest ||
                       message.kind == Kind::kSyncReply;
-  if (s.writer_asleep || (urgent && s.writer_waiting))
+  if ((quiet || urgent) && !s.writing) {
+    s.hot = true;
+    if (!WriteQueuedNow(s))
+      return false;
+  }
+  // The writer times the quiet period, or writes what is left.
+  if (s.writer_asleep)
     s.writer_wake.notify_one();
+  return true;
+}
+
+// static
+bool Channel::WriteQueuedNow(State& s) {
+  ssize_t n;
+  do {
+    n = ::send(s.fd, s.queue.data(), s.queue.size(),
+               MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+    s.queue.clear();
+    s.EndSending();
+    return false;
+  }
+  s.queue.erase(0, n > 0 ? static_cast<size_t>(n) : 0);
   return true;
 }
 
@@ -214,21 +227,21 @@ void Channel::Close() {
 
 void Channel::WriteLoop(std::shared_ptr<State> state) {
   State& s = *state;
-  std::unique_lock<std::mutex> lock(s.send_mutex);
+  std::string batch;
   Clock::time_point last_traffic = Clock::now();
+  std::unique_lock<std::mutex> lock(s.send_mutex, std::defer_lock);
+  Relock(lock);
   while (true) {
     if (!s.queue.empty()) {
-      std::string batch = std::move(s.spare);
       batch.swap(s.queue);
       s.writing = true;
       lock.unlock();
       s.room.notify_all();
       const bool written = WriteAll(s.fd, batch);
       batch.clear();
-      lock.lock();
-      s.writing = false;
-      s.spare = std::move(batch);
       last_traffic = Clock::now();
+      Relock(lock);
+      s.writing = false;
       if (!written) {
         // A frame may be half written: nothing more can go on this stream.
         s.queue.clear();
@@ -240,24 +253,24 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
     s.drained.notify_all();
     if (s.send_closed || s.shut_down)
       break;
-    s.writer_waiting = true;
     if (s.hot && Clock::now() - last_traffic < kWriterLinger) {
-      s.writer_wake.wait_for(lock, kWriterPollInterval);
-    } else {
-      s.hot = false;
-      // A burst's buffers are not kept for the quiet that follows.
-      if (s.spare.capacity() > kKeptBufferBytes)
-        std::string().swap(s.spare);
-      if (s.queue.capacity() > kKeptBufferBytes)
-        std::string().swap(s.queue);
-      s.writer_asleep = true;
-      s.writer_wake.wait(lock, [&] {
-        return s.hot || !s.queue.empty() || s.send_closed || s.shut_down;
-      });
-      s.writer_asleep = false;
-      last_traffic = Clock::now();
+      lock.unlock();
+      std::this_thread::sleep_for(kWriterPollInterval);
+      Relock(lock);
+      continue;
     }
-    s.writer_waiting = false;
+    s.hot = false;
+    // A burst's buffers are not kept for the quiet that follows.
+    if (batch.capacity() > kKeptBufferBytes)
+      std::string().swap(batch);
+    if (s.queue.capacity() > kKeptBufferBytes)
+      std::string().swap(s.queue);
+    s.writer_asleep = true;
+    s.writer_wake.wait(lock, [&] {
+      return s.hot || !s.queue.empty() || s.send_closed || s.shut_down;
+    });
+    s.writer_asleep = false;
+    last_traffic = Clock::now();
   }
   s.writer_done = true;
   s.drained.notify_all();

@@ -52,6 +52,9 @@ class Channel {
   struct State;
   static void ReadLoop(std::shared_ptr<State> state);
   static void WriteLoop(std::shared_ptr<State> state);
+  // Writes what the socket takes of the queue without blocking; false, and
+  // sending ends, on an error. Needs the send lock.
+  static bool WriteQueuedNow(State& s);
 
   std::shared_ptr<State> state_;
   std::thread reader_;

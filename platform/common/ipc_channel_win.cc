@@ -91,8 +91,7 @@ struct Channel::State {
 };
 
 Channel::Channel(int fd, std::string peer_name)
-    : state_(std::make_shared<State>(LongToHandle(fd), std::move(peer_name))) {
-}
+    : state_(std::make_shared<State>(LongToHandle(fd), std::move(peer_name))) {}
 
 Channel::~Channel() {
   Close();

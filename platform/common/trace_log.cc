@@ -1,9 +1,11 @@
 // The event log: VELTO_TRACE names a file that every process appends to.
 #include "platform/common/trace_log.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/os/process.h"
 
@@ -21,6 +23,16 @@ int TraceFd() {
   return fd;
 }
 
+// VELTO_TRACE_TIME=1: events carry the time they happened at. Off by
+// default, so an event's fields stay exactly what they were.
+bool TraceTimes() {
+  static const bool on = [] {
+    const char* value = std::getenv("VELTO_TRACE_TIME");
+    return value && std::string_view(value) == "1";
+  }();
+  return on;
+}
+
 std::mutex& TraceMutex() {
   static std::mutex mutex;
   return mutex;
@@ -36,10 +48,17 @@ void Trace(nlohmann::json event) {
   const int fd = TraceFd();
   if (fd < 0)
     return;
+  const auto now = std::chrono::steady_clock::now();
   try {
     if (!event.is_object())
       event = nlohmann::json{{"event", event}};
     event["pid"] = static_cast<int64_t>(os::CurrentProcessId());
+    if (TraceTimes()) {
+      event["mono_us"] = static_cast<int64_t>(
+          std::chrono::duration_cast<std::chrono::microseconds>(
+              now.time_since_epoch())
+              .count());
+    }
     std::string line =
         event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line.push_back('\n');

@@ -10,7 +10,10 @@ namespace velto {
 bool TraceEnabled();
 
 // Adds "pid" to |event| (which carries "event") and appends it as one line
-// with a single write. Safe on any thread; does nothing when disabled.
+// with a single write. With VELTO_TRACE_TIME=1 in the environment it also
+// adds "mono_us", the steady clock (CLOCK_MONOTONIC on Linux) in
+// microseconds when Trace was called, comparable across processes. Safe on
+// any thread; does nothing when disabled.
 void Trace(nlohmann::json event);
 
 }  // namespace velto

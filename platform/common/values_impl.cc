@@ -152,23 +152,35 @@ bool ListValueImpl::SetDouble(size_t index, double value) {
   return Set(index, value);
 }
 bool ListValueImpl::SetString(size_t index, const CefString& value) {
-  return Set(index, value.ToString16());
+  ipc::Value* slot = Slot(index);
+  if (!slot)
+    return false;
+  // Built in place: every argument of every script call comes through here.
+  slot->emplace<std::u16string>(value.c_str(), value.length());
+  return true;
 }
 
 bool ListValueImpl::Set(size_t index, ipc::Value value) {
-  if (read_only_)
+  ipc::Value* slot = Slot(index);
+  if (!slot)
     return false;
+  *slot = std::move(value);
+  return true;
+}
+
+ipc::Value* ListValueImpl::Slot(size_t index) {
+  if (read_only_)
+    return nullptr;
   if (index >= values_.size()) {
     if (index >= values_.max_size() - 1)
-      return false;
+      return nullptr;
     // Lists fill one value at a time from the front; most stay this short.
     constexpr size_t kFirstCapacity = 4;
     if (values_.capacity() == 0 && index < kFirstCapacity)
       values_.reserve(kFirstCapacity);
     values_.resize(index + 1);
   }
-  values_[index] = std::move(value);
-  return true;
+  return &values_[index];
 }
 
 ProcessMessageImpl::ProcessMessageImpl(CefString name)

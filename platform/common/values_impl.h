@@ -6,6 +6,7 @@
 
 #include "include/cef_process_message.h"
 #include "include/cef_values.h"
+#include "platform/common/free_list.h"
 #include "platform/common/wire_format.h"
 
 namespace velto {
@@ -42,11 +43,14 @@ class ListValueImpl : public CefListValue {
 
  private:
   bool Set(size_t index, ipc::Value value);
+  // The value at |index|, the list grown to hold it; null when read-only.
+  ipc::Value* Slot(size_t index);
 
   std::vector<ipc::Value> values_;
   bool read_only_ = false;
 
   IMPLEMENT_REFCOUNTING(ListValueImpl);
+  VELTO_RECYCLE_MEMORY(ListValueImpl);
 };
 
 class ProcessMessageImpl : public CefProcessMessage {
@@ -75,6 +79,7 @@ class ProcessMessageImpl : public CefProcessMessage {
   bool read_only_ = false;
 
   IMPLEMENT_REFCOUNTING(ProcessMessageImpl);
+  VELTO_RECYCLE_MEMORY(ProcessMessageImpl);
 };
 
 }  // namespace velto

@@ -36,11 +36,11 @@ class Writer {
       if (!s.empty())
         std::memcpy(p_, s.data(), 2 * s.size());
       p_ += 2 * s.size();
-    } else {
-      for (char16_t c : s) {
-        *p_++ = static_cast<char>(c & 0xFF);
-        *p_++ = static_cast<char>(c >> 8);
-      }
+      return;
+    }
+    for (char16_t c : s) {
+      *p_++ = static_cast<char>(c & 0xFF);
+      *p_++ = static_cast<char>(c >> 8);
     }
   }
 

@@ -17,9 +17,8 @@ constexpr DWORD kPipeBufferSize = 64 * 1024;
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty())
     return std::wstring();
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                       static_cast<int>(utf8.size()),
-                                       nullptr, 0);
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
                       wide.data(), size);
@@ -29,9 +28,9 @@ std::wstring Wide(const std::string& utf8) {
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty())
     return std::string();
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                          nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                       static_cast<int>(wide.size()), nullptr,
+                                       0, nullptr, nullptr);
   std::string utf8(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                       utf8.data(), size, nullptr, nullptr);
@@ -127,8 +126,8 @@ int ExitCodeOf(HANDLE process) {
 std::string ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   while (true) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(),
+                                            static_cast<DWORD>(path.size()));
     if (length == 0)
       return std::string();
     if (length < path.size()) {
@@ -145,10 +144,10 @@ int CurrentProcessId() {
 
 int OpenForAppend(const std::string& path) {
   // Append-only access makes each write land at the end, whole.
-  const HANDLE file = CreateFileW(
-      Wide(path).c_str(), FILE_APPEND_DATA,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return file == INVALID_HANDLE_VALUE ? -1 : HandleToLong(file);
 }
 
@@ -164,8 +163,8 @@ std::optional<std::string> ResolveExecutable(const std::string& windows_path) {
     return windows_path;
   constexpr size_t kExeLength = 4;
   if (path.size() > kExeLength &&
-      CompareStringOrdinal(path.c_str() + path.size() - kExeLength, -1,
-                           L".exe", -1, TRUE) == CSTR_EQUAL &&
+      CompareStringOrdinal(path.c_str() + path.size() - kExeLength, -1, L".exe",
+                           -1, TRUE) == CSTR_EQUAL &&
       IsFile(path.substr(0, path.size() - kExeLength)))
     return windows_path.substr(0, windows_path.size() - kExeLength);
   return std::nullopt;
@@ -173,10 +172,9 @@ std::optional<std::string> ResolveExecutable(const std::string& windows_path) {
 
 std::optional<std::pair<int, int>> CreateSocketPair() {
   static std::atomic<unsigned> counter{0};
-  const std::wstring name = L"\\\\.\\pipe\\velto-" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++counter) + L"-" +
-                            std::to_wstring(GetTickCount64());
+  const std::wstring name =
+      L"\\\\.\\pipe\\velto-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+      std::to_wstring(++counter) + L"-" + std::to_wstring(GetTickCount64());
   const HANDLE server = CreateNamedPipeW(
       name.c_str(),
       PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
@@ -223,8 +221,8 @@ int LaunchProcess(const std::string& path,
 
   // Only the channel's handle is handed down, not whatever else happens to
   // be inheritable in this process.
-  HANDLE inherited = options.inherit_fd >= 0 ? LongToHandle(options.inherit_fd)
-                                             : nullptr;
+  HANDLE inherited =
+      options.inherit_fd >= 0 ? LongToHandle(options.inherit_fd) : nullptr;
   SIZE_T attribute_size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &attribute_size);
   std::string attribute_storage(attribute_size, '\0');
@@ -236,9 +234,8 @@ int LaunchProcess(const std::string& path,
       UpdateProcThreadAttribute(attributes, 0,
                                 PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
                                 sizeof(inherited), nullptr, nullptr);
-  if (inherited &&
-      !SetHandleInformation(inherited, HANDLE_FLAG_INHERIT,
-                            HANDLE_FLAG_INHERIT)) {
+  if (inherited && !SetHandleInformation(inherited, HANDLE_FLAG_INHERIT,
+                                         HANDLE_FLAG_INHERIT)) {
     if (error)
       *error = ErrorText("SetHandleInformation", GetLastError());
     return -1;

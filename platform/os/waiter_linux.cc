@@ -38,8 +38,7 @@ void Waiter::Wake() {
   }
 }
 
-std::vector<int> Waiter::Wait(const std::vector<int>& watched,
-                              int timeout_ms) {
+std::vector<int> Waiter::Wait(const std::vector<int>& watched, int timeout_ms) {
   std::vector<pollfd> fds;
   fds.reserve(watched.size() + 1);
   fds.push_back({handles_->read, POLLIN, 0});

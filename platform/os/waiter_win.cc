@@ -23,15 +23,14 @@ void Waiter::Wake() {
   SetEvent(handles_->wake);
 }
 
-std::vector<int> Waiter::Wait(const std::vector<int>& watched,
-                              int timeout_ms) {
+std::vector<int> Waiter::Wait(const std::vector<int>& watched, int timeout_ms) {
   std::vector<HANDLE> handles = {handles_->wake};
   for (int fd : watched)
     handles.push_back(LongToHandle(fd));
   const DWORD result = MsgWaitForMultipleObjectsEx(
       static_cast<DWORD>(handles.size()), handles.data(),
-      timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms),
-      QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms), QS_ALLINPUT,
+      MWMO_INPUTAVAILABLE);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);

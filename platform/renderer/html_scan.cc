@@ -51,22 +51,19 @@ void AppendCodePoint(uint32_t code_point, std::string* out) {
   if (code_point == 0 || code_point > 0x10FFFF ||
       (code_point >= 0xD800 && code_point <= 0xDFFF))
     code_point = 0xFFFD;
-  *out += UTF16ToUTF8(code_point > 0xFFFF
-                          ? std::u16string{static_cast<char16_t>(
-                                               0xD7C0 + (code_point >> 10)),
-                                           static_cast<char16_t>(
-                                               0xDC00 | (code_point & 0x3FF))}
-                          : std::u16string(1, static_cast<char16_t>(
-                                                  code_point)));
+  *out += UTF16ToUTF8(
+      code_point > 0xFFFF
+          ? std::u16string{static_cast<char16_t>(0xD7C0 + (code_point >> 10)),
+                           static_cast<char16_t>(0xDC00 | (code_point & 0x3FF))}
+          : std::u16string(1, static_cast<char16_t>(code_point)));
 }
 
 // Numeric references and the few named ones that titles and URLs use.
 std::string DecodeEntities(std::string_view text) {
   static const std::map<std::string, uint32_t, std::less<>> kNamed = {
-      {"amp", '&'},   {"lt", '<'},     {"gt", '>'},
-      {"quot", '"'},  {"apos", '\''},  {"nbsp", 0xA0},
-      {"copy", 0xA9}, {"reg", 0xAE},   {"hellip", 0x2026},
-      {"mdash", 0x2014}, {"ndash", 0x2013},
+      {"amp", '&'},       {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
+      {"apos", '\''},     {"nbsp", 0xA0},    {"copy", 0xA9},    {"reg", 0xAE},
+      {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
   };
   std::string out;
   size_t i = 0;
@@ -78,10 +75,9 @@ std::string DecodeEntities(std::string_view text) {
     }
     out.append(text.substr(i, amp - i));
     const size_t semicolon = text.find(';', amp);
-    std::string_view name =
-        semicolon == std::string_view::npos
-            ? std::string_view()
-            : text.substr(amp + 1, semicolon - amp - 1);
+    std::string_view name = semicolon == std::string_view::npos
+                                ? std::string_view()
+                                : text.substr(amp + 1, semicolon - amp - 1);
     std::optional<uint32_t> code_point;
     if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x' || name[1] == 'X';
@@ -89,8 +85,8 @@ std::string DecodeEntities(std::string_view text) {
       if (!digits.empty() && digits.size() <= 8 &&
           digits.find_first_not_of(hex ? "0123456789abcdefABCDEF"
                                        : "0123456789") == std::string::npos)
-        code_point = static_cast<uint32_t>(
-            std::stoul(digits, nullptr, hex ? 16 : 10));
+        code_point =
+            static_cast<uint32_t>(std::stoul(digits, nullptr, hex ? 16 : 10));
     } else if (auto it = kNamed.find(name); it != kNamed.end()) {
       code_point = it->second;
     }
@@ -108,12 +104,22 @@ std::string DecodeEntities(std::string_view text) {
 // Classic scripts only, as Parse() decides.
 bool IsJavaScript(const Attributes& attributes) {
   static constexpr std::array<std::string_view, 16> kTypes = {
-      "application/ecmascript", "application/javascript",
-      "application/x-ecmascript", "application/x-javascript",
-      "text/ecmascript", "text/javascript", "text/javascript1.0",
-      "text/javascript1.1", "text/javascript1.2", "text/javascript1.3",
-      "text/javascript1.4", "text/javascript1.5", "text/jscript",
-      "text/livescript", "text/x-ecmascript", "text/x-javascript",
+      "application/ecmascript",
+      "application/javascript",
+      "application/x-ecmascript",
+      "application/x-javascript",
+      "text/ecmascript",
+      "text/javascript",
+      "text/javascript1.0",
+      "text/javascript1.1",
+      "text/javascript1.2",
+      "text/javascript1.3",
+      "text/javascript1.4",
+      "text/javascript1.5",
+      "text/jscript",
+      "text/livescript",
+      "text/x-ecmascript",
+      "text/x-javascript",
   };
   std::string type;
   if (auto it = attributes.find("type"); it != attributes.end())
@@ -201,8 +207,8 @@ class Scanner {
   }
 
   int LineAt(size_t offset) const {
-    return 1 + static_cast<int>(std::count(
-                   html_.begin(), html_.begin() + offset, '\n'));
+    return 1 + static_cast<int>(
+                   std::count(html_.begin(), html_.begin() + offset, '\n'));
   }
 
   std::string_view Text(size_t begin, size_t end) const {
@@ -212,8 +218,8 @@ class Scanner {
  private:
   std::string ReadName(size_t* pos) const {
     std::string name;
-    while (*pos < html_.size() && !IsSpace(html_[*pos]) &&
-           html_[*pos] != '>' && html_[*pos] != '/')
+    while (*pos < html_.size() && !IsSpace(html_[*pos]) && html_[*pos] != '>' &&
+           html_[*pos] != '/')
       name += html_[(*pos)++];
     return ToLowerAscii(name);
   }
@@ -242,8 +248,8 @@ class Scanner {
         if (i < html_.size() && (html_[i] == '"' || html_[i] == '\'')) {
           const char quote = html_[i++];
           const size_t end = html_.find(quote, i);
-          const size_t stop = end == std::string_view::npos ? html_.size()
-                                                            : end;
+          const size_t stop =
+              end == std::string_view::npos ? html_.size() : end;
           value = std::string(html_.substr(i, stop - i));
           i = std::min(stop + 1, html_.size());
         } else {
@@ -291,8 +297,7 @@ HtmlDocument HtmlDocument::Scan(std::string_view utf8_html) {
       const std::string_view text = scanner.Text(after, end);
       if (tag == "title" && !document.has_title_) {
         document.has_title_ = true;
-        document.title_ =
-            UTF8ToUTF16(CollapseWhitespace(DecodeEntities(text)));
+        document.title_ = UTF8ToUTF16(CollapseWhitespace(DecodeEntities(text)));
       } else if (tag == "script" && IsJavaScript(attributes)) {
         HtmlItem item;
         item.kind = HtmlItem::Kind::kScript;

@@ -55,7 +55,10 @@ void RenderFrame::SendToBrowser(const std::u16string& name,
 void RenderFrame::StartNavigation(const std::u16string& url,
                                   cef_navigation_type_t type,
                                   int history_index) {
-  if (IsCrashUrl(url)) {
+  // A popup's first document is the opener page's choice, not the user's.
+  const bool opened_by_page =
+      browser_ && browser_->IsPopup() && IsMain() && !HasDocument();
+  if (IsCrashUrl(url) && !opened_by_page) {
     Trace({{"event", "renderer.crash_url"},
            {"browser", browser_id()},
            {"frame", id_},

@@ -223,7 +223,8 @@ CefRefPtr<CefV8Value> ScriptlessValue::GetValue(const CefString& key) {
 CefRefPtr<CefV8Value> ScriptlessValue::GetValue(int index) {
   if (type_ != Type::kArray || index < 0)
     return nullptr;
-  return HasValue(index) ? elements_[static_cast<size_t>(index)] : Undefined().get();
+  return HasValue(index) ? elements_[static_cast<size_t>(index)]
+                         : Undefined().get();
 }
 
 bool ScriptlessValue::SetValue(const CefString& key,
@@ -292,8 +293,8 @@ CefRefPtr<CefV8Value> ScriptlessValue::ExecuteFunction(
   has_exception_ = false;
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!handler_->Execute(string_, object ? object : Undefined().get(), arguments,
-                         retval, exception) ||
+  if (!handler_->Execute(string_, object ? object : Undefined().get(),
+                         arguments, retval, exception) ||
       !exception.empty()) {
     has_exception_ = true;
     return nullptr;

@@ -13,8 +13,10 @@ v8::Local<v8::String> ToV8String(v8::Isolate* isolate, const CefString& text) {
 }
 
 CefString FromV8String(v8::Isolate* isolate, v8::Local<v8::Value> value) {
+  // One named result, so that it is built where the caller wants it.
+  CefString result;
   if (value.IsEmpty() || !value->IsString()) {
-    return CefString();
+    return result;
   }
   v8::Local<v8::String> str = value.As<v8::String>();
   const int length = str->Length();
@@ -32,7 +34,6 @@ CefString FromV8String(v8::Isolate* isolate, v8::Local<v8::Value> value) {
     str->Write(isolate, reinterpret_cast<uint16_t*>(units), 0, length,
                v8::String::NO_NULL_TERMINATION);
   }
-  CefString result;
   result.FromString(units, static_cast<size_t>(length), /*copy=*/true);
   return result;
 }

@@ -63,15 +63,25 @@ v8::Local<v8::Context> CurrentV8Context(v8::Isolate* isolate) {
 V8ValueImpl::V8ValueImpl(v8::Isolate* isolate,
                          v8::Local<v8::Value> value,
                          v8::Local<v8::Context> context,
-                         bool user_created)
+                         bool user_created,
+                         bool in_call)
     : isolate_(isolate),
-      value_(isolate, value),
+      in_call_(in_call),
       user_created_(user_created),
       is_string_(value->IsString()),
       is_object_(!is_string_ && value->IsObject()) {
   // Only objects are tied to a context; primitives stay usable anywhere.
-  if (is_object_ && !context.IsEmpty()) {
-    context_.Reset(isolate, context);
+  const bool with_context = is_object_ && !context.IsEmpty();
+  if (in_call_) {
+    call_value_ = value;
+    if (with_context) {
+      call_context_ = context;
+    }
+  } else {
+    value_.Reset(isolate, value);
+    if (with_context) {
+      context_.Reset(isolate, context);
+    }
   }
   next_live_ = g_first_live;
   if (next_live_) {
@@ -98,8 +108,35 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::Wrap(v8::Local<v8::Value> value,
   if (!isolate || value.IsEmpty()) {
     return nullptr;
   }
-  return CefRefPtr<V8ValueImpl>(
-      new V8ValueImpl(isolate, value, context, /*user_created=*/false));
+  return CefRefPtr<V8ValueImpl>(new V8ValueImpl(
+      isolate, value, context, /*user_created=*/false, /*in_call=*/false));
+}
+
+// static
+CefRefPtr<V8ValueImpl> V8ValueImpl::WrapForCall(
+    v8::Local<v8::Value> value,
+    v8::Local<v8::Context> context) {
+  v8::Isolate* isolate = CurrentIsolate();
+  if (!isolate || value.IsEmpty()) {
+    return nullptr;
+  }
+  return CefRefPtr<V8ValueImpl>(new V8ValueImpl(
+      isolate, value, context, /*user_created=*/false, /*in_call=*/true));
+}
+
+void V8ValueImpl::EndCall() {
+  if (!in_call_) {
+    return;
+  }
+  if (!HasOneRef() && isolate_) {
+    value_.Reset(isolate_, call_value_);
+    if (!call_context_.IsEmpty()) {
+      context_.Reset(isolate_, call_context_);
+    }
+  }
+  in_call_ = false;
+  call_value_.Clear();
+  call_context_.Clear();
 }
 
 // static
@@ -110,8 +147,8 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::CreateUserValue(
   if (!isolate || value.IsEmpty()) {
     return nullptr;
   }
-  return CefRefPtr<V8ValueImpl>(
-      new V8ValueImpl(isolate, value, context, /*user_created=*/true));
+  return CefRefPtr<V8ValueImpl>(new V8ValueImpl(
+      isolate, value, context, /*user_created=*/true, /*in_call=*/false));
 }
 
 // static
@@ -124,6 +161,9 @@ void V8ValueImpl::InvalidateAll() {
   for (V8ValueImpl* value = g_first_live; value; value = value->next_live_) {
     value->value_.Reset();
     value->context_.Reset();
+    value->in_call_ = false;
+    value->call_value_.Clear();
+    value->call_context_.Clear();
     value->isolate_ = nullptr;
   }
 }
@@ -132,12 +172,24 @@ v8::Local<v8::Value> V8ValueImpl::GetV8Value() {
   if (!IsValid()) {
     return {};
   }
-  return value_.Get(isolate_);
+  return Handle();
+}
+
+v8::Local<v8::Value> V8ValueImpl::Handle() {
+  return in_call_ ? call_value_ : value_.Get(isolate_);
+}
+
+v8::Local<v8::Context> V8ValueImpl::ContextHandle() {
+  return in_call_ ? call_context_ : context_.Get(isolate_);
+}
+
+bool V8ValueImpl::HasContext() const {
+  return in_call_ ? !call_context_.IsEmpty() : !context_.IsEmpty();
 }
 
 v8::Local<v8::Context> V8ValueImpl::GetAccessContext() {
-  if (!context_.IsEmpty()) {
-    return context_.Get(isolate_);
+  if (HasContext()) {
+    return ContextHandle();
   }
   return CurrentV8Context(isolate_);
 }
@@ -160,12 +212,12 @@ bool V8ValueImpl::IsValid() {
   if (!isolate_ || CurrentIsolate() != isolate_) {
     return false;
   }
-  if (context_.IsEmpty()) {
+  if (!HasContext()) {
     return true;
   }
   // An object dies with the document whose context it came from.
   v8::HandleScope handle_scope(isolate_);
-  return V8ContextImpl::FromV8(context_.Get(isolate_)) != nullptr;
+  return V8ContextImpl::FromV8(ContextHandle()) != nullptr;
 }
 
 // Runs |read| on the value under a HandleScope; |fallback| when invalid.
@@ -175,7 +227,7 @@ T V8ValueImpl::ReadValue(T fallback, Reader read) {
     return fallback;
   }
   v8::HandleScope handle_scope(isolate_);
-  return read(value_.Get(isolate_));
+  return read(Handle());
 }
 
 bool V8ValueImpl::IsUndefined() {
@@ -234,7 +286,7 @@ bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
     return false;
   }
   return ReadValue(false, [other, this](v8::Local<v8::Value> v) {
-    return v->StrictEquals(other->value_.Get(isolate_));
+    return v->StrictEquals(other->Handle());
   });
 }
 
@@ -271,9 +323,11 @@ double V8ValueImpl::GetDoubleValue() {
 }
 
 CefString V8ValueImpl::GetStringValue() {
-  return ReadValue(CefString(), [this](v8::Local<v8::Value> v) {
-    return FromV8String(isolate_, v);
-  });
+  if (!is_string_ || !IsValid()) {
+    return CefString();
+  }
+  v8::HandleScope handle_scope(isolate_);
+  return FromV8String(isolate_, Handle());
 }
 
 bool V8ValueImpl::ClearException() {
@@ -469,7 +523,7 @@ CefRefPtr<CefV8Handler> V8ValueImpl::GetFunctionHandler() {
     return nullptr;
   }
   v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Value> value = value_.Get(isolate_);
+  v8::Local<v8::Value> value = Handle();
   v8::Local<v8::Context> context = GetAccessContext();
   if (!value->IsFunction() || context.IsEmpty()) {
     return nullptr;
@@ -492,7 +546,7 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
   }
   CefRefPtr<V8ValueImpl> self(this);  // The call may drop our last reference.
   v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Value> value = value_.Get(isolate_);
+  v8::Local<v8::Value> value = Handle();
   if (!value->IsFunction()) {
     return nullptr;
   }
@@ -515,7 +569,7 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
     if (!receiver_impl || !receiver_impl->IsValid()) {
       return nullptr;
     }
-    receiver = receiver_impl->value_.Get(isolate_);
+    receiver = receiver_impl->Handle();
   }
   std::vector<v8::Local<v8::Value>> argv;
   argv.reserve(arguments.size());
@@ -524,7 +578,7 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
     if (!argument_impl || !argument_impl->IsValid()) {
       return nullptr;
     }
-    argv.push_back(argument_impl->value_.Get(isolate_));
+    argv.push_back(argument_impl->Handle());
   }
 
   exception_ = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "include/cef_v8.h"
+#include "platform/common/free_list.h"
 
 namespace velto::renderer {
 
@@ -20,6 +21,14 @@ class V8ValueImpl : public CefV8Value {
   // Primitives ignore |context| and stay valid until the engine stops.
   static CefRefPtr<V8ValueImpl> Wrap(v8::Local<v8::Value> value,
                                      v8::Local<v8::Context> context);
+  // Like Wrap(), for a value that a running call was passed: the call's
+  // handle scope keeps it, so the wrapper takes no global handles unless it
+  // is still held at EndCall().
+  static CefRefPtr<V8ValueImpl> WrapForCall(v8::Local<v8::Value> value,
+                                            v8::Local<v8::Context> context);
+  // Before the call's handle scope closes: a wrapper still held elsewhere
+  // takes global handles and lives on as one made by Wrap().
+  void EndCall();
   // The V8ValueImpl behind |value|, or null for other implementations.
   static V8ValueImpl* From(const CefRefPtr<CefV8Value>& value);
 
@@ -87,8 +96,14 @@ class V8ValueImpl : public CefV8Value {
   V8ValueImpl(v8::Isolate* isolate,
               v8::Local<v8::Value> value,
               v8::Local<v8::Context> context,
-              bool user_created);
+              bool user_created,
+              bool in_call);
   ~V8ValueImpl() override;
+
+  // The value and its context, from the call's handles or the global ones.
+  v8::Local<v8::Value> Handle();
+  v8::Local<v8::Context> ContextHandle();
+  bool HasContext() const;
 
   // Resets every live value's handles before the isolate goes away.
   static void InvalidateAll();
@@ -105,6 +120,10 @@ class V8ValueImpl : public CefV8Value {
   v8::Isolate* isolate_;
   v8::Global<v8::Value> value_;
   v8::Global<v8::Context> context_;
+  // Until EndCall(), for a wrapper made by WrapForCall().
+  bool in_call_;
+  v8::Local<v8::Value> call_value_;
+  v8::Local<v8::Context> call_context_;
   bool user_created_;
   // A value's type never changes: these answer IsString() and rule out the
   // object checks without a handle scope.
@@ -117,6 +136,7 @@ class V8ValueImpl : public CefV8Value {
   V8ValueImpl* next_live_ = nullptr;
 
   IMPLEMENT_REFCOUNTING(V8ValueImpl);
+  VELTO_RECYCLE_MEMORY(V8ValueImpl);
 };
 
 }  // namespace velto::renderer

@@ -46,8 +46,7 @@ bool RegisterWindowClass() {
 }
 
 std::u16string WindowText(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1,
-                    L'\0');
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   text.resize(static_cast<size_t>(
       GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
   return WideToUTF16(text);
@@ -162,8 +161,7 @@ bool WindowTable::Move(HWND hwnd,
          {"width", width},
          {"height", height},
          {"repaint", repaint}});
-  return MoveWindow(hwnd, x, y, width, height, repaint ? TRUE : FALSE) !=
-         FALSE;
+  return MoveWindow(hwnd, x, y, width, height, repaint ? TRUE : FALSE) != FALSE;
 }
 
 bool WindowTable::GetScreenRect(HWND hwnd, RECT* rect) const {

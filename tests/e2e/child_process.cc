@@ -96,6 +96,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   const std::string program_path = program.string();
   const std::string in_path =
       io.stdin_path.empty() ? "/dev/null" : io.stdin_path.string();
+  const std::string working_dir = io.working_dir.string();
   const std::string out_path = stdout_path.string();
   const std::string err_path = stderr_path.string();
 
@@ -137,6 +138,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = in >= 0 && out >= 0 && err >= 0 && ::dup2(in, 0) >= 0 &&
               ::dup2(out, 1) >= 0 && ::dup2(err, 2) >= 0;
+    if (ok && !working_dir.empty())
+      ok = ::chdir(working_dir.c_str()) == 0;
     if (ok && io.inherit_fd >= 0) {
       ok = io.inherit_fd == io.inherit_as
                ? ::fcntl(io.inherit_as, F_SETFD, 0) == 0

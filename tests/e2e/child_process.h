@@ -18,6 +18,8 @@ namespace velto::e2e {
 struct ChildProcessIo {
   // Opened for reading as standard input; empty: /dev/null.
   std::filesystem::path stdin_path;
+  // Where the program starts; empty: the test's own directory.
+  std::filesystem::path working_dir;
   // When >= 0, open in the program as descriptor |inherit_as|.
   int inherit_fd = -1;
   int inherit_as = 3;
@@ -55,6 +57,7 @@ class ChildProcess {
   // been reaped.
   bool Signal(int sig);
 
+  const std::filesystem::path& stdout_path() const { return stdout_path_; }
   std::string ReadStdout() const;
   std::string ReadStderr() const;
 

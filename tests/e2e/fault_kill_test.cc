@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/fault_test.h"
+#include "tests/e2e/typed_host_test.h"
 
 namespace velto::e2e {
 namespace {
@@ -44,7 +44,7 @@ const MidPage kMidPages[] = {
     {"TimerThatKeepsTalking", "fault_chatter.html", "chatter"},
 };
 
-class RendererKilledTest : public FaultTest,
+class RendererKilledTest : public TypedHostTest,
                            public ::testing::WithParamInterface<MidPage> {};
 
 // The browser outlives its renderer: the death is reported, commands that
@@ -112,7 +112,7 @@ struct BrowserProgram {
   bool is_host;
 };
 
-class BrowserKilledTest : public FaultTest,
+class BrowserKilledTest : public TypedHostTest,
                           public ::testing::WithParamInterface<BrowserProgram> {
 };
 

@@ -3,7 +3,9 @@
 // resource.fetch reply carrying a FetchResult.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/common/control_messages.h"
 #include "platform/common/fetch.h"

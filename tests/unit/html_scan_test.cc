@@ -47,10 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"empty", ""},
         ScanCase{"no title", "<p>text</p>"},
         ScanCase{"title with spaces and references",
-                 "<TITLE>\n  Tom &amp; Jerry&#x21; &lt;3 &#233;t&#xE9;&nbsp;&hellip;\n"
+                 "<TITLE>\n  Tom &amp; Jerry&#x21; &lt;3 "
+                 "&#233;t&#xE9;&nbsp;&hellip;\n"
                  "</title>"},
-        ScanCase{"only the first title", "<title>one</title><title>two"
-                                         "</title>"},
+        ScanCase{"only the first title",
+                 "<title>one</title><title>two"
+                 "</title>"},
         ScanCase{"markup inside a title is text",
                  "<title>a <b>bold</b> title</title>"},
         ScanCase{"title inside a comment is not one",

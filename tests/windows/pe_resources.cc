@@ -108,8 +108,10 @@ std::optional<PeResources> PeResources::Read(std::string image) {
   if (!section_count || !optional_size || !magic ||
       (*magic != kPe32Magic && *magic != kPe32PlusMagic))
     return std::nullopt;
-  const size_t directories = optional_header + (*magic == kPe32Magic ? 96 : 112);
-  const auto resource_rva = bytes.U32(directories + 8 * kResourceDirectoryIndex);
+  const size_t directories =
+      optional_header + (*magic == kPe32Magic ? 96 : 112);
+  const auto resource_rva =
+      bytes.U32(directories + 8 * kResourceDirectoryIndex);
 
   std::vector<Section> sections;
   const size_t section_table = optional_header + *optional_size;
@@ -121,8 +123,8 @@ std::optional<PeResources> PeResources::Read(std::string image) {
     const auto raw_offset = bytes.U32(header + 20);
     if (!virtual_size || !virtual_address || !raw_size || !raw_offset)
       return std::nullopt;
-    sections.push_back({*virtual_address, *virtual_size, *raw_offset,
-                        *raw_size});
+    sections.push_back(
+        {*virtual_address, *virtual_size, *raw_offset, *raw_size});
   }
 
   PeResources resources;
@@ -154,9 +156,9 @@ std::optional<PeResources> PeResources::Read(std::string image) {
       const auto data_size = bytes.U32(data_entry + 4);
       const auto data_offset =
           data_rva ? FileOffset(sections, *data_rva) : std::nullopt;
-      const auto data =
-          data_offset && data_size ? bytes.Slice(*data_offset, *data_size)
-                                   : std::nullopt;
+      const auto data = data_offset && data_size
+                            ? bytes.Slice(*data_offset, *data_size)
+                            : std::nullopt;
       if (!data)
         return std::nullopt;
       resources.entries_.push_back({type, id, *data});
@@ -174,8 +176,7 @@ std::vector<uint16_t> PeResources::Ids(uint16_t type) const {
   return ids;
 }
 
-std::optional<std::string> PeResources::Find(uint16_t type,
-                                             uint16_t id) const {
+std::optional<std::string> PeResources::Find(uint16_t type, uint16_t id) const {
   for (const Entry& entry : entries_) {
     if (entry.type == type && entry.id == id)
       return entry.data;

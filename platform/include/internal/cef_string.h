@@ -47,9 +47,11 @@ class CefString {
   explicit CefString(const cef_string_t* str);
 
   bool empty() const { return length() == 0; }
-  size_t length() const;
+  size_t length() const { return string_ ? string_->length : 0; }
   size_t size() const { return length(); }
-  const char16* c_str() const;
+  const char16* c_str() const {
+    return string_ && string_->str ? string_->str : kEmpty;
+  }
   void clear();
 
   std::string ToString() const;
@@ -77,6 +79,7 @@ class CefString {
  private:
   // Owned text this short lives in |inline_| rather than on the heap.
   static constexpr size_t kInlineUnits = 23;
+  static constexpr char16 kEmpty[1] = {0};
 
   void Assign(std::u16string_view text);
   // UTF-8 text; ASCII is widened straight into the buffer.

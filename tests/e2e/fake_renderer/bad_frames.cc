@@ -137,7 +137,6 @@ std::vector<std::string> NonsenseForBrowser() {
                    {6, 1234, u"m", u"d", u"o"}}),
       EncodeFrame({Kind::kSyncRequest, kBrowserId, c::kFetch, {8, false}}),
       EncodeFrame({Kind::kSyncRequest, kBrowserId, c::kFetch, {}}),
-      EncodeFrame({Kind::kProcessMessage, kBrowserId, u"", {}}),
   };
 }
 

@@ -1,8 +1,8 @@
-// Fixture for tests that break something while velto-host runs: its commands
-// are typed on a pseudo-terminal once the event log says it is time, so no
-// command races the fault it follows.
-#ifndef TESTS_E2E_FAULT_TEST_H_
-#define TESTS_E2E_FAULT_TEST_H_
+// Fixture for tests that act on velto-host while it runs: its commands are
+// typed on a pseudo-terminal once the event log or its output says it is
+// time, so no command races the fault or the load it follows.
+#ifndef TESTS_E2E_TYPED_HOST_TEST_H_
+#define TESTS_E2E_TYPED_HOST_TEST_H_
 
 #include <sys/types.h>
 
@@ -34,7 +34,7 @@ Events Terminations(const Events& events, int browser);
 // True once |pid| has ended, polling up to |timeout|.
 bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout);
 
-class FaultTest : public HostTest {
+class TypedHostTest : public HostTest {
  protected:
   // Starts velto-host with |args| and its commands taken from a terminal
   // that Type() writes to. Fails the test and returns nullptr if it cannot.
@@ -67,4 +67,4 @@ class FaultTest : public HostTest {
 
 }  // namespace velto::e2e
 
-#endif  // TESTS_E2E_FAULT_TEST_H_
+#endif  // TESTS_E2E_TYPED_HOST_TEST_H_

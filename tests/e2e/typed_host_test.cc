@@ -1,4 +1,4 @@
-#include "tests/e2e/fault_test.h"
+#include "tests/e2e/typed_host_test.h"
 
 #include <thread>
 
@@ -43,7 +43,7 @@ bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   return true;
 }
 
-ChildProcess* FaultTest::StartTypedHost(
+ChildProcess* TypedHostTest::StartTypedHost(
     std::vector<std::string> args,
     const std::map<std::string, std::string>& env) {
   auto terminal = std::make_unique<PseudoTerminal>();
@@ -58,12 +58,12 @@ ChildProcess* FaultTest::StartTypedHost(
   return process;
 }
 
-void FaultTest::Type(const nlohmann::json& command) {
+void TypedHostTest::Type(const nlohmann::json& command) {
   ASSERT_FALSE(terminals_.empty());
   EXPECT_TRUE(terminals_.back()->Type(command.dump())) << command.dump();
 }
 
-Events FaultTest::WaitForEvent(
+Events TypedHostTest::WaitForEvent(
     std::string_view name,
     ChildProcess* process,
     const std::function<bool(const nlohmann::json&)>& match) {
@@ -79,7 +79,7 @@ Events FaultTest::WaitForEvent(
       process, what.c_str());
 }
 
-bool FaultTest::WaitForOutput(ChildProcess* process, std::string_view text) {
+bool TypedHostTest::WaitForOutput(ChildProcess* process, std::string_view text) {
   const auto deadline = std::chrono::steady_clock::now() + kTimeout;
   while (process->ReadStdout().find(text) == std::string::npos) {
     if (process->Wait(std::chrono::milliseconds(0)) ||
@@ -90,7 +90,7 @@ bool FaultTest::WaitForOutput(ChildProcess* process, std::string_view text) {
   return true;
 }
 
-std::map<std::string, std::string> FaultTest::FakeRendererEnv(
+std::map<std::string, std::string> TypedHostTest::FakeRendererEnv(
     std::string_view mode,
     int real_launches) {
   const std::filesystem::path state =

@@ -1,0 +1,278 @@
+// What another local process could reach: the channel is an unnamed socket
+// that only its renderer holds, and a page's content goes nowhere but the
+// event log the user asked for. (The error page's escaping is covered by
+// browser_network_test.cc and simple_handler_load_test.cc.)
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/proc_stats.h"
+#include "tests/e2e/typed_host_test.h"
+
+namespace velto::e2e {
+namespace {
+
+constexpr char kSecret[] = "s3cr3t-7f41c2";
+constexpr unsigned long kCloseOnExec = 02000000;  // O_CLOEXEC in fdinfo
+
+// Unix socket inodes and the names they are bound to ("" for none).
+std::map<std::string, std::string> UnixSocketNames() {
+  std::map<std::string, std::string> names;
+  std::ifstream in("/proc/net/unix");
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    fields >> num >> refs >> protocol >> flags >> type >> state >> inode;
+    fields >> path;
+    names[inode] = path;
+  }
+  return names;
+}
+
+struct OpenFile {
+  int fd;
+  std::string target;  // what /proc/PID/fd/FD links to
+  bool close_on_exec;
+};
+
+std::vector<OpenFile> OpenFiles(pid_t pid) {
+  std::vector<OpenFile> files;
+  const std::string dir = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir + "/fd", ec), end;
+       !ec && it != end; it.increment(ec)) {
+    OpenFile file;
+    file.fd = std::stoi(it->path().filename().string());
+    file.target = std::filesystem::read_symlink(it->path(), ec).string();
+    std::ifstream info(dir + "/fdinfo/" + std::to_string(file.fd));
+    unsigned long flags = 0;
+    for (std::string key; info >> key;) {
+      if (key == "flags:") {
+        info >> std::oct >> flags;
+        break;
+      }
+    }
+    file.close_on_exec = (flags & kCloseOnExec) != 0;
+    files.push_back(file);
+  }
+  return files;
+}
+
+std::string SocketInode(const std::string& target) {
+  static const std::regex kSocket(R"(socket:\[(\d+)\])");
+  std::smatch match;
+  return std::regex_match(target, match, kSocket) ? match[1].str() : "";
+}
+
+// No descriptor of |pid| is a socket or FIFO that has a name.
+void ExpectNothingNamed(pid_t pid) {
+  const std::map<std::string, std::string> names = UnixSocketNames();
+  for (const OpenFile& file : OpenFiles(pid)) {
+    SCOPED_TRACE("pid " + std::to_string(pid) + " fd " +
+                 std::to_string(file.fd) + " -> " + file.target);
+    const std::string inode = SocketInode(file.target);
+    if (!inode.empty()) {
+      auto it = names.find(inode);
+      if (it != names.end())
+        EXPECT_EQ(it->second, "") << "a socket anyone could connect to";
+      continue;
+    }
+    struct stat info {};
+    if (file.target.starts_with("/") && ::stat(file.target.c_str(), &info) == 0)
+      EXPECT_FALSE(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+  }
+}
+
+bool HasCall(const Events& events, int browser) {
+  for (const nlohmann::json& event : Filter(events, "process.message")) {
+    if (event.value("from", "") == "renderer" &&
+        event.value("browser", -1) == browser)
+      return true;
+  }
+  return false;
+}
+
+struct Program {
+  const char* name;
+  bool is_host;
+};
+
+class ChannelTest : public TypedHostTest,
+                    public ::testing::WithParamInterface<Program> {};
+
+// Each renderer holds one socket, its channel, as descriptor 3 and
+// close-on-exec; whatever else it has is close-on-exec too, so nothing
+// reaches a process it might start. Nothing either side holds has a name.
+TEST_P(ChannelTest, IsAnUnnamedSocketThatOnlyItsRendererHolds) {
+  ChildProcess* browser =
+      GetParam().is_host
+          ? StartTypedHost({"--url=" + PagePath("fault_opener.html").string()})
+          : Start({"--url=file://" + PagePath("fault_opener.html").string()});
+  ASSERT_TRUE(browser);
+  // The popup's renderer starts after the opener's has used the network
+  // stack, which opens descriptors of its own.
+  const Events events = WaitForEvents(
+      [](const Events& events) { return HasCall(events, 1) && HasCall(events, 2); },
+      browser, "calls from both browsers");
+  const std::vector<pid_t> renderers = RendererPids(events);
+  ASSERT_EQ(renderers.size(), 2u);
+
+  ExpectNothingNamed(browser->pid());
+  for (pid_t renderer : renderers) {
+    SCOPED_TRACE("renderer " + std::to_string(renderer));
+    ExpectNothingNamed(renderer);
+    int sockets = 0;
+    for (const OpenFile& file : OpenFiles(renderer)) {
+      if (!SocketInode(file.target).empty()) {
+        ++sockets;
+        EXPECT_EQ(file.fd, 3);
+      }
+      if (file.fd > STDERR_FILENO)
+        EXPECT_TRUE(file.close_on_exec)
+            << "fd " << file.fd << " -> " << file.target;
+    }
+    EXPECT_EQ(sockets, 1);
+  }
+  EXPECT_EQ(CloseAndWait(browser), 0) << browser->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(,
+                         ChannelTest,
+                         ::testing::Values(Program{"VeltoHost", true},
+                                           Program{"BrowserRole", false}),
+                         [](const auto& info) { return info.param.name; });
+
+// Paths a traced process wrote, created, renamed or bound, from strace's
+// output: any open with a write flag, and every call that makes a name.
+std::set<std::string> WrittenPaths(const std::filesystem::path& strace_log) {
+  static const std::regex kCall(
+      R"((open|openat|openat2|creat|mkdir|mkdirat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|truncate|unlink|unlinkat|bind)\((.*))");
+  static const std::regex kPath(R"x("([^"]*)")x");
+  std::set<std::string> paths;
+  std::ifstream in(strace_log);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch call;
+    if (!std::regex_search(line, call, kCall) ||
+        line.find("= -1 ") != std::string::npos)
+      continue;
+    const std::string name = call[1];
+    const bool opens = name.starts_with("open") || name == "creat";
+    if (opens && line.find("O_WRONLY") == std::string::npos &&
+        line.find("O_RDWR") == std::string::npos &&
+        line.find("O_CREAT") == std::string::npos && name != "creat")
+      continue;
+    const std::string rest = call[2];
+    std::smatch path;
+    if (std::regex_search(rest, path, kPath))
+      paths.insert(path[1]);
+    else
+      paths.insert(name + " without a path: " + line);
+  }
+  return paths;
+}
+
+std::filesystem::path StracePath() {
+  for (const char* path : {"/usr/bin/strace", "/bin/strace"}) {
+    if (::access(path, X_OK) == 0)
+      return path;
+  }
+  return {};
+}
+
+bool IsEmptyDir(const std::filesystem::path& dir) {
+  return std::filesystem::is_empty(dir);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class PageContentTest : public RendererTest,
+                        public ::testing::WithParamInterface<bool> {};
+
+// The browser role on a page that sends a secret through every channel it
+// has (a call, the console, the title, a dialog), run in empty
+// directories: with no event log nothing at all is written and nothing is
+// printed; with one, the log is the only file written.
+TEST_P(PageContentTest, GoesNowhereButTheEventLogAskedFor) {
+  const bool traced = GetParam();
+  const std::filesystem::path root = temp_dir() / "content";
+  for (const char* dir : {"cwd", "home", "tmp", "log"})
+    std::filesystem::create_directories(root / dir);
+  const std::filesystem::path log = root / "log" / "events.jsonl";
+  const std::map<std::string, std::string> env = {
+      {"VELTO_TRACE", traced ? log.string() : ""},
+      {"HOME", (root / "home").string()},
+      {"TMPDIR", (root / "tmp").string()},
+      {"XDG_CACHE_HOME", (root / "home").string()},
+      {"XDG_CONFIG_HOME", (root / "home").string()},
+  };
+  const std::vector<std::string> browser_args = {
+      "--url=file://" + PagePath("security_secret.html").string()};
+  const std::filesystem::path strace = StracePath();
+  const std::filesystem::path strace_log = root / "strace.txt";
+  std::vector<std::string> args;
+  if (!strace.empty()) {
+    args = {"-f", "-qq", "-o", strace_log.string(), "-e",
+            "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,"
+            "renameat2,link,linkat,symlink,symlinkat,mknod,mknodat,truncate,"
+            "unlink,unlinkat,bind",
+            RendererPath().string()};
+  }
+  args.insert(args.end(), browser_args.begin(), browser_args.end());
+  ChildProcessIo io;
+  io.working_dir = root / "cwd";
+  // Not Start(): that would turn the event log on.
+  std::string error;
+  std::unique_ptr<ChildProcess> browser = ChildProcess::Start(
+      strace.empty() ? RendererPath() : strace, args, env, temp_dir(), &error,
+      io);
+  ASSERT_TRUE(browser) << error;
+  ASSERT_EQ(browser->Wait(kTimeout), 0) << browser->Describe();
+
+  EXPECT_EQ(browser->ReadStdout(), "");
+  EXPECT_EQ(browser->ReadStderr(), "");
+  for (const char* dir : {"cwd", "home", "tmp"})
+    EXPECT_TRUE(IsEmptyDir(root / dir)) << dir;
+  if (traced) {
+    EXPECT_NE(ReadFile(log).find(kSecret), std::string::npos)
+        << "the page did not run";
+  } else {
+    EXPECT_TRUE(IsEmptyDir(root / "log"));
+  }
+  if (strace.empty()) {
+    GTEST_SKIP() << "no strace: only the directories were checked";
+  }
+  std::set<std::string> written = WrittenPaths(strace_log);
+  written.erase("/dev/null");
+  EXPECT_EQ(written, traced ? std::set<std::string>{log.string()}
+                            : std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(,
+                         PageContentTest,
+                         ::testing::Bool(),
+                         [](const auto& info) {
+                           return info.param ? "WithEventLog"
+                                             : "WithoutEventLog";
+                         });
+
+}  // namespace
+}  // namespace velto::e2e

@@ -1,0 +1,350 @@
+// veltoRenderer.exe run as Windows runs it: its exit codes, its real
+// top-level window and renderer process, and closing it as a user would.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
+#include "tests/windows/launched_process.h"
+#include "tests/windows/temp_directory.h"
+
+namespace velto::test {
+namespace {
+
+// Generous bounds on waits that end as soon as what they wait for happens.
+constexpr DWORD kExitTimeoutMs = 60000;
+constexpr DWORD kPollIntervalMs = 1;
+constexpr ULONGLONG kWaitLimitMs = 60000;
+
+constexpr wchar_t kExecutableName[] = L"veltoRenderer.exe";
+constexpr wchar_t kWindowName[] = L"veltoRenderer";
+
+std::wstring Wide(const std::string& utf8) {
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                      wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                       static_cast<int>(wide.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// The directory of this test program, where the build puts the executable.
+std::wstring BuildDirectory() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring directory = path;
+  return directory.substr(0, directory.find_last_of(L'\\'));
+}
+
+std::wstring ExecutablePath() {
+  return BuildDirectory() + L"\\" + kExecutableName;
+}
+
+std::wstring FileUrl(const std::wstring& path) {
+  std::wstring url = L"file:///";
+  for (wchar_t c : path) {
+    if (c == L'\\')
+      url += L'/';
+    else if (c == L' ')
+      url += L"%20";
+    else
+      url += c;
+  }
+  return url;
+}
+
+std::wstring ImagePath(HANDLE process) {
+  wchar_t path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  if (!QueryFullProcessImageNameW(process, 0, path, &size))
+    return std::wstring();
+  return std::wstring(path, size);
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  wchar_t text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return text;
+}
+
+// The event log's lines, parsed; lines a writer has not finished are left.
+std::vector<nlohmann::json> ReadTrace(const std::wstring& path) {
+  std::vector<nlohmann::json> events;
+  std::ifstream file(Utf8(path), std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+    if (!event.is_discarded())
+      events.push_back(std::move(event));
+  }
+  return events;
+}
+
+std::optional<nlohmann::json> FindEvent(
+    const std::vector<nlohmann::json>& events,
+    const std::string& name) {
+  for (const nlohmann::json& event : events) {
+    if (event.value("event", "") == name)
+      return event;
+  }
+  return std::nullopt;
+}
+
+// Polls |ready| until it gives a value, or the wait limit passes.
+template <typename T, typename Ready>
+std::optional<T> WaitFor(Ready ready) {
+  const ULONGLONG deadline = GetTickCount64() + kWaitLimitMs;
+  while (true) {
+    if (std::optional<T> value = ready())
+      return value;
+    if (GetTickCount64() > deadline)
+      return std::nullopt;
+    Sleep(kPollIntervalMs);
+  }
+}
+
+struct WindowSearch {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  // Wine gives every GUI thread a hidden "Default IME" window too.
+  if (pid != search->pid || !IsWindowVisible(hwnd))
+    return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+// The visible top-level window of process |pid|, once it has one.
+std::optional<HWND> TopLevelWindowOf(DWORD pid) {
+  WindowSearch search{pid, nullptr};
+  EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found ? std::optional<HWND>(search.found) : std::nullopt;
+}
+
+// A renderer started by process |parent|, opened so that it can be waited
+// for and its image read.
+std::optional<HANDLE> ChildProcessOf(DWORD parent) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE)
+    return std::nullopt;
+  std::optional<HANDLE> child;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !child;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != parent)
+      continue;
+    if (HANDLE process =
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                        entry.th32ProcessID))
+      child = process;
+  }
+  CloseHandle(snapshot);
+  return child;
+}
+
+// Where Windows puts and how large it makes an overlapped window that asks
+// for CW_USEDEFAULT, on this desktop.
+RECT DefaultWindowRect() {
+  const HWND reference = CreateWindowExW(
+      0, L"STATIC", L"reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+      GetModuleHandleW(nullptr), nullptr);
+  RECT rect{};
+  GetWindowRect(reference, &rect);
+  DestroyWindow(reference);
+  return rect;
+}
+
+std::string Describe(const RECT& rect) {
+  std::ostringstream out;
+  out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", "
+      << rect.bottom << ")";
+  return out.str();
+}
+
+struct EntryCase {
+  const char* name;
+  const wchar_t* arguments;
+  DWORD exit_code;
+  // Whether the command line gets past the type check into libcef.dll.
+  bool reaches_cef;
+};
+
+void PrintTo(const EntryCase& entry, std::ostream* out) {
+  *out << entry.name;
+}
+
+class EntryTest : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryTest, ExitsWithTheExpectedCode) {
+  const EntryCase& entry = GetParam();
+  TempDirectory temp;
+  ASSERT_FALSE(temp.path().empty());
+  const std::wstring trace = temp.File(L"trace.jsonl");
+  std::unique_ptr<LaunchedProcess> process =
+      LaunchedProcess::Start(ExecutablePath(), entry.arguments, trace);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(process->WaitForExit(kExitTimeoutMs), entry.exit_code);
+
+  const std::vector<nlohmann::json> events = ReadTrace(trace);
+  if (!entry.reaches_cef) {
+    EXPECT_THAT(events, testing::IsEmpty())
+        << "libcef.dll was used: " << events.front().dump();
+    return;
+  }
+  const auto it = std::find_if(events.begin(), events.end(), [](auto& e) {
+    return e.value("name", "") == "CefExecuteProcess";
+  });
+  ASSERT_NE(it, events.end());
+  EXPECT_EQ((*it)["result"], static_cast<int>(entry.exit_code));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines,
+    EntryTest,
+    testing::Values(
+        EntryCase{"Empty", L"", 0, false},
+        EntryCase{"NoTypeSwitchCharacter", L"ABC 123", 0, false},
+        EntryCase{"GpuProcess", L"--type=gpu-process --exit-code=7", 7, true},
+        EntryCase{"Ppapi", L"--type=ppapi --exit-code=42", 42, true}),
+    [](const testing::TestParamInfo<EntryCase>& info) {
+      return info.param.name;
+    });
+
+class BrowserWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp_.path().empty());
+    ASSERT_TRUE(temp_.Write(
+        L"titled.html",
+        "<!doctype html><html><head><title>Wine &amp; Title \xce\xa9"
+        "</title></head><body><p>hello</p></body></html>"));
+  }
+
+  std::wstring PageUrl() const { return FileUrl(temp_.File(L"titled.html")); }
+  std::wstring TracePath() const { return temp_.File(L"trace.jsonl"); }
+
+  TempDirectory temp_;
+};
+
+TEST_F(BrowserWindowTest, ShowsThePageTitleAndEndsOnWmClose) {
+  const std::wstring page_title = L"Wine & Title \u03a9";
+  std::unique_ptr<LaunchedProcess> browser = LaunchedProcess::Start(
+      ExecutablePath(), L"--url=" + PageUrl(), TracePath());
+  ASSERT_TRUE(browser);
+
+  const std::optional<HWND> hwnd =
+      WaitFor<HWND>([&] { return TopLevelWindowOf(browser->pid()); });
+  ASSERT_TRUE(hwnd) << "no window";
+  // Every text the window shows on its way to the page's title.
+  std::vector<std::wstring> titles;
+  const std::optional<bool> titled =
+      WaitFor<bool>([&]() -> std::optional<bool> {
+        const std::wstring text = WindowText(*hwnd);
+        if (titles.empty() || titles.back() != text)
+          titles.push_back(text);
+        return text == page_title ? std::optional<bool>(true) : std::nullopt;
+      });
+  std::vector<std::string> seen;
+  for (const std::wstring& title : titles)
+    seen.push_back(Utf8(title));
+  ASSERT_TRUE(titled) << "titles seen: " << testing::PrintToString(seen);
+  if (titles.size() > 1) {
+    EXPECT_THAT(seen,
+                testing::ElementsAre(Utf8(kWindowName), Utf8(page_title)));
+  }
+
+  // A real top-level window, where and as large as Windows puts one.
+  EXPECT_EQ(GetAncestor(*hwnd, GA_PARENT), GetDesktopWindow());
+  const LONG style = GetWindowLongW(*hwnd, GWL_STYLE);
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW,
+            static_cast<LONG>(WS_OVERLAPPEDWINDOW));
+  EXPECT_EQ(style & WS_CHILD, 0);
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(*hwnd, &rect));
+  const RECT expected = DefaultWindowRect();
+  EXPECT_EQ(Describe(rect), Describe(expected));
+
+  // The renderer is this same executable, at the path computed from the
+  // browser's own module path.
+  const std::optional<HANDLE> renderer =
+      WaitFor<HANDLE>([&] { return ChildProcessOf(browser->pid()); });
+  ASSERT_TRUE(renderer) << "no renderer process";
+  EXPECT_TRUE(SamePath(ImagePath(*renderer), ImagePath(browser->handle())))
+      << Utf8(ImagePath(*renderer));
+  EXPECT_TRUE(SamePath(ImagePath(*renderer), ExecutablePath()))
+      << Utf8(ImagePath(*renderer));
+  const std::optional<nlohmann::json> started =
+      FindEvent(ReadTrace(TracePath()), "process.start");
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(SamePath(Wide((*started)["path"]), ExecutablePath()))
+      << started->dump();
+
+  ASSERT_TRUE(PostMessageW(*hwnd, WM_CLOSE, 0, 0));
+  EXPECT_EQ(browser->WaitForExit(kExitTimeoutMs), 0u);
+  EXPECT_EQ(WaitForSingleObject(*renderer, kExitTimeoutMs), WAIT_OBJECT_0)
+      << "the renderer outlived its browser";
+  DWORD renderer_code = 1;
+  GetExitCodeProcess(*renderer, &renderer_code);
+  EXPECT_EQ(renderer_code, 0u);
+  CloseHandle(*renderer);
+  EXPECT_FALSE(IsWindow(*hwnd));
+}
+
+TEST_F(BrowserWindowTest, KeepsItsNameWhenTheRendererPathHasNoExecutable) {
+  // Under another name the executable finds no veltoRenderer.exe beside
+  // itself, so no renderer starts and nothing retitles the window.
+  ASSERT_TRUE(CopyFileW(ExecutablePath().c_str(),
+                        temp_.File(L"client.exe").c_str(), TRUE));
+  ASSERT_TRUE(CopyFileW((BuildDirectory() + L"\\libcef.dll").c_str(),
+                        temp_.File(L"libcef.dll").c_str(), TRUE));
+  std::unique_ptr<LaunchedProcess> browser = LaunchedProcess::Start(
+      temp_.File(L"client.exe"), L"--url=" + PageUrl(), TracePath());
+  ASSERT_TRUE(browser);
+
+  const std::optional<nlohmann::json> failed = WaitFor<nlohmann::json>(
+      [&] { return FindEvent(ReadTrace(TracePath()), "process.error"); });
+  ASSERT_TRUE(failed) << "the renderer did not fail to start";
+  EXPECT_TRUE(
+      SamePath(Wide((*failed)["path"]), temp_.File(L"veltoRenderer.exe")))
+      << failed->dump();
+
+  const std::optional<HWND> hwnd =
+      WaitFor<HWND>([&] { return TopLevelWindowOf(browser->pid()); });
+  ASSERT_TRUE(hwnd);
+  EXPECT_EQ(Utf8(WindowText(*hwnd)), Utf8(kWindowName));
+  ASSERT_TRUE(PostMessageW(*hwnd, WM_CLOSE, 0, 0));
+  EXPECT_EQ(browser->WaitForExit(kExitTimeoutMs), 0u);
+}
+
+}  // namespace
+}  // namespace velto::test

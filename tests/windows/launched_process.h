@@ -1,0 +1,41 @@
+// A program a test started with CreateProcessW, killed if the test lets go
+// of it while it still runs.
+#ifndef TESTS_WINDOWS_LAUNCHED_PROCESS_H_
+#define TESTS_WINDOWS_LAUNCHED_PROCESS_H_
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velto::test {
+
+class LaunchedProcess {
+ public:
+  // Starts |program| with |arguments| (already quoted) and VELTO_TRACE set
+  // to |trace_path|; null when it cannot be started.
+  static std::unique_ptr<LaunchedProcess> Start(const std::wstring& program,
+                                                const std::wstring& arguments,
+                                                const std::wstring& trace_path);
+
+  LaunchedProcess(const LaunchedProcess&) = delete;
+  LaunchedProcess& operator=(const LaunchedProcess&) = delete;
+  ~LaunchedProcess();
+
+  DWORD pid() const { return pid_; }
+  HANDLE handle() const { return process_; }
+  // The exit code, once it has ended within |timeout_ms|; nullopt otherwise,
+  // and then it is killed.
+  std::optional<DWORD> WaitForExit(DWORD timeout_ms);
+
+ private:
+  LaunchedProcess(HANDLE process, DWORD pid);
+
+  const HANDLE process_;
+  const DWORD pid_;
+};
+
+}  // namespace velto::test
+
+#endif  // TESTS_WINDOWS_LAUNCHED_PROCESS_H_
