@@ -58,8 +58,8 @@ int BenchRenderer::Run(const char* program, std::function<void()> body) {
     while (::recv(fd, buffer, sizeof(buffer), 0) > 0) {
     }
   });
-  SetProcessArgv({program, "--type=renderer",
-                  "--ipc-fd=" + std::to_string(fds[0])});
+  SetProcessArgv(
+      {program, "--type=renderer", "--ipc-fd=" + std::to_string(fds[0])});
   CefRefPtr<BodyRunner> app(new BodyRunner(std::move(body), fds[1]));
   const int exit_code = renderer::RenderProcess::Run(app);
   drain.join();

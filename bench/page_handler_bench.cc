@@ -73,8 +73,7 @@ void BM_OnBeforeResourceLoad(benchmark::State& state) {
         nullptr, nullptr, requests[next++], nullptr));
   }
 }
-BENCHMARK(BM_OnBeforeResourceLoad)->ArgName("headers")->Arg(0)->Arg(8)->Arg(
-    64);
+BENCHMARK(BM_OnBeforeResourceLoad)->ArgName("headers")->Arg(0)->Arg(8)->Arg(64);
 
 // A URL of |length| bytes with a query that needs escaping.
 std::string FailedUrl(size_t length) {

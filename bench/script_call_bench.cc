@@ -44,8 +44,8 @@ class FunctionContext {
 CefV8ValueList StringArguments(int count, int length) {
   CefV8ValueList arguments;
   for (int i = 0; i < count; ++i)
-    arguments.push_back(
-        CefV8Value::CreateString(std::u16string(length, static_cast<char16_t>(u'a' + i % 26))));
+    arguments.push_back(CefV8Value::CreateString(
+        std::u16string(length, static_cast<char16_t>(u'a' + i % 26))));
   return arguments;
 }
 
@@ -79,8 +79,8 @@ void BM_Execute(benchmark::State& state) {
     CefString exception;
     handler->Execute(name, object, arguments, retval, exception);
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0) *
-                          state.range(1) * 2);
+  state.SetBytesProcessed(state.iterations() * state.range(0) * state.range(1) *
+                          2);
 }
 BENCHMARK(BM_Execute)->Apply(CallArguments);
 
@@ -105,15 +105,14 @@ void BM_ScriptCall(benchmark::State& state) {
   CefRefPtr<CefV8Value> retval;
   CefRefPtr<CefV8Exception> exception;
   page.context()->Eval(
-      "(function run(n) { for (var i = 0; i < n; i++) " + call + "; })",
-      retval, exception);
+      "(function run(n) { for (var i = 0; i < n; i++) " + call + "; })", retval,
+      exception);
   const CefV8ValueList run_arguments = {CefV8Value::CreateInt(calls)};
   for (auto _ : state)
     retval->ExecuteFunction(nullptr, run_arguments);
-  state.counters["per_call"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * calls,
-                         benchmark::Counter::kIsRate |
-                             benchmark::Counter::kInvert);
+  state.counters["per_call"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * calls,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScriptCall)->Apply(CallArguments);
 

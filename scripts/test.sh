@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and end-to-end suites in the default
 # build and again under AddressSanitizer (with UBSan and LSan) and
-# ThreadSanitizer, then each fuzz target for a short while. With a preset
+# ThreadSanitizer, then each fuzz target for a short while, then the Windows
+# build's tests under Wine. With a preset
 # name (default, asan, tsan) it runs only that preset's suites. Exits
 # non-zero when anything fails.
 set -euo pipefail
@@ -9,10 +10,16 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 run_suites() {
   local preset=$1
+  local only=()
+  # A million calls under a sanitizer take many minutes and test nothing the
+  # plain run does not: load tests run in the default build.
+  if [ "$preset" != default ]; then
+    only=(-LE load)
+  fi
   echo "== $preset: build and run the suites =="
   bash scripts/build.sh "$preset"
   ctest --preset "$preset" -j"$(nproc)" --timeout 300 --output-on-failure \
-    --no-tests=error
+    --no-tests=error "${only[@]}"
 }
 
 if [ $# -gt 0 ]; then
@@ -25,3 +32,5 @@ for preset in default asan tsan; do
 done
 echo "== fuzz: each target for 20 s =="
 bash scripts/fuzz.sh 20
+echo "== windows-x86: build and run the tests under Wine =="
+bash scripts/test-windows.sh

@@ -1,6 +1,5 @@
 #include "platform/browser/browser_host_impl.h"
 
-#include <optional>
 #include <utility>
 
 #include "include/cef_task.h"
@@ -62,7 +61,7 @@ void BrowserHostImpl::StartRenderer() {
     return;
   renderer_ = std::make_unique<RendererHost>(
       context->shared_ui_loop(),
-      [this](ipc::Message message) { OnRendererMessage(std::move(message)); },
+      [this](const ipc::Message& message) { OnRendererMessage(message); },
       [this](int exit_code) { OnRendererGone(exit_code); });
   const std::string path =
       CefString(&context->settings().browser_subprocess_path).ToString();
@@ -99,7 +98,7 @@ bool BrowserHostImpl::SendToRenderer(const ipc::Message& message) {
   return renderer_ && renderer_->Send(message);
 }
 
-void BrowserHostImpl::OnRendererMessage(ipc::Message message) {
+void BrowserHostImpl::OnRendererMessage(const ipc::Message& message) {
   if (closed_)
     return;
   // The client may close the browser while it handles the message.
@@ -116,23 +115,19 @@ void BrowserHostImpl::OnRendererMessage(ipc::Message message) {
     default:
       return;
   }
-  // The event log needs the message after the client has had it; without a
-  // log its values move into the client's message uncopied.
-  std::optional<ipc::Message> traced;
-  if (TraceEnabled())
-    traced = message;
   CefRefPtr<ProcessMessageImpl> process_message =
-      ProcessMessageImpl::FromWire(std::move(message));
+      ProcessMessageImpl::FromWire(message);
   const bool handled = client_ && client_->OnProcessMessageReceived(
                                       this, PID_RENDERER, process_message);
-  if (!traced)
+  // Built only for a log: a busy renderer sends many messages.
+  if (!TraceEnabled())
     return;
   Trace({{"event", "process.message"},
          {"from", "renderer"},
          {"to", "browser"},
          {"browser", id_},
-         {"name", UTF16ToUTF8(traced->name)},
-         {"args", WireValuesToJson(traced->args)},
+         {"name", UTF16ToUTF8(message.name)},
+         {"args", WireValuesToJson(message.args)},
          {"handled", handled}});
 }
 
@@ -253,8 +248,7 @@ void BrowserHostImpl::OnLoadNotice(const ipc::Message& message) {
            {"text", UTF16ToUTF8(*text)},
            {"url", UTF16ToUTF8(*url)}});
     if (handler)
-      handler->OnLoadError(this, frame, ErrorCodeFromWire(*code), *text,
-                           *url);
+      handler->OnLoadError(this, frame, ErrorCodeFromWire(*code), *text, *url);
     if (frame->IsMain())
       NotifyLoadingState(false);
   }
@@ -369,10 +363,9 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
     context.client = client_;
     if (request->frame_id != 0)
       context.frame = FrameFor(request->frame_id);
-    StartResourceLoad(*request, std::move(context),
-                      [reply](FetchResult result) {
-                        reply(EncodeFetchResult(result));
-                      });
+    StartResourceLoad(
+        *request, std::move(context),
+        [reply](FetchResult result) { reply(EncodeFetchResult(result)); });
     return;
   }
   if (message.name == control::kDialog) {

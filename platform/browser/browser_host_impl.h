@@ -77,7 +77,7 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   void WasResized() override;
 
  private:
-  void OnRendererMessage(ipc::Message message);
+  void OnRendererMessage(const ipc::Message& message);
   void OnControlMessage(const ipc::Message& message);
   void OnRequest(const ipc::Message& message);
   void OnFrameCommitted(const ipc::Message& message);

@@ -18,12 +18,70 @@ constexpr char kProcessTypeName[] = "renderer";
 // A renderer ends as soon as its channel closes; this only bounds a hung one.
 constexpr std::chrono::seconds kExitTimeout(5);
 
-// What the reader thread has decoded and the UI thread not yet taken. One
-// task takes everything that came meanwhile: a busy renderer costs the UI
-// thread one task per batch, not per message.
-struct Inbox {
-  std::mutex mutex;
-  std::vector<ipc::Message> messages;
+// Messages between the channel's reader thread and the UI thread. One UI
+// task takes everything that came meanwhile: a busy renderer costs one task
+// per batch, not per message. Handled messages come back to the reader
+// thread, whose decoder reuses their buffers: memory that one thread
+// allocates and another frees is slow on both sides.
+class Inbox {
+ public:
+  // Reader thread. True when the UI thread has to be asked to take the
+  // messages; |message| is left holding a spent one.
+  bool Put(ipc::Message& message) {
+    bool first;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      messages_.push_back(std::move(message));
+      first = messages_.size() == 1;
+      if (stash_.empty())
+        stash_.swap(spent_);
+    }
+    if (!stash_.empty()) {
+      message = std::move(stash_.back());
+      stash_.pop_back();
+    }
+    return first;
+  }
+
+  // UI thread.
+  std::vector<ipc::Message> TakeAll() {
+    std::vector<ipc::Message> messages;
+    std::lock_guard<std::mutex> lock(mutex_);
+    messages.swap(messages_);
+    // The last batch's list, emptied, takes the next: growing one anew for
+    // every batch would cost more than its messages.
+    messages_.swap(empty_batch_);
+    return messages;
+  }
+  void GiveBack(std::vector<ipc::Message>& handled) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (ipc::Message& message : handled) {
+      if (spent_.size() < kMaxSpent && IsSmall(message))
+        spent_.push_back(std::move(message));
+    }
+    handled.clear();
+    if (handled.capacity() > empty_batch_.capacity())
+      empty_batch_.swap(handled);
+  }
+
+ private:
+  // Enough for a batch; large messages are not worth keeping buffers for.
+  static constexpr size_t kMaxSpent = 4096;
+  static bool IsSmall(const ipc::Message& message) {
+    constexpr size_t kMaxUnits = 1024;
+    size_t units = message.name.size();
+    for (const ipc::Value& value : message.args) {
+      if (const auto* text = std::get_if<std::u16string>(&value))
+        units += text->size();
+    }
+    return message.args.size() <= 16 && units <= kMaxUnits;
+  }
+
+  std::mutex mutex_;
+  std::vector<ipc::Message> messages_;
+  std::vector<ipc::Message> spent_;
+  std::vector<ipc::Message> empty_batch_;
+  std::vector<ipc::Message> stash_;  // the reader thread's own
 };
 
 }  // namespace
@@ -101,34 +159,23 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   std::weak_ptr<TaskLoop> weak_loop = ui_loop_;
   auto inbox = std::make_shared<Inbox>();
   auto deliver = [weak_self, inbox] {
-    std::vector<ipc::Message> batch;
-    {
-      std::lock_guard<std::mutex> lock(inbox->mutex);
-      batch.swap(inbox->messages);
-    }
-    for (ipc::Message& message : batch) {
-      auto self = weak_self.lock();
-      if (!self || !*self)
+    std::vector<ipc::Message> batch = inbox->TakeAll();
+    auto self = weak_self.lock();
+    if (!self || !*self)
+      return;
+    // The handler may end this host; it must not run from inside it.
+    MessageHandler handler = (*self)->on_message_;
+    for (const ipc::Message& message : batch) {
+      if (!*self)
         return;
-      // The handler may end this host; it must not run from inside it.
-      MessageHandler handler = (*self)->on_message_;
-      handler(std::move(message));
+      handler(message);
     }
-    // The emptied list goes back for its capacity.
-    batch.clear();
-    std::lock_guard<std::mutex> lock(inbox->mutex);
-    if (inbox->messages.empty())
-      inbox->messages.swap(batch);
+    inbox->GiveBack(batch);
   };
   channel_->Start(
-      [weak_loop, inbox, deliver](ipc::Message message) {
-        {
-          std::lock_guard<std::mutex> lock(inbox->mutex);
-          inbox->messages.push_back(std::move(message));
-          // The task that takes the first will take this one too.
-          if (inbox->messages.size() > 1)
-            return;
-        }
+      [weak_loop, inbox, deliver](ipc::Message&& message) {
+        if (!inbox->Put(message))
+          return;
         if (auto loop = weak_loop.lock())
           loop->PostTask(deliver);
       },

@@ -17,7 +17,7 @@ namespace velto::browser {
 class RendererHost {
  public:
   // Both run on the UI thread.
-  using MessageHandler = std::function<void(ipc::Message message)>;
+  using MessageHandler = std::function<void(const ipc::Message& message)>;
   using GoneHandler = std::function<void(int exit_code)>;
 
   RendererHost(std::shared_ptr<TaskLoop> ui_loop,

@@ -66,16 +66,16 @@ class FreeList {
 }  // namespace velto
 
 // In a class's body: its objects' memory comes from FreeList<ClassName>.
-#define VELTO_RECYCLE_MEMORY(ClassName)                          \
- public:                                                         \
-  static void* operator new(size_t size) {                       \
-    return ::velto::FreeList<ClassName>::Allocate(size);         \
-  }                                                              \
-  static void operator delete(void* p, size_t size) {            \
-    ::velto::FreeList<ClassName>::Free(p, size);                 \
-  }                                                              \
-                                                                 \
- private:                                                        \
+#define VELTO_RECYCLE_MEMORY(ClassName)                  \
+ public:                                                 \
+  static void* operator new(size_t size) {               \
+    return ::velto::FreeList<ClassName>::Allocate(size); \
+  }                                                      \
+  static void operator delete(void* p, size_t size) {    \
+    ::velto::FreeList<ClassName>::Free(p, size);         \
+  }                                                      \
+                                                         \
+ private:                                                \
   static_assert(true)
 
 #endif  // PLATFORM_COMMON_FREE_LIST_H_

@@ -155,8 +155,8 @@ bool Channel::Send(const MessageView& message) {
   AppendFrame(message, &s.queue);
   // A lone frame goes out now rather than when the writer next looks, and
   // so does a request whose sender is about to block on the answer.
-  const bool urgent = message.kind == Kind::kSyncRequest ||
-                      message.kind == Kind::kSyncReply;
+  const bool urgent =
+      message.kind == Kind::kSyncRequest || message.kind == Kind::kSyncReply;
   if ((quiet || urgent) && !s.writing) {
     s.hot = true;
     if (!WriteQueuedNow(s))
@@ -279,6 +279,7 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
 void Channel::ReadLoop(std::shared_ptr<State> state) {
   State& s = *state;
   FrameDecoder decoder;
+  Message message;
   std::string error;
   bool failed = false;
   char buf[64 * 1024];
@@ -305,7 +306,6 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
     while (true) {
       if (s.closing)
         break;
-      Message message;
       const FrameDecoder::Status status = decoder.Next(&message);
       if (status == FrameDecoder::Status::kNeedMore)
         break;

@@ -17,8 +17,10 @@ namespace velto::ipc {
 
 class Channel {
  public:
-  // Both run on the reader thread; they should only hand work on.
-  using MessageCallback = std::function<void(Message message)>;
+  // Both run on the reader thread; they should only hand work on. The
+  // message callback may take |message|, or leave it, or swap in a spent
+  // one: whatever it holds afterwards lends its buffers to later messages.
+  using MessageCallback = std::function<void(Message&& message)>;
   // Empty |error| for an orderly end of the stream.
   using ClosedCallback = std::function<void(const std::string& error)>;
 

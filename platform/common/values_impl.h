@@ -64,7 +64,6 @@ class ProcessMessageImpl : public CefProcessMessage {
   ipc::MessageView WireView(int32_t browser_id) const;
   // A read-only message, as a receiver gets it.
   static CefRefPtr<ProcessMessageImpl> FromWire(const ipc::Message& message);
-  static CefRefPtr<ProcessMessageImpl> FromWire(ipc::Message&& message);
 
   // CefProcessMessage methods.
   bool IsValid() override;

@@ -166,6 +166,9 @@ bool ReadValue(Reader* r, size_t index, Value* out) {
       return true;
     }
     case kTagString: {
+      // A value that held a string keeps its buffer for the next one.
+      if (auto* held = std::get_if<std::u16string>(out))
+        return r->String(held, "string length");
       std::u16string s;
       if (!r->String(&s, "string length"))
         return false;
@@ -182,6 +185,59 @@ bool ReadValue(Reader* r, size_t index, Value* out) {
 std::string OversizedError(uint32_t length) {
   return "frame of " + std::to_string(length) + " bytes exceeds the " +
          std::to_string(kMaxPayloadSize) + "-byte limit";
+}
+
+// Decodes over |m|, reusing the buffers its strings and values had; on
+// failure |m| holds a part of the message. False and |error| if malformed.
+bool DecodeInto(std::string_view payload, Message* m, std::string* error) {
+  auto fail = [error](const std::string& message) {
+    if (error)
+      *error = message;
+    return false;
+  };
+  if (payload.size() > kMaxPayloadSize)
+    return fail(OversizedError(static_cast<uint32_t>(
+        payload.size() > UINT32_MAX ? UINT32_MAX : payload.size())));
+
+  Reader r(payload);
+  uint8_t kind;
+  uint32_t browser_id;
+  uint32_t count;
+  if (!r.U8(&kind, "message kind"))
+    return fail(r.error());
+  if (kind > static_cast<uint8_t>(Kind::kSyncReply))
+    return fail("unknown message kind " + std::to_string(kind));
+  m->kind = static_cast<Kind>(kind);
+  if (!r.U32(&browser_id, "browser id"))
+    return fail(r.error());
+  m->browser_id = static_cast<int32_t>(browser_id);
+  if (!r.String(&m->name, "name length"))
+    return fail(r.error());
+  if (!r.U32(&count, "argument count"))
+    return fail(r.error());
+  // Every value takes at least one byte: check before sizing.
+  if (count > r.remaining())
+    return fail("argument count " + std::to_string(count) +
+                " runs past the end of the payload");
+  m->args.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ReadValue(&r, i, &m->args[i]))
+      return fail(r.error());
+  }
+  if (r.remaining() != 0)
+    return fail(std::to_string(r.remaining()) +
+                " trailing bytes after the message");
+  return true;
+}
+
+// What a message's strings hold on the heap, roughly.
+size_t HeldBytes(const Message& m) {
+  size_t bytes = m.name.capacity() + m.args.capacity() * sizeof(Value);
+  for (const Value& v : m.args) {
+    if (const auto* s = std::get_if<std::u16string>(&v))
+      bytes += 2 * s->capacity();
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -253,46 +309,9 @@ std::string EncodeFrame(const Message& message) {
 
 std::optional<Message> DecodePayload(std::string_view payload,
                                      std::string* error) {
-  auto fail = [error](const std::string& message) -> std::optional<Message> {
-    if (error)
-      *error = message;
-    return std::nullopt;
-  };
-  if (payload.size() > kMaxPayloadSize)
-    return fail(OversizedError(static_cast<uint32_t>(
-        payload.size() > UINT32_MAX ? UINT32_MAX : payload.size())));
-
-  Reader r(payload);
   Message m;
-  uint8_t kind;
-  uint32_t browser_id;
-  uint32_t count;
-  if (!r.U8(&kind, "message kind"))
-    return fail(r.error());
-  if (kind > static_cast<uint8_t>(Kind::kSyncReply))
-    return fail("unknown message kind " + std::to_string(kind));
-  m.kind = static_cast<Kind>(kind);
-  if (!r.U32(&browser_id, "browser id"))
-    return fail(r.error());
-  m.browser_id = static_cast<int32_t>(browser_id);
-  if (!r.String(&m.name, "name length"))
-    return fail(r.error());
-  if (!r.U32(&count, "argument count"))
-    return fail(r.error());
-  // Every value takes at least one byte: check before reserving.
-  if (count > r.remaining())
-    return fail("argument count " + std::to_string(count) +
-                " runs past the end of the payload");
-  m.args.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    Value v;
-    if (!ReadValue(&r, i, &v))
-      return fail(r.error());
-    m.args.push_back(std::move(v));
-  }
-  if (r.remaining() != 0)
-    return fail(std::to_string(r.remaining()) +
-                " trailing bytes after the message");
+  if (!DecodeInto(payload, &m, error))
+    return std::nullopt;
   return m;
 }
 
@@ -324,9 +343,8 @@ FrameDecoder::Status FrameDecoder::Next(Message* out) {
   if (available - 4 < length)
     return Status::kNeedMore;
   std::string error;
-  std::optional<Message> m = DecodePayload(
-      std::string_view(buffer_.data() + offset_ + 4, length), &error);
-  if (!m) {
+  if (!DecodeInto(std::string_view(buffer_.data() + offset_ + 4, length),
+                  &scratch_, &error)) {
     error_ = error.empty() ? "malformed frame" : error;
     return Status::kError;
   }
@@ -335,8 +353,14 @@ FrameDecoder::Status FrameDecoder::Next(Message* out) {
     buffer_.clear();
     offset_ = 0;
   }
-  if (out)
-    *out = std::move(*m);
+  if (out) {
+    // |out|'s old buffers serve the next message, unless a large message
+    // left them: those are not kept.
+    std::swap(*out, scratch_);
+    constexpr size_t kKeptBytes = 64 * 1024;
+    if (HeldBytes(scratch_) > kKeptBytes)
+      scratch_ = Message();
+  }
   return Status::kMessage;
 }
 

@@ -80,7 +80,8 @@ class FrameDecoder {
   enum class Status { kMessage, kNeedMore, kError };
 
   void Append(std::string_view bytes);
-  // kMessage fills |out|; kError is final and leaves error() set.
+  // kMessage fills |out|; kError is final and leaves error() set. What |out|
+  // held is reused for the buffers of a later message.
   Status Next(Message* out);
   const std::string& error() const { return error_; }
   // Bytes received but not yet returned as messages (a partial frame).
@@ -90,6 +91,8 @@ class FrameDecoder {
   std::string buffer_;
   size_t offset_ = 0;
   std::string error_;
+  // Decoded into first, so that |out| changes only for a whole message.
+  Message scratch_;
 };
 
 }  // namespace velto::ipc

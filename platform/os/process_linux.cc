@@ -220,9 +220,8 @@ int LaunchProcess(const std::string& path,
   }
 
   const long open_max = sysconf(_SC_OPEN_MAX);
-  const int max_fd = open_max > 0 && open_max < INT_MAX
-                         ? static_cast<int>(open_max)
-                         : 1024;
+  const int max_fd =
+      open_max > 0 && open_max < INT_MAX ? static_cast<int>(open_max) : 1024;
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {

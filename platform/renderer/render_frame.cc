@@ -1,6 +1,6 @@
 #include "platform/renderer/render_frame.h"
 
-#include <csignal>
+#include <cstdint>
 #include <utility>
 
 #include "platform/common/ascii.h"
@@ -63,8 +63,11 @@ void RenderFrame::StartNavigation(const std::u16string& url,
            {"browser", browser_id()},
            {"frame", id_},
            {"url", Utf8(url)}});
-    // A real fatal signal, so the crash takes the path any other would.
-    std::raise(SIGSEGV);
+    // A real bad access, as Chromium's, so the crash takes the path any
+    // other would (the unhandled-exception filter). Read at run time, the
+    // address is one no compiler can reason about.
+    volatile uintptr_t address = 1;
+    *reinterpret_cast<volatile char*>(address) = 0;
   }
   BeginNavigation(url, type, history_index);
 }

@@ -172,6 +172,8 @@ void V8ContextImpl::Dispose() {
                                                             nullptr);
     context_.Reset();
     V8FunctionBinding::ReleaseForContext(id_);
+    isolate_->ContextDisposedNotification(/*dependant_context=*/false);
+    V8Engine::CollectGarbageSoon();
   }
   // Moved out first: their destructors may call back into this context.
   CefRefPtr<CefBrowser> browser = std::move(browser_);

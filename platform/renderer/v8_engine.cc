@@ -2,8 +2,11 @@
 
 #include <libplatform/libplatform.h>
 
+#include <chrono>
+#include <memory>
 #include <mutex>
 
+#include "platform/common/named_threads.h"
 #include "platform/renderer/v8_context_impl.h"
 #include "platform/renderer/v8_function_binding.h"
 #include "platform/renderer/v8_value_impl.h"
@@ -14,16 +17,19 @@ namespace {
 
 // Frames kept for errors that reach the embedder.
 constexpr int kUncaughtStackFrames = 10;
+// After a context goes, before its garbage is collected.
+constexpr std::chrono::milliseconds kCollectionDelay(100);
 
 V8Engine* g_engine = nullptr;
+v8::Platform* g_platform = nullptr;
 
 void InitializeV8Once() {
   static std::once_flag once;
   std::call_once(once, [] {
     // V8 can be initialized once per process and the platform must outlive
     // every isolate, so it is never freed.
-    v8::Platform* platform = v8::platform::NewDefaultPlatform().release();
-    v8::V8::InitializePlatform(platform);
+    g_platform = v8::platform::NewDefaultPlatform().release();
+    v8::V8::InitializePlatform(g_platform);
     v8::V8::Initialize();
   });
 }
@@ -77,6 +83,32 @@ void V8Engine::Stop() {
 // static
 V8Engine* V8Engine::Get() {
   return g_engine;
+}
+
+// static
+void V8Engine::CollectGarbageSoon() {
+  if (!g_engine || g_engine->collection_pending_) {
+    return;
+  }
+  std::shared_ptr<TaskLoop> loop = NamedThreadLoop(TID_RENDERER);
+  if (!loop) {
+    return;
+  }
+  // One collection for however many contexts a navigation releases; it
+  // waits until their document has been replaced.
+  g_engine->collection_pending_ = true;
+  V8Engine* engine = g_engine;
+  loop->PostDelayedTask(
+      [engine] {
+        if (g_engine != engine) {
+          return;  // stopped, perhaps started again, meanwhile
+        }
+        engine->collection_pending_ = false;
+        while (v8::platform::PumpMessageLoop(g_platform, engine->isolate_)) {
+        }
+        engine->isolate_->LowMemoryNotification();
+      },
+      kCollectionDelay);
 }
 
 }  // namespace velto::renderer

@@ -16,6 +16,12 @@ class V8Engine {
   static void Stop();
   // Null outside Start..Stop.
   static V8Engine* Get();
+  // A document's context has gone: shortly after, on the render thread,
+  // V8 runs the tasks it posted for the isolate's thread and collects what
+  // the documents left. Left to itself V8 lets a heap of dead contexts grow
+  // to many times the live one before it collects, so a page reloaded for
+  // hours would hold far more than it did after a few loads.
+  static void CollectGarbageSoon();
 
   v8::Isolate* isolate() const { return isolate_; }
 
@@ -28,6 +34,7 @@ class V8Engine {
 
   v8::Isolate* isolate_ = nullptr;
   v8::ArrayBuffer::Allocator* allocator_ = nullptr;
+  bool collection_pending_ = false;
 };
 
 }  // namespace velto::renderer

@@ -40,16 +40,15 @@ Events IpcErrors(const Events& events, int pid, std::string_view peer) {
 }
 
 class BrokenRendererTest : public TypedHostTest,
-                           public ::testing::WithParamInterface<std::string> {
-};
+                           public ::testing::WithParamInterface<std::string> {};
 
 // What came before the fault is delivered, the fault ends the channel, and
 // the browser stays: closing it still ends velto-host by its own rules.
 TEST_P(BrokenRendererTest, IsCutOffAndTheBrowserStaysClosable) {
-  ChildProcess* host = StartTypedHost(
-      {"--url=" + PagePath("host_idle.html").string(),
-       "--renderer=" + FakeRendererPath().string()},
-      FakeRendererEnv(GetParam()));
+  ChildProcess* host =
+      StartTypedHost({"--url=" + PagePath("host_idle.html").string(),
+                      "--renderer=" + FakeRendererPath().string()},
+                     FakeRendererEnv(GetParam()));
   ASSERT_TRUE(host);
   const Events events = WaitForEvent("renderer.terminated", host);
   const Events errors = IpcErrors(events, host->pid(), "renderer");
@@ -74,10 +73,10 @@ class FaultIpcTest : public TypedHostTest {};
 // A renderer that breaks the protocol and then ignores its channel closing
 // is ended by the browser rather than waited for.
 TEST_F(FaultIpcTest, RendererThatStallsAfterItsFaultIsEnded) {
-  ChildProcess* host = StartTypedHost(
-      {"--url=" + PagePath("host_idle.html").string(),
-       "--renderer=" + FakeRendererPath().string()},
-      FakeRendererEnv("stall"));
+  ChildProcess* host =
+      StartTypedHost({"--url=" + PagePath("host_idle.html").string(),
+                      "--renderer=" + FakeRendererPath().string()},
+                     FakeRendererEnv("stall"));
   ASSERT_TRUE(host);
   const Events events = WaitForEvent("renderer.terminated", host);
   ASSERT_EQ(IpcErrors(events, host->pid(), "renderer").size(), 1u);
@@ -92,10 +91,10 @@ TEST_F(FaultIpcTest, RendererThatStallsAfterItsFaultIsEnded) {
 // types, replies nobody asked for) are dropped one by one; the channel and
 // whatever follows them stay.
 TEST_F(FaultIpcTest, NonsenseInGoodFramesIsIgnored) {
-  ChildProcess* host = StartTypedHost(
-      {"--url=" + PagePath("host_idle.html").string(),
-       "--renderer=" + FakeRendererPath().string()},
-      FakeRendererEnv("nonsense"));
+  ChildProcess* host =
+      StartTypedHost({"--url=" + PagePath("host_idle.html").string(),
+                      "--renderer=" + FakeRendererPath().string()},
+                     FakeRendererEnv("nonsense"));
   ASSERT_TRUE(host);
   ASSERT_TRUE(WaitForOutput(host, "fake:after")) << host->Describe();
   // The fake never answers the page's leave-page question.
@@ -126,12 +125,11 @@ TEST_F(FaultIpcTest, OtherBrowsersKeepServingWhileAPopupIsCutOff) {
   ASSERT_TRUE(host->Signal(SIGTERM));
   const HostRun run = Finish(host);
   EXPECT_EQ(run.exit_code, 0) << run.description;
-  EXPECT_EQ(Filter(run.events, "browser.close").size(), 2u)
-      << run.description;
-  EXPECT_NE(run.stdout_text.find(
-                R"({"browser":1,"name":"msg_from_txrb_render",)"
-                R"("args":["getToken","still:serving"]})"),
-            std::string::npos)
+  EXPECT_EQ(Filter(run.events, "browser.close").size(), 2u) << run.description;
+  EXPECT_NE(
+      run.stdout_text.find(R"({"browser":1,"name":"msg_from_txrb_render",)"
+                           R"("args":["getToken","still:serving"]})"),
+      std::string::npos)
       << run.stdout_text;
 }
 
@@ -152,12 +150,12 @@ class BrokenBrowserTest : public RendererTest {
     fake_.ReleaseTheirs();
     if (!renderer)
       return nullptr;
-    fake_.Send({ipc::Kind::kControl,
-                kBrowserId,
-                control::kBrowserCreate,
-                {std::u16string(
-                     u"data:text/html,<script>getToken('ready')</script>"),
-                 false}});
+    fake_.Send(
+        {ipc::Kind::kControl,
+         kBrowserId,
+         control::kBrowserCreate,
+         {std::u16string(u"data:text/html,<script>getToken('ready')</script>"),
+          false}});
     if (!WaitForCall(u"ready")) {
       ADD_FAILURE() << "the page did not call\n" << renderer->Describe();
       return nullptr;
@@ -177,8 +175,8 @@ class BrokenBrowserTest : public RendererTest {
     return fake_
         .WaitFor(
             [&](const ipc::Message& m) {
-              return m.kind == ipc::Kind::kProcessMessage && m.args.size() == 2 &&
-                     m.args[1] == ipc::Value(arg);
+              return m.kind == ipc::Kind::kProcessMessage &&
+                     m.args.size() == 2 && m.args[1] == ipc::Value(arg);
             },
             kTimeout)
         .has_value();
@@ -207,8 +205,7 @@ TEST_P(BrokenBrowserFrameTest, RendererLogsTheFaultAndEnds) {
     RunInPage(u"getToken('after the fault')");
   }
   ASSERT_TRUE(renderer->Wait(kTimeout)) << renderer->Describe();
-  const Events errors =
-      IpcErrors(trace().Read(), renderer->pid(), "browser");
+  const Events errors = IpcErrors(trace().Read(), renderer->pid(), "browser");
   ASSERT_EQ(errors.size(), 1u) << Dump(trace().Read());
   EXPECT_NE(errors[0].value("error", ""), "");
   EXPECT_FALSE(WaitForCall(u"after the fault"));
@@ -230,8 +227,9 @@ TEST_F(BrokenBrowserTest, RendererIgnoresNonsenseInGoodFrames) {
   EXPECT_TRUE(Filter(trace().Read(), "ipc.error").empty());
   // Only the page's own calls came back; "stranger" went to no browser.
   for (const ipc::Message& m : fake_.received()) {
-    if (m.kind == ipc::Kind::kProcessMessage)
+    if (m.kind == ipc::Kind::kProcessMessage) {
       EXPECT_NE(m.args.back(), ipc::Value(std::u16string(u"stranger")));
+    }
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 // TS_PROCESS_WAS_KILLED in cef_termination_status_t.
 constexpr int kStatusKilled = 1;
 constexpr int kExitKilled = 128 + SIGKILL;
-// What the brief of a browser's death allows its renderers.
+// How long a renderer may outlive its browser process.
 constexpr std::chrono::seconds kRendererGrace{1};
 
 std::string FileUrl(std::string_view page) {
@@ -75,8 +75,7 @@ TEST_P(RendererKilledTest, HostHearsOfItAndTheBrowserStillCloses) {
   Type(Command("close"));
   const HostRun run = Finish(host);
   EXPECT_EQ(run.exit_code, 0) << run.description;
-  EXPECT_EQ(Filter(run.events, "browser.close").size(), 1u)
-      << run.description;
+  EXPECT_EQ(Filter(run.events, "browser.close").size(), 1u) << run.description;
   EXPECT_EQ(run.stdout_text.find("after"), std::string::npos);
   EXPECT_EQ(run.stderr_text, "");
 }

@@ -37,8 +37,7 @@ const FailingPage kFailingPages[] = {
 };
 
 class FailingScriptTest : public HostTest,
-                          public ::testing::WithParamInterface<FailingPage> {
-};
+                          public ::testing::WithParamInterface<FailingPage> {};
 
 TEST_P(FailingScriptTest, RendererReportsItAndGoesOn) {
   const HostRun run = RunPage(GetParam().page);

@@ -19,8 +19,9 @@ namespace velto::e2e {
 namespace {
 
 constexpr char kDone[] = "load:done";
-// Far beyond a run on a loaded machine; only a hang reaches it.
-constexpr auto kRunLimit = std::chrono::minutes(3);
+// Far beyond a run on a loaded machine, even a sanitizer build's (150 s for
+// the million); only a hang reaches it.
+constexpr auto kRunLimit = std::chrono::minutes(8);
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // A queue that kept every message would pass this long before the end.
 constexpr long kPeakBoundKb = 1024 * 1024;
@@ -50,9 +51,9 @@ class LoadTest : public TypedHostTest {
     }
     sample();
     const long host_peak = StatusKb(host->pid(), "VmHWM").value_or(0);
-    const double seconds = std::chrono::duration<double>(
-                               std::chrono::steady_clock::now() - start)
-                               .count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+            .count();
     ASSERT_EQ(checker.done_count(), browsers) << host->Describe();
 
     ASSERT_TRUE(host->Signal(SIGTERM));
@@ -70,12 +71,14 @@ class LoadTest : public TypedHostTest {
     long renderer_peak = 0;
     for (const auto& [pid, peak] : peaks)
       renderer_peak = std::max(renderer_peak, peak);
-    EXPECT_LT(host_peak, kPeakBoundKb);
-    EXPECT_LT(renderer_peak, kPeakBoundKb);
-    std::cout << "[ measured ] " << browsers << " x " << calls
-              << " calls in " << seconds << " s; peak RSS: velto-host "
-              << host_peak << " kB, largest renderer " << renderer_peak
-              << " kB (" << peaks.size() << " renderers)\n";
+    if (ResidentSizesAreMeaningful()) {
+      EXPECT_LT(host_peak, kPeakBoundKb);
+      EXPECT_LT(renderer_peak, kPeakBoundKb);
+    }
+    std::cout << "[ measured ] " << browsers << " x " << calls << " calls in "
+              << seconds << " s; peak RSS: velto-host " << host_peak
+              << " kB, largest renderer " << renderer_peak << " kB ("
+              << peaks.size() << " renderers)\n";
     RecordProperty("seconds", std::to_string(seconds));
     RecordProperty("host_peak_rss_kb", std::to_string(host_peak));
     RecordProperty("renderer_peak_rss_kb", std::to_string(renderer_peak));

@@ -20,16 +20,29 @@ std::optional<long> StatusKb(pid_t pid, std::string_view field) {
 std::vector<pid_t> ChildPids(pid_t pid) {
   std::vector<pid_t> children;
   std::error_code ec;
-  const std::filesystem::path tasks =
-      "/proc/" + std::to_string(pid) + "/task";
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   // Threads may end while they are listed.
-  for (std::filesystem::directory_iterator it(tasks, ec), end;
-       !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(tasks, ec), end; !ec && it != end;
+       it.increment(ec)) {
     std::ifstream in(it->path() / "children");
     for (pid_t child; in >> child;)
       children.push_back(child);
   }
   return children;
+}
+
+bool ResidentSizesAreMeaningful() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
 }
 
 }  // namespace velto::e2e

@@ -17,6 +17,10 @@ std::optional<long> StatusKb(pid_t pid, std::string_view field);
 // The children of |pid|, from every one of its threads.
 std::vector<pid_t> ChildPids(pid_t pid);
 
+// False in sanitizer builds, whose allocators hold freed memory back for a
+// while: resident sizes there say nothing about leaks.
+bool ResidentSizesAreMeaningful();
+
 }  // namespace velto::e2e
 
 #endif  // TESTS_E2E_PROC_STATS_H_

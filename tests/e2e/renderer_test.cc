@@ -17,11 +17,10 @@ void RendererTest::TearDown() {
   KillStrays();
 }
 
-ChildProcess* RendererTest::Start(
-    const std::vector<std::string>& args,
-    const std::filesystem::path& program,
-    const std::map<std::string, std::string>& env,
-    const ChildProcessIo& io) {
+ChildProcess* RendererTest::Start(const std::vector<std::string>& args,
+                                  const std::filesystem::path& program,
+                                  const std::map<std::string, std::string>& env,
+                                  const ChildProcessIo& io) {
   std::map<std::string, std::string> full_env = env;
   full_env["VELTO_TRACE"] = trace_.path().string();
   std::string error;

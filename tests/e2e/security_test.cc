@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,13 +88,16 @@ void ExpectNothingNamed(pid_t pid) {
     const std::string inode = SocketInode(file.target);
     if (!inode.empty()) {
       auto it = names.find(inode);
-      if (it != names.end())
+      if (it != names.end()) {
         EXPECT_EQ(it->second, "") << "a socket anyone could connect to";
+      }
       continue;
     }
     struct stat info {};
-    if (file.target.starts_with("/") && ::stat(file.target.c_str(), &info) == 0)
+    if (file.target.starts_with("/") &&
+        ::stat(file.target.c_str(), &info) == 0) {
       EXPECT_FALSE(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+    }
   }
 }
 
@@ -126,7 +130,9 @@ TEST_P(ChannelTest, IsAnUnnamedSocketThatOnlyItsRendererHolds) {
   // The popup's renderer starts after the opener's has used the network
   // stack, which opens descriptors of its own.
   const Events events = WaitForEvents(
-      [](const Events& events) { return HasCall(events, 1) && HasCall(events, 2); },
+      [](const Events& events) {
+        return HasCall(events, 1) && HasCall(events, 2);
+      },
       browser, "calls from both browsers");
   const std::vector<pid_t> renderers = RendererPids(events);
   ASSERT_EQ(renderers.size(), 2u);
@@ -141,9 +147,10 @@ TEST_P(ChannelTest, IsAnUnnamedSocketThatOnlyItsRendererHolds) {
         ++sockets;
         EXPECT_EQ(file.fd, 3);
       }
-      if (file.fd > STDERR_FILENO)
+      if (file.fd > STDERR_FILENO) {
         EXPECT_TRUE(file.close_on_exec)
             << "fd " << file.fd << " -> " << file.target;
+      }
     }
     EXPECT_EQ(sockets, 1);
   }
@@ -217,20 +224,30 @@ TEST_P(PageContentTest, GoesNowhereButTheEventLogAskedFor) {
   for (const char* dir : {"cwd", "home", "tmp", "log"})
     std::filesystem::create_directories(root / dir);
   const std::filesystem::path log = root / "log" / "events.jsonl";
-  const std::map<std::string, std::string> env = {
+  std::map<std::string, std::string> env = {
       {"VELTO_TRACE", traced ? log.string() : ""},
       {"HOME", (root / "home").string()},
       {"TMPDIR", (root / "tmp").string()},
       {"XDG_CACHE_HOME", (root / "home").string()},
       {"XDG_CONFIG_HOME", (root / "home").string()},
   };
+  const std::filesystem::path strace = StracePath();
+  if (!strace.empty()) {
+    // The leak checker stops the world with ptrace, which strace holds.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] =
+        std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+  }
   const std::vector<std::string> browser_args = {
       "--url=file://" + PagePath("security_secret.html").string()};
-  const std::filesystem::path strace = StracePath();
   const std::filesystem::path strace_log = root / "strace.txt";
   std::vector<std::string> args;
   if (!strace.empty()) {
-    args = {"-f", "-qq", "-o", strace_log.string(), "-e",
+    args = {"-f",
+            "-qq",
+            "-o",
+            strace_log.string(),
+            "-e",
             "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,"
             "renameat2,link,linkat,symlink,symlinkat,mknod,mknodat,truncate,"
             "unlink,unlinkat,bind",
@@ -241,9 +258,9 @@ TEST_P(PageContentTest, GoesNowhereButTheEventLogAskedFor) {
   io.working_dir = root / "cwd";
   // Not Start(): that would turn the event log on.
   std::string error;
-  std::unique_ptr<ChildProcess> browser = ChildProcess::Start(
-      strace.empty() ? RendererPath() : strace, args, env, temp_dir(), &error,
-      io);
+  std::unique_ptr<ChildProcess> browser =
+      ChildProcess::Start(strace.empty() ? RendererPath() : strace, args, env,
+                          temp_dir(), &error, io);
   ASSERT_TRUE(browser) << error;
   ASSERT_EQ(browser->Wait(kTimeout), 0) << browser->Describe();
 

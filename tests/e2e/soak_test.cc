@@ -28,7 +28,7 @@ namespace {
 constexpr char kFrameLoaded[] = "soak:frame";
 constexpr int kDefaultReloads = 1000;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-// V8 collects when it likes: sizes swing by a good part between samples.
+// V8 collects when it likes: sizes swing widely between samples.
 constexpr double kGrowthFactorBound = 1.5;
 constexpr long kGrowthSlackKb = 16 * 1024;
 
@@ -56,11 +56,11 @@ Sample PeakBetween(const std::vector<Sample>& samples, int from, int to) {
   return peak;
 }
 
-// Counts the lines of a growing file that hold |part|, reading each byte
+// Counts the lines of a growing file that hold |text|, reading each byte
 // once.
 class LineCounter {
  public:
-  explicit LineCounter(std::string part) : part_(std::move(part)) {}
+  explicit LineCounter(std::string text) : text_(std::move(text)) {}
 
   int Update(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -71,14 +71,14 @@ class LineCounter {
         break;
       }
       offset_ += line.size() + 1;
-      if (line.find(part_) != std::string::npos)
+      if (line.find(text_) != std::string::npos)
         ++count_;
     }
     return count_;
   }
 
  private:
-  const std::string part_;
+  const std::string text_;
   uint64_t offset_ = 0;
   int count_ = 0;
 };
@@ -151,9 +151,12 @@ TEST_F(SoakTest, ReloadsLeakNoHandlerAndKeepTheRendererFlat) {
   const Sample late = PeakBetween(samples, reloads - span, reloads + 1);
   ASSERT_GT(early.renderer_kb, 0) << "no sample after warm-up";
   ASSERT_GT(late.renderer_kb, 0) << "no sample at the end";
-  EXPECT_LT(late.renderer_kb,
-            early.renderer_kb * kGrowthFactorBound + kGrowthSlackKb);
-  EXPECT_LT(late.host_kb, early.host_kb * kGrowthFactorBound + kGrowthSlackKb);
+  if (ResidentSizesAreMeaningful()) {
+    EXPECT_LT(late.renderer_kb,
+              early.renderer_kb * kGrowthFactorBound + kGrowthSlackKb);
+    EXPECT_LT(late.host_kb,
+              early.host_kb * kGrowthFactorBound + kGrowthSlackKb);
+  }
   std::cout << "[ measured ] " << reloads << " reloads in " << seconds
             << " s; peak RSS around reload " << warm << ": renderer "
             << early.renderer_kb << " kB, velto-host " << early.host_kb

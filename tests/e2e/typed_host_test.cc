@@ -79,7 +79,8 @@ Events TypedHostTest::WaitForEvent(
       process, what.c_str());
 }
 
-bool TypedHostTest::WaitForOutput(ChildProcess* process, std::string_view text) {
+bool TypedHostTest::WaitForOutput(ChildProcess* process,
+                                  std::string_view text) {
   const auto deadline = std::chrono::steady_clock::now() + kTimeout;
   while (process->ReadStdout().find(text) == std::string::npos) {
     if (process->Wait(std::chrono::milliseconds(0)) ||

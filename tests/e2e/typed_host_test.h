@@ -38,9 +38,9 @@ class TypedHostTest : public HostTest {
  protected:
   // Starts velto-host with |args| and its commands taken from a terminal
   // that Type() writes to. Fails the test and returns nullptr if it cannot.
-  ChildProcess* StartTypedHost(std::vector<std::string> args,
-                               const std::map<std::string, std::string>& env =
-                                   {});
+  ChildProcess* StartTypedHost(
+      std::vector<std::string> args,
+      const std::map<std::string, std::string>& env = {});
   // One command line for the host started last.
   void Type(const nlohmann::json& command);
 

@@ -132,6 +132,82 @@ TEST(CefStringTest, FromASCII) {
   EXPECT_FALSE(s.FromASCII("caf\xC3\xA9"));
 }
 
+// Short text lives in the string itself, longer text on the heap: copies,
+// moves and reassignments across that line, and onto the string's own text,
+// keep exactly the text.
+TEST(CefStringTest, ShortAndLongTextSurviveCopiesMovesAndReuse) {
+  const std::u16string lengths[] = {
+      u"", u"a", std::u16string(23, u'i'), std::u16string(24, u'h'),
+      std::u16string(1000, u'L'), std::u16string(u"n\0l", 3)};
+  for (const std::u16string& a : lengths) {
+    for (const std::u16string& b : lengths) {
+      SCOPED_TRACE(testing::Message() << a.size() << " then " << b.size());
+      CefString first(a);
+      CefString second(b);
+      CefString copy(first);
+      EXPECT_EQ(copy.ToString16(), a);
+      copy = second;
+      EXPECT_EQ(copy.ToString16(), b);
+      CefString moved(std::move(copy));
+      EXPECT_EQ(moved.ToString16(), b);
+      EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move)
+      copy = first;  // a moved-from string takes text again
+      EXPECT_EQ(copy.ToString16(), a);
+      moved = std::move(copy);
+      EXPECT_EQ(moved.ToString16(), a);
+      EXPECT_EQ(moved.c_str()[moved.length()], 0) << "terminated";
+      // Both survive the other going.
+      {
+        CefString scoped(b);
+        first = std::move(scoped);
+      }
+      EXPECT_EQ(first.ToString16(), b);
+      EXPECT_EQ(second.ToString16(), b);
+    }
+  }
+}
+
+TEST(CefStringTest, TakesATailOfItsOwnText) {
+  for (size_t length : {5u, 23u, 24u, 60u}) {
+    std::u16string text(length, u'x');
+    text.back() = u'!';
+    CefString s(text);
+    s.FromString(s.c_str() + 1, s.length() - 1, /*copy=*/true);
+    EXPECT_EQ(s.ToString16(), text.substr(1)) << length;
+  }
+}
+
+TEST(CefStringTest, RefersToTextWithoutCopyingWhenAsked) {
+  const std::u16string text = u"borrowed text that is not copied";
+  CefString s;
+  s.FromString(text.data(), text.size(), /*copy=*/false);
+  EXPECT_EQ(s.c_str(), text.data());
+  CefString moved(std::move(s));
+  EXPECT_EQ(moved.c_str(), text.data());
+  // A copy owns its text.
+  CefString copy(moved);
+  EXPECT_NE(copy.c_str(), text.data());
+  EXPECT_EQ(copy.ToString16(), text);
+}
+
+// ASCII is widened directly; anything else goes through the UTF-8 decoder,
+// also at the length where the text stops fitting in the string itself.
+TEST(CefStringTest, Utf8AtTheInlineBoundary) {
+  const std::string ascii(23, 'a');
+  EXPECT_EQ(CefString(ascii).ToString(), ascii);
+  EXPECT_EQ(CefString(ascii + "b").ToString(), ascii + "b");
+  const std::string accented = std::string(22, 'a') + "\xC3\xA9";
+  EXPECT_EQ(CefString(accented).ToString16(),
+            std::u16string(22, u'a') + u"\u00e9");
+  EXPECT_EQ(CefString(accented + accented).length(), 46u);
+  CefString reused(std::string(40, 'z'));
+  reused.FromString(std::string("caf\xC3\xA9"));
+  EXPECT_EQ(reused.ToString16(), u"caf\u00e9");
+  CefString short_text("abc");
+  short_text.FromString(std::string("x\xC3\xA9"));
+  EXPECT_EQ(short_text.ToString16(), u"x\u00e9");
+}
+
 TEST(CefSettingsTest, ZeroedSizedAndDeepCopied) {
   CefSettings settings;
   EXPECT_EQ(settings.size, sizeof(cef_settings_t));

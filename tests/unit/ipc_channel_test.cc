@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -226,6 +227,87 @@ TEST(IpcChannelTest, CloseAndDestroyFromTheReaderThread) {
   lock.unlock();
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(seen, 1);
+}
+
+// Frames sent in a burst are queued for the writer thread: they must all
+// arrive, in order, while the sender stays open and sends nothing more, and
+// so must a lone frame sent once the channel has gone quiet again.
+TEST(IpcChannelTest, BurstsAndLoneFramesArriveWithoutAnotherSend) {
+  Pair p;
+  Channel sender(p.a, "sender");
+  Channel receiver(p.b, "receiver");
+  Sink sink;
+  receiver.Start(sink.OnMessage(), sink.OnClosed());
+  constexpr int kBurst = 5000;
+  for (int i = 0; i < kBurst; ++i)
+    ASSERT_TRUE(sender.Send(Numbered(1, i)));
+  ASSERT_TRUE(sink.WaitMessages(kBurst));
+  std::this_thread::sleep_for(20ms);  // longer than the writer lingers
+  ASSERT_TRUE(sender.Send(Numbered(2, 0)));
+  ASSERT_TRUE(sink.WaitMessages(kBurst + 1));
+  std::lock_guard<std::mutex> lock(sink.mutex);
+  for (int i = 0; i < kBurst; ++i)
+    ASSERT_EQ(sink.messages[static_cast<size_t>(i)], Numbered(1, i));
+  EXPECT_EQ(sink.messages.back(), Numbered(2, 0));
+}
+
+// What was sent before Close goes out before the socket is shut down.
+TEST(IpcChannelTest, CloseSendsWhatWasQueuedFirst) {
+  Pair p;
+  auto sender = std::make_unique<Channel>(p.a, "sender");
+  Channel receiver(p.b, "receiver");
+  Sink sink;
+  receiver.Start(sink.OnMessage(), sink.OnClosed());
+  constexpr int kCount = 20000;
+  for (int i = 0; i < kCount; ++i)
+    ASSERT_TRUE(sender->Send(Numbered(3, i)));
+  sender.reset();
+  ASSERT_TRUE(sink.WaitClosed());
+  std::lock_guard<std::mutex> lock(sink.mutex);
+  ASSERT_EQ(sink.messages.size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(sink.messages.back(), Numbered(3, kCount - 1));
+  EXPECT_EQ(sink.closed, std::vector<std::string>{""});
+}
+
+// A peer that does not read holds the sender back: sending stops after a
+// bounded amount instead of queueing without end, and resumes, losing and
+// reordering nothing, once the peer reads.
+TEST(IpcChannelTest, APeerThatDoesNotReadHoldsTheSenderBack) {
+  Pair p;
+  Channel sender(p.a, "sender");
+  std::atomic<int> sent{0};
+  constexpr int kCount = 400;
+  const std::u16string big(32 * 1024, u'b');  // 64 KiB on the wire
+  std::thread sending([&] {
+    for (int i = 0; i < kCount; ++i) {
+      Message m = Numbered(4, i);
+      m.args.push_back(big);
+      if (!sender.Send(m))
+        return;
+      ++sent;
+    }
+  });
+  // Wait until sending stalls.
+  int last = -1;
+  while (sent.load() != last) {
+    last = sent.load();
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_LT(last, kCount) << "queued everything for a peer that never read";
+  // At most the queue's limit and the socket's buffers are in flight.
+  EXPECT_LT(static_cast<size_t>(last) * 2 * big.size(), 24u * 1024 * 1024);
+
+  Channel receiver(p.b, "receiver");
+  Sink sink;
+  receiver.Start(sink.OnMessage(), sink.OnClosed());
+  ASSERT_TRUE(sink.WaitMessages(kCount));
+  sending.join();
+  std::lock_guard<std::mutex> lock(sink.mutex);
+  for (int i = 0; i < kCount; ++i) {
+    const Message& m = sink.messages[static_cast<size_t>(i)];
+    ASSERT_EQ(m.args.size(), 3u);
+    ASSERT_EQ(std::get<int32_t>(m.args[0]), i);
+  }
 }
 
 // The trace file is opened once per process, so the trace line is checked in

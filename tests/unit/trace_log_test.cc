@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -135,6 +136,55 @@ TEST(TraceLogTest, UnopenableOrUnsetFileMeansOff) {
   EXPECT_EQ(rc2, 0);
   auto [pid3, rc3] = RunChild("TraceLogChild.DisabledIsSilent", "");
   EXPECT_EQ(rc3, 0);
+}
+
+TEST(TraceLogChild, WritesTwoEvents) {
+  if (!IsChild())
+    GTEST_SKIP() << "child only";
+  Trace({{"event", "test.first"}});
+  Trace({{"event", "test.second"}});
+}
+
+// VELTO_TRACE_TIME=1 adds the steady clock, comparable across processes;
+// without it an event has exactly the fields it had.
+TEST(TraceLogTest, TimesOnlyWhenAsked) {
+  for (const bool timed : {false, true}) {
+    SCOPED_TRACE(timed);
+    char path[] = "/tmp/velto_trace_XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    if (timed)
+      ::setenv("VELTO_TRACE_TIME", "1", 1);
+    const auto before = std::chrono::steady_clock::now();
+    auto [pid, rc] = RunChild("TraceLogChild.WritesTwoEvents", path);
+    const auto after = std::chrono::steady_clock::now();
+    ::unsetenv("VELTO_TRACE_TIME");
+    ASSERT_EQ(rc, 0);
+    std::ifstream in(path);
+    std::vector<nlohmann::json> events;
+    std::string line;
+    while (std::getline(in, line))
+      events.push_back(nlohmann::json::parse(line));
+    ::unlink(path);
+    ASSERT_EQ(events.size(), 2u);
+    if (!timed) {
+      EXPECT_EQ(events[0], (nlohmann::json{{"event", "test.first"},
+                                           {"pid", pid}}));
+      continue;
+    }
+    auto micros = [](std::chrono::steady_clock::time_point t) {
+      return std::chrono::duration_cast<std::chrono::microseconds>(
+                 t.time_since_epoch())
+          .count();
+    };
+    const int64_t first = events[0].at("mono_us").get<int64_t>();
+    const int64_t second = events[1].at("mono_us").get<int64_t>();
+    EXPECT_LE(micros(before), first);
+    EXPECT_LE(first, second);
+    EXPECT_LE(second, micros(after));
+    EXPECT_EQ(events[1].size(), 3u) << events[1];
+  }
 }
 
 }  // namespace

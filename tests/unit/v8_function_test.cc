@@ -354,5 +354,46 @@ TEST_F(V8FunctionTest, ManyContextsReleaseAllTheirHandlers) {
   EXPECT_EQ(CountingHandler::live(), 0);
 }
 
+// A handler's arguments are wrapped for the call only; those it keeps must
+// work as well afterwards, after collections that move or free what the
+// call's handles pointed at, and one handed back as the result must arrive.
+TEST_F(V8FunctionTest, ValuesAHandlerKeepsOutliveItsCall) {
+  CefV8ValueList kept;
+  CefRefPtr<CefV8Value> receiver;
+  Install(context_, "keep",
+          new CountingHandler([&](auto, CefRefPtr<CefV8Value> object,
+                                  const CefV8ValueList& arguments,
+                                  CefRefPtr<CefV8Value>& retval, auto&) {
+            kept = arguments;
+            receiver = object;
+            if (!arguments.empty()) {
+              retval = arguments.back();
+            }
+            return true;
+          }));
+  Install(context_, "ignore", new CountingHandler());
+  EXPECT_EQ(EvalString("var o = {tag: 'mine', keep: keep};"
+                       "o.keep('text', {n: 5}, function later(x) {"
+                       "  return 'later:' + x; }, 'last')"),
+            "last");
+  // Calls that keep nothing, and garbage, in between.
+  Eval("for (var i = 0; i < 2000; i++) ignore('x' + i, {i: i});");
+  CollectGarbage();
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept[0]->GetStringValue().ToString(), "text");
+  EXPECT_EQ(kept[1]->GetValue("n")->GetIntValue(), 5);
+  CefRefPtr<CefV8Value> result;
+  {
+    ScopedEnter enter(context_);
+    result = kept[2]->ExecuteFunction(
+        nullptr, {CefV8Value::CreateString("called")});
+  }
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->GetStringValue().ToString(), "later:called");
+  EXPECT_EQ(receiver->GetValue("tag")->GetStringValue().ToString(), "mine");
+  EXPECT_TRUE(receiver->IsSame(Eval("o")));
+  EXPECT_TRUE(kept[3]->IsSame(Eval("'last'")));
+}
+
 }  // namespace
 }  // namespace velto::renderer

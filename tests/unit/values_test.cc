@@ -120,5 +120,44 @@ TEST(ProcessMessageTest, CreateToWireFromWire) {
   EXPECT_EQ(rargs->GetString(0).ToString(), "payload");
 }
 
+// A script call's arguments are set one after another, each replacing
+// whatever value was at its index.
+TEST(ListValueTest, AStringReplacesAnyValueAtItsIndex) {
+  CefRefPtr<CefListValue> list = CefListValue::Create();
+  list->SetInt(0, 5);
+  list->SetString(1, std::string(100, 'l'));
+  list->SetBool(2, true);
+  EXPECT_TRUE(list->SetString(0, "was an int"));
+  EXPECT_TRUE(list->SetString(1, "s"));
+  EXPECT_TRUE(list->SetString(2, ""));
+  EXPECT_TRUE(list->SetString(6, std::u16string(u"e\0", 2)));
+  ASSERT_EQ(list->GetSize(), 7u);
+  EXPECT_EQ(list->GetString(0).ToString(), "was an int");
+  EXPECT_EQ(list->GetString(1).ToString(), "s");
+  EXPECT_EQ(list->GetType(2), VTYPE_STRING);
+  EXPECT_TRUE(list->GetString(2).empty());
+  EXPECT_EQ(list->GetType(5), VTYPE_NULL);
+  EXPECT_EQ(list->GetString(6).ToString16(), std::u16string(u"e\0", 2));
+}
+
+TEST(ProcessMessageTest, TheWireViewIsTheMessageAsItNowIs) {
+  CefRefPtr<CefProcessMessage> message =
+      CefProcessMessage::Create("msg_from_txrb_render");
+  CefRefPtr<CefListValue> args = message->GetArgumentList();
+  args->SetString(0, "getToken");
+  args->SetString(1, "x");
+  auto* impl = static_cast<ProcessMessageImpl*>(message.get());
+  EXPECT_EQ(ipc::EncodeFrame(impl->ToWire(3)), [&] {
+    std::string frame;
+    ipc::AppendFrame(impl->WireView(3), &frame);
+    return frame;
+  }());
+  args->SetInt(1, 9);
+  const ipc::MessageView view = impl->WireView(3);
+  EXPECT_EQ(view.name, u"msg_from_txrb_render");
+  ASSERT_EQ(view.args.size(), 2u);
+  EXPECT_EQ(std::get<int32_t>(view.args[1]), 9);
+}
+
 }  // namespace
 }  // namespace velto

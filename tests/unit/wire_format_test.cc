@@ -286,5 +286,57 @@ TEST(WireFormatTest, SurvivesRandomAndMutatedFrames) {
   }
 }
 
+// One |out| through a stream of unlike messages: what a message leaves in
+// |out| (longer strings, more values, other types) must never show in the
+// next one decoded over it.
+TEST(WireFormatTest, DecodingOverAnEarlierMessageLeavesNothingOfIt) {
+  std::vector<Message> sent;
+  sent.push_back(Sample());
+  Message fewer;
+  fewer.kind = Kind::kSyncRequest;
+  fewer.name = u"n";
+  fewer.args = {std::u16string(u"short"), int32_t{7}};
+  sent.push_back(fewer);
+  Message retyped = fewer;
+  retyped.args = {int32_t{1}, std::u16string(u"was an int before")};
+  sent.push_back(retyped);
+  Message long_then_short;
+  long_then_short.args = {std::u16string(100000, u'L')};
+  sent.push_back(long_then_short);
+  long_then_short.args = {std::u16string(u"s")};
+  sent.push_back(long_then_short);
+  sent.push_back(Message());  // no name, no values
+  sent.push_back(Sample());
+
+  std::string stream;
+  for (const Message& m : sent)
+    stream += EncodeFrame(m);
+  FrameDecoder decoder;
+  decoder.Append(stream);
+  Message out;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(decoder.Next(&out), FrameDecoder::Status::kMessage) << i;
+    EXPECT_EQ(out, sent[i]) << i;
+  }
+  // A malformed frame leaves |out| as the last good message left it.
+  std::string bad = EncodeFrame(fewer);
+  bad[bad.size() - 5] = 9;  // the int's tag
+  decoder.Append(bad);
+  EXPECT_EQ(decoder.Next(&out), FrameDecoder::Status::kError);
+  EXPECT_EQ(out, sent.back());
+}
+
+TEST(WireFormatTest, ViewsAppendTheFramesTheirMessagesEncodeTo) {
+  const Message sample = Sample();
+  const std::vector<Value> args = sample.args;
+  const MessageView view(sample.kind, sample.browser_id, sample.name, args);
+  EXPECT_EQ(EncodedPayloadSize(view) + 4, EncodeFrame(sample).size());
+  // Appended after what is there, as a channel's queue does.
+  std::string queue = "xyz";
+  AppendFrame(view, &queue);
+  AppendFrame(Message(), &queue);
+  EXPECT_EQ(queue, "xyz" + EncodeFrame(sample) + EncodeFrame(Message()));
+}
+
 }  // namespace
 }  // namespace velto::ipc

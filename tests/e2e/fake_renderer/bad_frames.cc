@@ -133,7 +133,9 @@ std::vector<std::string> NonsenseForBrowser() {
       control(c::kTitleChange, {u"another browser's title"}, 999),
       EncodeFrame({Kind::kSyncReply, kBrowserId, u"nobody asked", {77}}),
       EncodeFrame({Kind::kSyncRequest, kBrowserId, u"no.such.request", {5}}),
-      EncodeFrame({Kind::kSyncRequest, kBrowserId, c::kDialog,
+      EncodeFrame({Kind::kSyncRequest,
+                   kBrowserId,
+                   c::kDialog,
                    {6, 1234, u"m", u"d", u"o"}}),
       EncodeFrame({Kind::kSyncRequest, kBrowserId, c::kFetch, {8, false}}),
       EncodeFrame({Kind::kSyncRequest, kBrowserId, c::kFetch, {}}),
@@ -166,8 +168,8 @@ std::vector<std::string> NonsenseForRenderer(int32_t browser_id) {
       EncodeFrame({Kind::kSyncReply, browser_id, u"nobody asked", {77}}),
       EncodeFrame({Kind::kSyncReply, browser_id, u"no id", {}}),
       EncodeFrame({Kind::kSyncReply, browser_id, u"not an id", {u"7"}}),
-      EncodeFrame({Kind::kSyncRequest, browser_id, u"renderers serve none",
-                   {1}}),
+      EncodeFrame(
+          {Kind::kSyncRequest, browser_id, u"renderers serve none", {1}}),
       EncodeFrame({Kind::kProcessMessage, stranger, u"to nobody", {}}),
   };
 }

@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Runs every benchmark against a Release build and prints one table.
+
+Micro-benchmarks (velto_bench), the bridge's end-to-end throughput against
+its floor (velto_channel_floor) and a peer (Node.js child-process IPC), the
+renderer's start-up against a bare V8 program (velto_v8_floor), and the
+renderer's resident size over contexts and reloads. scripts/bench.sh builds
+and calls this; see docs/performance.md for what each figure means.
+"""
+
+import argparse
+import collections
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGES = os.path.join(HERE, "pages")
+MESSAGES = 200000  # the calls bridge_throughput.html makes
+SETTLE_S = 0.5  # after a checkpoint, before the resident size is read
+HOLD_MS = 1500  # how long the host holds at a checkpoint
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def run_json(argv, env=None):
+    out = subprocess.run(argv, env=env, check=True, stdout=subprocess.PIPE,
+                         stdin=subprocess.DEVNULL, text=True).stdout
+    return json.loads(out.strip().splitlines()[-1])
+
+
+# --- micro-benchmarks -------------------------------------------------------
+
+def micro(bin_dir, min_time):
+    out = subprocess.run(
+        [os.path.join(bin_dir, "velto_bench"), "--benchmark_format=json",
+         "--benchmark_repetitions=3", "--benchmark_min_time=%g" % min_time],
+        check=True, stdout=subprocess.PIPE, text=True).stdout
+    runs = collections.defaultdict(list)
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        # Script calls run many to an iteration; their counter is per call.
+        ns = b["per_call"] * 1e9 if "per_call" in b else b["cpu_time"]
+        runs[b["run_name"]].append(ns)
+    return {name: median(values) for name, values in runs.items()}
+
+
+# --- end to end -------------------------------------------------------------
+
+def throughput(bin_dir, runs, with_node):
+    page = os.path.join(PAGES, "bridge_throughput.html")
+    node_parent = os.path.join(HERE, "node_peer", "parent.js")
+    ours, floor, peer = [], [], []
+    for _ in range(runs):
+        ours.append(run_json([os.path.join(bin_dir, "velto-host"),
+                              "--url=" + page, "--count", "--timeout=300"]))
+        floor.append(run_json([os.path.join(bin_dir, "velto_channel_floor"),
+                               "--messages=%d" % MESSAGES]))
+        if with_node:
+            peer.append(run_json(["node", node_parent, str(MESSAGES)]))
+    for name, results in (("ours", ours), ("floor", floor), ("peer", peer)):
+        for r in results:
+            if r["messages"] != MESSAGES:
+                raise SystemExit("%s received %d of %d messages" %
+                                 (name, r["messages"], MESSAGES))
+
+    def ms(results):
+        return median([r["first_to_last_ms"] for r in results])
+
+    return {"ours_ms": ms(ours), "floor_ms": ms(floor),
+            "peer_ms": ms(peer) if peer else float("nan")}
+
+
+# --- start-up ---------------------------------------------------------------
+
+def startup_ours(bin_dir, trace_dir):
+    trace = os.path.join(trace_dir, "startup.jsonl")
+    if os.path.exists(trace):
+        os.unlink(trace)
+    env = dict(os.environ, VELTO_TRACE_TIME="1")
+    subprocess.run([os.path.join(bin_dir, "velto-host"),
+                    "--url=" + os.path.join(PAGES, "startup.html"),
+                    "--trace=" + trace, "--timeout=30"],
+                   env=env, check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL)
+    with open(trace) as f:
+        events = [json.loads(line) for line in f]
+    start = next(e for e in events if e["event"] == "process.start")
+    # Traced as soon as the first OnContextCreated has returned.
+    done = next(e for e in events if e["event"] == "frame.document" and
+                e["pid"] == start["child"])
+    return (done["mono_us"] - start["mono_us"]) / 1000.0
+
+
+def startup_floor(bin_dir):
+    child = subprocess.Popen([os.path.join(bin_dir, "velto_v8_floor")],
+                             stdout=subprocess.PIPE, text=True)
+    # Popen returns once the child has executed, as LaunchProcess does.
+    started_us = time.monotonic_ns() // 1000
+    out, _ = child.communicate()
+    return (json.loads(out)["mono_us"] - started_us) / 1000.0
+
+
+def startup(bin_dir, runs, work_dir):
+    ours, floor = [], []
+    for _ in range(runs):
+        ours.append(startup_ours(bin_dir, work_dir))
+        floor.append(startup_floor(bin_dir))
+    return {"ours_ms": median(ours), "floor_ms": median(floor)}
+
+
+# --- memory -----------------------------------------------------------------
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return -1
+
+
+def child_pid(pid):
+    for tid in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/children" % (pid, tid)) as f:
+            children = f.read().split()
+        if children:
+            return int(children[0])
+    return None
+
+
+def sample_run(bin_dir, work_dir, url, commands, checkpoints):
+    """Runs the host on |url| with |commands|; at each (text, count) of
+    |checkpoints| reads the renderer's resident size. Returns label -> KiB."""
+    command_file = os.path.join(work_dir, "commands.jsonl")
+    with open(command_file, "w") as f:
+        f.writelines(json.dumps(c) + "\n" for c in commands)
+    host = subprocess.Popen(
+        [os.path.join(bin_dir, "velto-host"), "--url=" + url,
+         "--commands=" + command_file, "--timeout=900"],
+        stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+    seen = collections.Counter()
+    samples = {}
+    renderer = None
+    for line in host.stdout:
+        args = json.loads(line)["args"]
+        text = args[1] if len(args) > 1 else ""
+        seen[text] += 1
+        label = checkpoints.get((text, seen[text]))
+        if label is None:
+            continue
+        renderer = renderer or child_pid(host.pid)
+        time.sleep(SETTLE_S)  # the host holds for HOLD_MS here
+        samples[label] = resident_kib(renderer)
+    if host.wait() != 0:
+        raise SystemExit("velto-host failed on " + url)
+    return samples
+
+
+def memory_frames(bin_dir, work_dir, counts):
+    """Resident size with N contexts at once (the page and N-1 iframes), and
+    once the browser has gone to a page with one."""
+    for name in ("frame.html", "blank.html"):
+        shutil.copy(os.path.join(PAGES, name), work_dir)
+    result = {}
+    for n in counts:
+        page = os.path.join(work_dir, "frames_%d.html" % n)
+        with open(page, "w") as f:
+            f.write("<!doctype html><title>frames</title>\n")
+            f.write('<iframe src="frame.html"></iframe>\n' * (n - 1))
+            f.write('<script>isCefStyle("frame");</script>\n')
+        commands = [{"cmd": "wait", "for": "frame"}] * n + [
+            {"cmd": "wait", "ms": HOLD_MS},
+            {"cmd": "navigate", "url": os.path.join(work_dir, "blank.html")},
+            {"cmd": "wait", "for": "blank"},
+            {"cmd": "wait", "ms": HOLD_MS},
+            {"cmd": "close"}]
+        samples = sample_run(bin_dir, work_dir, page, commands,
+                             {("frame", n): "alive", ("blank", 1): "released"})
+        result[n] = samples
+    return result
+
+
+def memory_reloads(bin_dir, work_dir, checkpoints):
+    last = max(checkpoints)
+    commands = []
+    for n in range(1, last + 1):
+        commands.append({"cmd": "wait", "for": "loaded"})
+        if n in checkpoints:
+            commands.append({"cmd": "wait", "ms": HOLD_MS})
+        commands.append({"cmd": "reload"} if n < last else {"cmd": "close"})
+    return sample_run(bin_dir, work_dir, os.path.join(PAGES, "reload.html"),
+                      commands, {("loaded", n): n for n in checkpoints})
+
+
+def memory(bin_dir, work_dir, quick):
+    frames = (1, 10) if quick else (1, 100, 1000)
+    reloads = (1, 10, 100) if quick else (1, 100, 1000, 10000)
+    bare = run_json([os.path.join(bin_dir, "velto_v8_floor"),
+                     "--contexts=%d" % frames[-1]])
+    return {"frames": memory_frames(bin_dir, work_dir, frames),
+            "reloads": memory_reloads(bin_dir, work_dir, reloads),
+            "bare": bare}
+
+
+# --- the table --------------------------------------------------------------
+
+def print_table(r):
+    rows = []
+
+    def row(figure, value, reference="", ratio="", target=""):
+        rows.append((figure, value, reference, ratio, target))
+
+    def met(ok):
+        return "met" if ok else "NOT met"
+
+    row("nproc", str(os.cpu_count()))
+    for name, ns in r["micro"].items():
+        row(name.replace("BM_", ""), "%.0f ns" % ns)
+    call = r["micro"].get("BM_ScriptCall/args:1/length:1")
+    if call is not None:
+        row("one call, one short string", "%.0f ns" % call, "", "",
+            "<= 1000 ns: " + met(call <= 1000))
+
+    t = r["throughput"]
+    ours_rate = MESSAGES / (t["ours_ms"] / 1000)
+    floor_rate = MESSAGES / (t["floor_ms"] / 1000)
+    row("bridge, %d calls" % MESSAGES,
+        "%.0f ms, %.0f msg/s" % (t["ours_ms"], ours_rate))
+    row("  floor (channel only)",
+        "%.0f ms, %.0f msg/s" % (t["floor_ms"], floor_rate), "",
+        "ours/floor time %.2f" % (t["ours_ms"] / t["floor_ms"]),
+        "<= 2.5: " + met(t["ours_ms"] <= 2.5 * t["floor_ms"]))
+    if t["peer_ms"] == t["peer_ms"]:
+        peer_rate = MESSAGES / (t["peer_ms"] / 1000)
+        row("  peer (Node.js IPC)",
+            "%.0f ms, %.0f msg/s" % (t["peer_ms"], peer_rate), "",
+            "ours/peer rate %.1f" % (ours_rate / peer_rate),
+            ">= 5 (aim 10): " + met(ours_rate >= 5 * peer_rate))
+
+    s = r["startup"]
+    row("start-up to first OnContextCreated", "%.1f ms" % s["ours_ms"],
+        "bare V8 %.1f ms" % s["floor_ms"],
+        "+%.1f ms" % (s["ours_ms"] - s["floor_ms"]),
+        "<= +15 ms: " + met(s["ours_ms"] <= s["floor_ms"] + 15))
+
+    m = r["memory"]
+    frames = sorted(m["frames"], key=int)
+    for n in frames:
+        f = m["frames"][n]
+        row("resident, %s context(s) at once" % n, "%d KiB" % f["alive"],
+            "", "", "released: %d KiB" % f["released"])
+    first, last = frames[0], frames[-1]
+    per_context = ((m["frames"][last]["alive"] - m["frames"][first]["alive"]) /
+                   (int(last) - int(first)))
+    bare = m["bare"]["per_context_kib"]
+    row("  per context", "%.0f KiB" % per_context,
+        "bare V8 %.0f KiB" % bare, "%.2f" % (per_context / bare))
+    loads = sorted(m["reloads"], key=int)
+    for n in loads:
+        row("resident after %s load(s)" % n, "%d KiB" % m["reloads"][n])
+    # The first load warms up; the growth counts from the second checkpoint.
+    base, final = m["reloads"][loads[1]], m["reloads"][loads[-1]]
+    row("  growth, %s loads against %s" % (loads[-1], loads[1]),
+        "%+.1f %%" % (100.0 * (final - base) / base), "", "",
+        "within 5 %: " + met(abs(final - base) <= 0.05 * base))
+
+    widths = [max(len(str(x[i])) for x in rows) for i in range(5)]
+    header = ("figure", "value", "reference", "ratio", "target")
+    widths = [max(w, len(h)) for w, h in zip(widths, header)]
+    line = "  ".join("%-*s" % (w, h) for w, h in zip(widths, header))
+    print(line)
+    print("-" * len(line))
+    for x in rows:
+        print("  ".join("%-*s" % (w, v) for w, v in zip(widths, x)).rstrip())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--bin", required=True, help="the build's bin/")
+    parser.add_argument("--quick", action="store_true",
+                        help="fewer runs and smaller counts (a smoke run)")
+    parser.add_argument("--json", help="also write the figures here")
+    args = parser.parse_args()
+    with_node = shutil.which("node") is not None
+    work_dir = tempfile.mkdtemp(prefix="velto_bench_")
+    try:
+        results = {
+            "micro": micro(args.bin, 0.05 if args.quick else 0.5),
+            "throughput": throughput(args.bin, 1 if args.quick else 7,
+                                     with_node),
+            "startup": startup(args.bin, 3 if args.quick else 20, work_dir),
+            "memory": memory(args.bin, work_dir, args.quick),
+        }
+    finally:
+        shutil.rmtree(work_dir, ignore_errors=True)
+    print_table(results)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(results, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
