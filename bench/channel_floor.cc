@@ -79,7 +79,10 @@ int RunReader(const std::string& self, int64_t messages) {
   Clock::time_point last;
   velto::ipc::Channel channel(sockets->first, "floor sender");
   channel.Start(
-      [&](velto::ipc::Message) {
+      [&](velto::ipc::Message&& message) {
+        // Taken, as a receiver takes what it is handed: every message is
+        // decoded into buffers of its own.
+        const velto::ipc::Message taken = std::move(message);
         const Clock::time_point now = Clock::now();
         std::lock_guard<std::mutex> lock(mutex);
         if (received++ == 0)

@@ -94,7 +94,7 @@ void BM_ErrorPage(benchmark::State& state) {
   benchmark::DoNotOptimize(frame->last_length());
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ErrorPage)->ArgName("url")->Arg(20)->Arg(2048)->Arg(64 * 1024);
+BENCHMARK(BM_ErrorPage)->ArgName("url")->Arg(20)->Arg(2048)->Arg(65536);
 
 }  // namespace
 }  // namespace velto::bench

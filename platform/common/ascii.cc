@@ -14,9 +14,8 @@ Char Lower(Char c) {
 template <typename View>
 bool EqualsFolded(View a, View b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](auto x, auto y) {
-           return Lower(x) == Lower(y);
-         });
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](auto x, auto y) { return Lower(x) == Lower(y); });
 }
 
 }  // namespace

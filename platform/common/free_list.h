@@ -66,6 +66,8 @@ class FreeList {
 }  // namespace velto
 
 // In a class's body: its objects' memory comes from FreeList<ClassName>.
+// The argument names a class, which parentheses would not.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VELTO_RECYCLE_MEMORY(ClassName)                  \
  public:                                                 \
   static void* operator new(size_t size) {               \
@@ -77,5 +79,6 @@ class FreeList {
                                                          \
  private:                                                \
   static_assert(true)
+// NOLINTEND(bugprone-macro-parentheses)
 
 #endif  // PLATFORM_COMMON_FREE_LIST_H_

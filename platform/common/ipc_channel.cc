@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // Past this much queued, Send waits: a slow peer holds the sender back
 // instead of the queue growing without bound.
-constexpr size_t kMaxQueuedBytes = 1024 * 1024;
+constexpr size_t kMaxQueuedBytes = size_t{1024} * 1024;
 // While traffic is heavy the writer looks for more this often rather than
 // being woken for every frame, and it keeps looking this long after the last
 // frame before the channel counts as quiet again.
@@ -30,7 +30,7 @@ constexpr auto kWriterPollInterval = std::chrono::microseconds(50);
 constexpr auto kWriterLinger = std::chrono::milliseconds(2);
 constexpr int kWriterSpins = 1000;
 // What a quiet channel keeps of its buffers.
-constexpr size_t kKeptBufferBytes = 64 * 1024;
+constexpr size_t kKeptBufferBytes = size_t{64} * 1024;
 // How long Close lets the writer finish what is queued.
 constexpr auto kFlushTimeout = std::chrono::seconds(1);
 
@@ -225,6 +225,8 @@ void Channel::Close() {
   }
 }
 
+// The thread holds the state through its own copy of the pointer.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void Channel::WriteLoop(std::shared_ptr<State> state) {
   State& s = *state;
   std::string batch;

@@ -108,7 +108,7 @@ class Reader {
       if (units > 0)
         std::memcpy(s->data(), p, 2 * static_cast<size_t>(units));
     } else {
-      for (uint32_t i = 0; i < units; ++i) {
+      for (size_t i = 0; i < units; ++i) {
         (*s)[i] =
             static_cast<char16_t>(static_cast<uint8_t>(p[2 * i]) |
                                   (static_cast<uint8_t>(p[2 * i + 1]) << 8));
@@ -357,7 +357,7 @@ FrameDecoder::Status FrameDecoder::Next(Message* out) {
     // |out|'s old buffers serve the next message, unless a large message
     // left them: those are not kept.
     std::swap(*out, scratch_);
-    constexpr size_t kKeptBytes = 64 * 1024;
+    constexpr size_t kKeptBytes = size_t{64} * 1024;
     if (HeldBytes(scratch_) > kKeptBytes)
       scratch_ = Message();
   }

@@ -14,7 +14,11 @@ namespace {
 using nlohmann::json;
 
 // Long enough that the harness gives up first, with its own message.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr char kRunTimeout[] = "--timeout=120";
+#else
 constexpr char kRunTimeout[] = "--timeout=20";
+#endif
 constexpr size_t kDescriptionLimit = 6000;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 

@@ -9,8 +9,13 @@
 
 namespace velto::e2e {
 
-// Generous: a loaded CI machine must not turn waiting into failing.
+// Generous: a loaded CI machine must not turn waiting into failing, and a
+// sanitizer slows every process several times over.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr std::chrono::milliseconds kTimeout{60'000};
+#else
 inline constexpr std::chrono::milliseconds kTimeout{10'000};
+#endif
 
 // The built veltoRenderer, canonical.
 std::filesystem::path RendererPath();
