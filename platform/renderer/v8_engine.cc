@@ -2,6 +2,10 @@
 
 #include <libplatform/libplatform.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -107,6 +111,10 @@ void V8Engine::CollectGarbageSoon() {
         while (v8::platform::PumpMessageLoop(g_platform, engine->isolate_)) {
         }
         engine->isolate_->LowMemoryNotification();
+#if defined(__GLIBC__)
+        // What the documents' own objects freed goes back to the system too.
+        malloc_trim(0);
+#endif
       },
       kCollectionDelay);
 }
