@@ -2,10 +2,6 @@
 
 #include <libplatform/libplatform.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -111,10 +107,6 @@ void V8Engine::CollectGarbageSoon() {
         while (v8::platform::PumpMessageLoop(g_platform, engine->isolate_)) {
         }
         engine->isolate_->LowMemoryNotification();
-#if defined(__GLIBC__)
-        // What the documents' own objects freed goes back to the system too.
-        malloc_trim(0);
-#endif
       },
       kCollectionDelay);
 }

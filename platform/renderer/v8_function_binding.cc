@@ -224,10 +224,11 @@ void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
     }
     values.arguments.emplace_back(std::move(argument));
   }
+  CefRefPtr<CefV8Value> receiver = values.receiver;
+  const CefV8ValueList& arguments = values.arguments;
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!handler->Execute(*name, values.receiver, values.arguments, retval,
-                        exception)) {
+  if (!handler->Execute(*name, receiver, arguments, retval, exception)) {
     return;
   }
   if (!exception.empty()) {
