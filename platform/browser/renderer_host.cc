@@ -1,11 +1,11 @@
 #include "platform/browser/renderer_host.h"
 
 #include <chrono>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "include/cef_command_line.h"
+#include "platform/browser/renderer_inbox.h"
 #include "platform/common/command_line_impl.h"
 #include "platform/common/switches.h"
 #include "platform/common/trace_log.h"
@@ -17,72 +17,6 @@ namespace {
 constexpr char kProcessTypeName[] = "renderer";
 // A renderer ends as soon as its channel closes; this only bounds a hung one.
 constexpr std::chrono::seconds kExitTimeout(5);
-
-// Messages between the channel's reader thread and the UI thread. One UI
-// task takes everything that came meanwhile: a busy renderer costs one task
-// per batch, not per message. Handled messages come back to the reader
-// thread, whose decoder reuses their buffers: memory that one thread
-// allocates and another frees is slow on both sides.
-class Inbox {
- public:
-  // Reader thread. True when the UI thread has to be asked to take the
-  // messages; |message| is left holding a spent one.
-  bool Put(ipc::Message& message) {
-    bool first;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      messages_.push_back(std::move(message));
-      first = messages_.size() == 1;
-      if (stash_.empty())
-        stash_.swap(spent_);
-    }
-    if (!stash_.empty()) {
-      message = std::move(stash_.back());
-      stash_.pop_back();
-    }
-    return first;
-  }
-
-  // UI thread.
-  std::vector<ipc::Message> TakeAll() {
-    std::vector<ipc::Message> messages;
-    std::lock_guard<std::mutex> lock(mutex_);
-    messages.swap(messages_);
-    // The last batch's list, emptied, takes the next: growing one anew for
-    // every batch would cost more than its messages.
-    messages_.swap(empty_batch_);
-    return messages;
-  }
-  void GiveBack(std::vector<ipc::Message>& handled) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (ipc::Message& message : handled) {
-      if (spent_.size() < kMaxSpent && IsSmall(message))
-        spent_.push_back(std::move(message));
-    }
-    handled.clear();
-    if (handled.capacity() > empty_batch_.capacity())
-      empty_batch_.swap(handled);
-  }
-
- private:
-  // Enough for a batch; large messages are not worth keeping buffers for.
-  static constexpr size_t kMaxSpent = 4096;
-  static bool IsSmall(const ipc::Message& message) {
-    constexpr size_t kMaxUnits = 1024;
-    size_t units = message.name.size();
-    for (const ipc::Value& value : message.args) {
-      if (const auto* text = std::get_if<std::u16string>(&value))
-        units += text->size();
-    }
-    return message.args.size() <= 16 && units <= kMaxUnits;
-  }
-
-  std::mutex mutex_;
-  std::vector<ipc::Message> messages_;
-  std::vector<ipc::Message> spent_;
-  std::vector<ipc::Message> empty_batch_;
-  std::vector<ipc::Message> stash_;  // the reader thread's own
-};
 
 }  // namespace
 
@@ -157,7 +91,8 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   channel_ = std::make_shared<ipc::Channel>(sockets->first, kProcessTypeName);
   std::weak_ptr<RendererHost*> weak_self = self_;
   std::weak_ptr<TaskLoop> weak_loop = ui_loop_;
-  auto inbox = std::make_shared<Inbox>();
+  inbox_ = std::make_shared<RendererInbox>();
+  std::shared_ptr<RendererInbox> inbox = inbox_;
   auto deliver = [weak_self, inbox] {
     std::vector<ipc::Message> batch = inbox->TakeAll();
     auto self = weak_self.lock();
@@ -195,6 +130,9 @@ bool RendererHost::Send(const ipc::Message& message) {
 }
 
 void RendererHost::Terminate() {
+  // The reader may be waiting for this thread to take messages.
+  if (inbox_)
+    inbox_->Close();
   if (channel_)
     channel_->Close();
   if (pid_ > 0 && !exit_code_)
@@ -204,6 +142,7 @@ void RendererHost::Terminate() {
 void RendererHost::OnChannelClosed(bool broken) {
   if (!running())
     return;
+  inbox_->Close();
   channel_->Close();
   // Nothing a renderer that broke the protocol does can be trusted, its
   // exit included: as Chromium does after a bad message, end it now rather

@@ -14,6 +14,8 @@
 
 namespace velto::browser {
 
+class RendererInbox;
+
 class RendererHost {
  public:
   // Both run on the UI thread.
@@ -46,6 +48,7 @@ class RendererHost {
   std::shared_ptr<TaskLoop> ui_loop_;
   MessageHandler on_message_;
   GoneHandler on_gone_;
+  std::shared_ptr<RendererInbox> inbox_;
   std::shared_ptr<ipc::Channel> channel_;
   // Lets tasks posted by the reader thread notice a host that has gone.
   std::shared_ptr<RendererHost*> self_;

@@ -1,6 +1,6 @@
 // Many calls at once: every message arrives exactly once, in each browser's
-// own call order. The peak resident sizes are measured and printed, never
-// asserted beyond a generous bound.
+// own call order, and the processes stay bounded in size because each
+// receiver that falls behind holds its sender back.
 
 #include <signal.h>
 
@@ -23,8 +23,9 @@ constexpr char kDone[] = "load:done";
 // the million); only a hang reaches it.
 constexpr auto kRunLimit = std::chrono::minutes(8);
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-// A queue that kept every message would pass this long before the end.
-constexpr long kPeakBoundKb = 1024 * 1024;
+// Each process runs at 40 to 70 MB; keeping every message in flight took the
+// browser process past 350 MB.
+constexpr long kPeakBoundKb = 256 * 1024;
 
 class LoadTest : public TypedHostTest {
  protected:

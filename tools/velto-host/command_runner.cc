@@ -15,6 +15,10 @@
 namespace velto::host {
 namespace {
 
+// What a later "wait for" can still match: a page that calls without end
+// must not grow the host without end.
+constexpr size_t kMaxUnmatched = 100'000;
+
 bool NeedsBrowser(HostCommand::Kind kind) {
   return kind != HostCommand::Kind::kWait;
 }
@@ -89,6 +93,9 @@ void CommandRunner::OnMessage(std::vector<std::string> strings) {
   }
   if (MayWaitForMessages()) {
     unmatched_.push_back(std::move(strings));
+    if (unmatched_.size() > kMaxUnmatched) {
+      unmatched_.pop_front();
+    }
   }
 }
 

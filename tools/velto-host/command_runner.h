@@ -49,7 +49,8 @@ class CommandRunner : public CefBase {
   bool browser_closed_ = false;
   bool delaying_ = false;
   std::optional<std::string> waiting_for_;
-  // What came after the message the last "wait for" matched.
+  // What came after the message the last "wait for" matched, the latest
+  // kMaxUnmatched of it.
   std::deque<std::vector<std::string>> unmatched_;
 
   IMPLEMENT_REFCOUNTING(CommandRunner);

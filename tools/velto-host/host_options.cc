@@ -90,7 +90,8 @@ skipped.
   {"cmd":"wait","for":S}
         holds them until the renderer sends a message with S as one of its
         arguments. Messages count from after the one the previous "for"
-        matched, so a message that came before this command counts too.
+        matched, so a message that came before this command counts too
+        (one of the last 100000)
   {"cmd":"send","name":S,"args":[...]}
         sends a process message named S to the renderer; args are strings,
         numbers, true/false and null (whole numbers outside 32 bits go as

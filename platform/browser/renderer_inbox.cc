@@ -1,0 +1,88 @@
+#include "platform/browser/renderer_inbox.h"
+
+#include <utility>
+#include <variant>
+
+namespace velto::browser {
+
+bool RendererInbox::Put(ipc::Message& message) {
+  const size_t footprint = Footprint(message);
+  bool first;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // One message alone may exceed the bound; it still goes in.
+    room_.wait(lock, [&] {
+      return closed_ || messages_.empty() ||
+             pending_bytes_ + footprint <= kMaxPendingBytes;
+    });
+    if (closed_)
+      return false;
+    pending_bytes_ += footprint;
+    messages_.push_back(std::move(message));
+    first = messages_.size() == 1;
+    if (stash_.empty())
+      stash_.swap(spent_);
+  }
+  if (!stash_.empty()) {
+    message = std::move(stash_.back());
+    stash_.pop_back();
+  }
+  return first;
+}
+
+std::vector<ipc::Message> RendererInbox::TakeAll() {
+  std::vector<ipc::Message> messages;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    messages.swap(messages_);
+    // The last batch's list, emptied, takes the next: growing one anew for
+    // every batch would cost more than its messages.
+    messages_.swap(empty_batch_);
+    pending_bytes_ = 0;
+  }
+  room_.notify_all();
+  return messages;
+}
+
+void RendererInbox::GiveBack(std::vector<ipc::Message>& handled) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (ipc::Message& message : handled) {
+    if (spent_.size() < kMaxSpent && IsSmall(message))
+      spent_.push_back(std::move(message));
+  }
+  handled.clear();
+  if (handled.capacity() > empty_batch_.capacity())
+    empty_batch_.swap(handled);
+}
+
+void RendererInbox::Close() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  room_.notify_all();
+}
+
+// static
+size_t RendererInbox::Footprint(const ipc::Message& message) {
+  size_t bytes = sizeof(ipc::Message) + message.name.capacity() * 2 +
+                 message.args.capacity() * sizeof(ipc::Value);
+  for (const ipc::Value& value : message.args) {
+    if (const auto* text = std::get_if<std::u16string>(&value))
+      bytes += text->capacity() * 2;
+  }
+  return bytes;
+}
+
+// static
+bool RendererInbox::IsSmall(const ipc::Message& message) {
+  constexpr size_t kMaxUnits = 1024;
+  size_t units = message.name.size();
+  for (const ipc::Value& value : message.args) {
+    if (const auto* text = std::get_if<std::u16string>(&value))
+      units += text->size();
+  }
+  return message.args.size() <= 16 && units <= kMaxUnits;
+}
+
+}  // namespace velto::browser
