@@ -55,6 +55,7 @@ void BrowserContext::Start() {
   RegisterNamedThread(TID_UI, ui_loop_);
   RegisterNamedThread(TID_IO, io_loop_);
   io_thread_ = std::thread([loop = io_loop_] { loop->Run(); });
+  io_loop_->PostTask([] { PrepareNetwork(); });
 
   // A user closing the windows: the browsers close by their own rules.
   termination_fd_ = os::TerminationSignalPipe();

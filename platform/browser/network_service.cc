@@ -1,19 +1,12 @@
 #include "platform/browser/network_service.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string_view>
 
 #include "platform/common/ascii.h"
 
 namespace velto::browser {
 namespace {
-
-void InitializeCurlOnce() {
-  // curl_global_init is not thread-safe; every later call is a no-op.
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -47,15 +40,15 @@ std::string CertificateField(const curl_slist* fields, std::string_view name) {
 }  // namespace
 
 struct NetworkService::Transfer {
-  Transfer(HttpTransferRequest request, Callback done)
-      : request(std::move(request)), done(std::move(done)) {}
+  Transfer(const Libcurl& curl, HttpTransferRequest request, Callback done)
+      : curl(curl), request(std::move(request)), done(std::move(done)) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
     if (easy) {
-      curl_easy_cleanup(easy);
+      curl.easy_cleanup(easy);
     }
-    curl_slist_free_all(header_list);
+    curl.slist_free_all(header_list);
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -113,51 +106,51 @@ struct NetworkService::Transfer {
   }
 
   bool Configure() {
-    easy = curl_easy_init();
+    easy = curl.easy_init();
     if (!easy) {
       return false;
     }
     const HttpTransferRequest& r = request;
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl.easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, this);
     // Only the web's schemes, whatever a URL or a server says.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // No proxy from the environment: requests go where their URL says.
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
+    curl.easy_setopt(easy, CURLOPT_PROXY, "");
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_HTTP_VERSION,
                      static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(r.timeouts.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(r.timeouts.total.count()));
     const long verify = r.verify_tls && !r.certificate_probe ? 1L : 0L;
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, verify);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, verify);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
     if (r.certificate_probe) {
-      curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
-      curl_easy_setopt(easy, CURLOPT_CERTINFO, 1L);
+      curl.easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
+      curl.easy_setopt(easy, CURLOPT_CERTINFO, 1L);
       return true;
     }
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
 
     if (r.method == "GET") {
-      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (r.method == "HEAD") {
-      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+      curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
       if (r.method != "POST") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
       }
       if (r.method == "POST" || !r.body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
       }
     }
 
@@ -170,7 +163,7 @@ struct NetworkService::Transfer {
         line += ": ";
         line += value;
       }
-      curl_slist* grown = curl_slist_append(header_list, line.c_str());
+      curl_slist* grown = curl.slist_append(header_list, line.c_str());
       if (!grown) {
         return false;
       }
@@ -179,7 +172,7 @@ struct NetworkService::Transfer {
     // "Name:" withdraws a header curl would add on its own.
     for (const char* unasked : {"Accept", "Content-Type", "Expect"}) {
       if (!HasHeader(r.headers, unasked)) {
-        curl_slist* grown = curl_slist_append(
+        curl_slist* grown = curl.slist_append(
             header_list, (std::string(unasked) + ":").c_str());
         if (!grown) {
           return false;
@@ -187,29 +180,29 @@ struct NetworkService::Transfer {
         header_list = grown;
       }
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
     return true;
   }
 
   void CollectResult(CURLcode code) {
     result.failure.code = code;
     long os_errno = 0;
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
+    curl.easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
     result.failure.os_errno = os_errno;
     long verify_result = 0;
-    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+    curl.easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify_result);
     result.failure.verify_result = verify_result;
     curl_off_t connect_time = 0;
-    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect_time);
+    curl.easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect_time);
     result.failure.connected = connect_time > 0;
     const char* location = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+    if (curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
         location) {
       result.redirect_url = location;
     }
     curl_certinfo* certificates = nullptr;
     if (request.certificate_probe &&
-        curl_easy_getinfo(easy, CURLINFO_CERTINFO, &certificates) == CURLE_OK &&
+        curl.easy_getinfo(easy, CURLINFO_CERTINFO, &certificates) == CURLE_OK &&
         certificates && certificates->num_of_certs > 0) {
       result.certificate_subject =
           CertificateField(certificates->certinfo[0], "Subject");
@@ -218,6 +211,7 @@ struct NetworkService::Transfer {
     }
   }
 
+  const Libcurl& curl;
   HttpTransferRequest request;
   Callback done;
   HttpTransferResult result;
@@ -226,21 +220,23 @@ struct NetworkService::Transfer {
 };
 
 NetworkService::NetworkService()
-    : multi_([] {
-        InitializeCurlOnce();
-        return curl_multi_init();
-      }()) {
+    : curl_(GetLibcurl()), multi_(curl_ ? curl_->multi_init() : nullptr) {
   thread_ = std::thread([this] { Run(); });
 }
 
 NetworkService::~NetworkService() {
   Shutdown();
-  curl_multi_cleanup(multi_);
+  if (multi_) {
+    curl_->multi_cleanup(multi_);
+  }
 }
 
 bool NetworkService::Start(HttpTransferRequest request, Callback done) {
+  if (!multi_) {
+    return false;
+  }
   auto transfer =
-      std::make_unique<Transfer>(std::move(request), std::move(done));
+      std::make_unique<Transfer>(*curl_, std::move(request), std::move(done));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_ || !multi_) {
@@ -248,7 +244,7 @@ bool NetworkService::Start(HttpTransferRequest request, Callback done) {
     }
     incoming_.push_back(std::move(transfer));
   }
-  curl_multi_wakeup(multi_);
+  curl_->multi_wakeup(multi_);
   return true;
 }
 
@@ -260,7 +256,7 @@ bool NetworkService::PostTask(Task task) {
     }
     tasks_.push_back(std::move(task));
   }
-  curl_multi_wakeup(multi_);
+  curl_->multi_wakeup(multi_);
   return true;
 }
 
@@ -270,7 +266,7 @@ void NetworkService::Shutdown() {
     stopping_ = true;
   }
   if (multi_) {
-    curl_multi_wakeup(multi_);
+    curl_->multi_wakeup(multi_);
   }
   if (thread_.joinable()) {
     thread_.join();
@@ -299,17 +295,17 @@ void NetworkService::Run() {
       AddTransfer(std::move(transfer));
     }
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl_->multi_perform(multi_, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_->multi_info_read(multi_, &left)) {
       if (message->msg == CURLMSG_DONE) {
         FinishTransfer(message->easy_handle, message->data.result);
       }
     }
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    curl_->multi_poll(multi_, nullptr, 0, 1000, nullptr);
   }
   for (auto& [easy, transfer] : active_) {
-    curl_multi_remove_handle(multi_, easy);
+    curl_->multi_remove_handle(multi_, easy);
   }
   active_.clear();
   std::vector<std::unique_ptr<Transfer>> incoming;
@@ -324,7 +320,7 @@ void NetworkService::Run() {
 
 void NetworkService::AddTransfer(std::unique_ptr<Transfer> transfer) {
   if (!transfer->Configure() ||
-      curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+      curl_->multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
     HttpTransferResult failed;
     failed.failure.code = CURLE_FAILED_INIT;
     transfer->done(std::move(failed));
@@ -342,7 +338,7 @@ void NetworkService::FinishTransfer(CURL* easy, CURLcode code) {
   std::unique_ptr<Transfer> transfer = std::move(it->second);
   active_.erase(it);
   transfer->CollectResult(code);
-  curl_multi_remove_handle(multi_, easy);
+  curl_->multi_remove_handle(multi_, easy);
   Callback done = std::move(transfer->done);
   HttpTransferResult result = std::move(transfer->result);
   transfer.reset();

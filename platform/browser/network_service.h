@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/browser/libcurl.h"
 #include "platform/browser/net_error.h"
 
 namespace velto::browser {
@@ -78,6 +79,7 @@ class NetworkService {
   void AddTransfer(std::unique_ptr<Transfer> transfer);
   void FinishTransfer(CURL* easy, CURLcode code);
 
+  const Libcurl* const curl_;  // nullptr: no libcurl, every transfer fails
   CURLM* const multi_;
   std::mutex mutex_;
   bool stopping_ = false;

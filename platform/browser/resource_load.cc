@@ -11,6 +11,7 @@
 
 #include "platform/browser/auth_callback_impl.h"
 #include "platform/browser/file_resource.h"
+#include "platform/browser/libcurl.h"
 #include "platform/browser/net_error.h"
 #include "platform/browser/request_callback_impl.h"
 #include "platform/browser/response_impl.h"
@@ -41,7 +42,8 @@ struct HttpUrl {
 };
 
 std::optional<HttpUrl> ParseHttpUrl(const std::u16string& url) {
-  CURLU* handle = curl_url();
+  const Libcurl* curl = GetLibcurl();
+  CURLU* handle = curl ? curl->url() : nullptr;
   if (!handle) {
     return std::nullopt;
   }
@@ -52,21 +54,21 @@ std::optional<HttpUrl> ParseHttpUrl(const std::u16string& url) {
   char* host = nullptr;
   char* port = nullptr;
   if (utf8.find('\0') == std::string::npos &&
-      curl_url_set(handle, CURLUPART_URL, utf8.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(handle, CURLUPART_URL, &normalized, 0) == CURLUE_OK &&
-      curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-      curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) ==
+      curl->url_set(handle, CURLUPART_URL, utf8.c_str(), 0) == CURLUE_OK &&
+      curl->url_get(handle, CURLUPART_URL, &normalized, 0) == CURLUE_OK &&
+      curl->url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl->url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl->url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) ==
           CURLUE_OK &&
       *host) {
     parsed = HttpUrl{normalized, host, std::atoi(port),
                      std::string(scheme) + "://" + host + ":" + port};
   }
-  curl_free(normalized);
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(port);
-  curl_url_cleanup(handle);
+  curl->free(normalized);
+  curl->free(scheme);
+  curl->free(host);
+  curl->free(port);
+  curl->url_cleanup(handle);
   return parsed;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/browser/libcurl.h"
 #include "platform/browser/net_error.h"
 #include "platform/browser/network_service.h"
 #include "platform/browser/resource_load.h"
@@ -101,6 +102,10 @@ void StartResourceLoad(const FetchRequest& request,
     return;
   }
   load->Start();
+}
+
+void PrepareNetwork() {
+  GetLibcurl();
 }
 
 void ShutdownNetwork() {

@@ -17,6 +17,10 @@ void StartResourceLoad(const FetchRequest& request,
                        LoadContext context,
                        std::function<void(FetchResult)> done);
 
+// Opens the network library now, on the calling thread, rather than at the
+// first load: the browser process does it while its first renderer starts.
+void PrepareNetwork();
+
 // Ends every load in flight with ERR_ABORTED and joins the network thread.
 // Call before the IO thread stops; loads started on that IO thread after
 // this fail with ERR_ABORTED. A later IO thread starts afresh.

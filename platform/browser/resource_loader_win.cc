@@ -186,6 +186,10 @@ void StartResourceLoad(const FetchRequest& request,
   PostTo(TID_IO, load, [load] { Start(load); });
 }
 
+void PrepareNetwork() {
+  // Nothing to open: the loader here is part of this library.
+}
+
 void ShutdownNetwork() {
   // Every load runs to its end on the IO thread; nothing is left in flight.
 }
