@@ -8,38 +8,12 @@
 
 #include "include/cef_request.h"
 #include "libcef_renderer/simple_handler.h"
+#include "tests/support/recording_frame.h"
 
 namespace velto::bench {
 namespace {
 
-// Takes the page the handler shows and keeps only its length.
-class PageSink : public CefFrame {
- public:
-  size_t last_length() const { return last_length_; }
-
-  // CefFrame methods:
-  bool IsValid() override { return true; }
-  void ViewSource() override {}
-  void LoadRequest(CefRefPtr<CefRequest>) override {}
-  void LoadURL(const CefString&) override {}
-  void LoadString(const CefString& string_val, const CefString&) override {
-    last_length_ = string_val.length();
-  }
-  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
-  bool IsMain() override { return true; }
-  bool IsFocused() override { return true; }
-  CefString GetName() override { return CefString(); }
-  int64 GetIdentifier() override { return 1; }
-  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return CefString(); }
-  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
-
- private:
-  size_t last_length_ = 0;
-
-  IMPLEMENT_REFCOUNTING(PageSink);
-};
+using test::RecordingFrame;
 
 std::vector<CefRefPtr<CefRequest>> Requests(size_t count, int headers) {
   CefRequest::HeaderMap map;
@@ -86,7 +60,9 @@ std::string FailedUrl(size_t length) {
 
 void BM_ErrorPage(benchmark::State& state) {
   CefRefPtr<SimpleHandler> handler(new SimpleHandler(false));
-  CefRefPtr<PageSink> frame(new PageSink());
+  // Keeps only the page's length, so the loop times the handler alone.
+  CefRefPtr<RecordingFrame> frame(
+      new RecordingFrame(RecordingFrame::Keep::kLastLength));
   const CefString url(FailedUrl(static_cast<size_t>(state.range(0))));
   const CefString text("ERR_NAME_NOT_RESOLVED");
   for (auto _ : state)

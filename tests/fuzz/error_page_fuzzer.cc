@@ -8,40 +8,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "libcef_renderer/simple_handler.h"
 #include "platform/common/string_util.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/recording_frame.h"
 
 namespace {
 
-class RecordingFrame : public CefFrame {
- public:
-  std::vector<std::pair<std::string, CefString>> loaded;
-
-  // CefFrame methods:
-  bool IsValid() override { return true; }
-  void ViewSource() override {}
-  void LoadRequest(CefRefPtr<CefRequest>) override {}
-  void LoadURL(const CefString&) override {}
-  void LoadString(const CefString& string_val, const CefString& url) override {
-    loaded.emplace_back(string_val.ToString(), url);
-  }
-  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
-  bool IsMain() override { return true; }
-  bool IsFocused() override { return true; }
-  CefString GetName() override { return CefString(); }
-  int64 GetIdentifier() override { return 1; }
-  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return CefString(); }
-  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
-
- private:
-  IMPLEMENT_REFCOUNTING(RecordingFrame);
-};
+using velto::test::RecordingFrame;
 
 // The values cef_errorcode_t can hold: its enumerators run from -501 to 0.
 constexpr int kLowestCode = -512;
@@ -55,12 +31,12 @@ std::string ShowPage(CefRefPtr<SimpleHandler> handler,
   handler->OnLoadError(nullptr, frame, static_cast<cef_errorcode_t>(code), text,
                        url);
   if (code == ERR_ABORTED) {
-    FUZZ_CHECK(frame->loaded.empty());
+    FUZZ_CHECK(frame->loaded().empty());
     return std::string();
   }
-  FUZZ_CHECK(frame->loaded.size() == 1);
-  FUZZ_CHECK(frame->loaded[0].second == url);
-  return frame->loaded[0].first;
+  FUZZ_CHECK(frame->loaded().size() == 1);
+  FUZZ_CHECK(frame->loaded()[0].second == url);
+  return frame->loaded()[0].first;
 }
 
 size_t Count(std::string_view text, char c) {

@@ -5,35 +5,11 @@
 
 #include "libcef_renderer/simple_handler.h"
 #include "platform/common/request_impl.h"
+#include "tests/support/recording_frame.h"
 
 namespace {
 
-// Records what the handler shows in a frame.
-class RecordingFrame : public CefFrame {
- public:
-  std::vector<std::pair<std::string, std::string>> loaded;
-
-  // CefFrame methods:
-  bool IsValid() override { return true; }
-  void ViewSource() override {}
-  void LoadRequest(CefRefPtr<CefRequest>) override {}
-  void LoadURL(const CefString&) override {}
-  void LoadString(const CefString& string_val, const CefString& url) override {
-    loaded.emplace_back(string_val.ToString(), url.ToString());
-  }
-  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
-  bool IsMain() override { return true; }
-  bool IsFocused() override { return true; }
-  CefString GetName() override { return CefString(); }
-  int64 GetIdentifier() override { return 1; }
-  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return CefString(); }
-  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
-
- private:
-  IMPLEMENT_REFCOUNTING(RecordingFrame);
-};
+using velto::test::RecordingFrame;
 
 class CountingDialogCallback : public CefJSDialogCallback {
  public:
@@ -73,15 +49,15 @@ TEST(SimpleHandlerLoadTest, ErrorPageNamesUrlErrorAndCode) {
   for (const ErrorPageCase& c : cases) {
     CefRefPtr<RecordingFrame> frame(new RecordingFrame());
     handler->OnLoadError(nullptr, frame, c.code, c.text, c.url);
-    ASSERT_EQ(frame->loaded.size(), 1u) << c.name;
-    EXPECT_EQ(frame->loaded[0].first,
+    ASSERT_EQ(frame->loaded().size(), 1u) << c.name;
+    EXPECT_EQ(frame->loaded()[0].first,
               std::string("<html><body bgcolor=\"white\"><h2>Failed to load "
                           "URL ") +
                   c.shown_url + " with error " + c.text + " (" + c.page_code +
                   ").</h2></body></html>")
         << c.name;
     // The frame keeps the URL that failed, unescaped.
-    EXPECT_EQ(frame->loaded[0].second, c.url) << c.name;
+    EXPECT_EQ(frame->loaded()[0].second.ToString(), c.url) << c.name;
   }
 }
 
@@ -89,11 +65,12 @@ TEST(SimpleHandlerLoadTest, ErrorPageEdges) {
   CefRefPtr<SimpleHandler> handler(new SimpleHandler(false));
   CefRefPtr<RecordingFrame> frame(new RecordingFrame());
   handler->OnLoadError(nullptr, frame, ERR_ABORTED, "ERR_ABORTED", "http://a/");
-  EXPECT_TRUE(frame->loaded.empty());
+  EXPECT_TRUE(frame->loaded().empty());
 
   handler->OnLoadError(nullptr, frame, ERR_FAILED, "", "http://a/");
-  ASSERT_EQ(frame->loaded.size(), 1u);
-  EXPECT_NE(frame->loaded[0].first.find("with error  (-2)"), std::string::npos);
+  ASSERT_EQ(frame->loaded().size(), 1u);
+  EXPECT_NE(frame->loaded()[0].first.find("with error  (-2)"),
+            std::string::npos);
 }
 
 TEST(SimpleHandlerLoadTest, AcceptLanguageIsAddedBesideWhatIsThere) {

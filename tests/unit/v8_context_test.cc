@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/recording_frame.h"
 #include "tests/unit/v8_fixture.h"
 
 namespace velto::renderer {
@@ -9,35 +10,7 @@ namespace {
 
 using V8ContextTest = V8Test;
 
-// Only what the context needs of a frame: a reference count to observe.
-class FakeFrame : public CefFrame {
- public:
-  FakeFrame() = default;
-  FakeFrame(const FakeFrame&) = delete;
-  FakeFrame& operator=(const FakeFrame&) = delete;
-
-  bool IsValid() override { return true; }
-  void ViewSource() override {}
-  void LoadRequest(CefRefPtr<CefRequest> request) override {}
-  void LoadURL(const CefString& url) override {}
-  void LoadString(const CefString& string_val, const CefString& url) override {}
-  void ExecuteJavaScript(const CefString& code,
-                         const CefString& script_url,
-                         int start_line) override {}
-  bool IsMain() override { return true; }
-  bool IsFocused() override { return false; }
-  CefString GetName() override { return CefString(); }
-  int64 GetIdentifier() override { return 1; }
-  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return CefString(); }
-  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
-
- private:
-  ~FakeFrame() override = default;
-
-  IMPLEMENT_REFCOUNTING(FakeFrame);
-};
+using test::RecordingFrame;
 
 TEST_F(V8ContextTest, EngineRestartsAndStartTwiceIsHarmless) {
   V8Engine* engine = V8Engine::Get();
@@ -59,7 +32,9 @@ TEST_F(V8ContextTest, EngineRestartsAndStartTwiceIsHarmless) {
 }
 
 TEST_F(V8ContextTest, DisposeInvalidatesAndDropsTheFrame) {
-  CefRefPtr<FakeFrame> frame(new FakeFrame());
+  // Only its reference count is watched: the context calls none of its
+  // methods.
+  CefRefPtr<RecordingFrame> frame(new RecordingFrame());
   auto page = V8ContextImpl::Create(nullptr, frame);
   EXPECT_TRUE(page->IsValid());
   EXPECT_EQ(page->GetFrame().get(), frame.get());
