@@ -1,6 +1,8 @@
 #include "platform/renderer/v8_value_impl.h"
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "platform/renderer/v8_context_impl.h"
@@ -36,6 +38,16 @@ v8::PropertyAttribute ToV8Attribute(cef_v8_propertyattribute_t attribute) {
     result |= v8::DontDelete;
   }
   return static_cast<v8::PropertyAttribute>(result);
+}
+
+// A property key as V8 takes it: an index stays a number, for V8's index
+// overloads.
+v8::Local<v8::String> ToV8Key(v8::Isolate* isolate, const CefString& key) {
+  return ToV8String(isolate, key);
+}
+
+uint32_t ToV8Key(v8::Isolate* /*isolate*/, uint32_t index) {
+  return index;
 }
 
 // ECMAScript ToInt32 for a number that is not already an int32.
@@ -340,7 +352,8 @@ bool V8ValueImpl::SetRethrowExceptions(bool rethrow) {
   return true;
 }
 
-bool V8ValueImpl::HasValue(const CefString& key) {
+template <typename Key>
+bool V8ValueImpl::HasProperty(const Key& key) {
   if (!IsValid()) {
     return false;
   }
@@ -351,24 +364,11 @@ bool V8ValueImpl::HasValue(const CefString& key) {
     return false;
   }
   v8::TryCatch try_catch(isolate_);
-  return object->Has(context, ToV8String(isolate_, key)).FromMaybe(false);
+  return object->Has(context, ToV8Key(isolate_, key)).FromMaybe(false);
 }
 
-bool V8ValueImpl::HasValue(int index) {
-  if (index < 0 || !IsValid()) {
-    return false;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (!GetObject(&context, &object)) {
-    return false;
-  }
-  v8::TryCatch try_catch(isolate_);
-  return object->Has(context, static_cast<uint32_t>(index)).FromMaybe(false);
-}
-
-bool V8ValueImpl::DeleteValue(const CefString& key) {
+template <typename Key>
+bool V8ValueImpl::DeleteProperty(const Key& key) {
   if (!IsValid()) {
     return false;
   }
@@ -379,24 +379,11 @@ bool V8ValueImpl::DeleteValue(const CefString& key) {
     return false;
   }
   v8::TryCatch try_catch(isolate_);
-  return object->Delete(context, ToV8String(isolate_, key)).FromMaybe(false);
+  return object->Delete(context, ToV8Key(isolate_, key)).FromMaybe(false);
 }
 
-bool V8ValueImpl::DeleteValue(int index) {
-  if (index < 0 || !IsValid()) {
-    return false;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (!GetObject(&context, &object)) {
-    return false;
-  }
-  v8::TryCatch try_catch(isolate_);
-  return object->Delete(context, static_cast<uint32_t>(index)).FromMaybe(false);
-}
-
-CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
+template <typename Key>
+CefRefPtr<CefV8Value> V8ValueImpl::GetProperty(const Key& key) {
   if (!IsValid()) {
     return nullptr;
   }
@@ -408,33 +395,16 @@ CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
   }
   v8::TryCatch try_catch(isolate_);
   v8::Local<v8::Value> result;
-  if (!object->Get(context, ToV8String(isolate_, key)).ToLocal(&result)) {
+  if (!object->Get(context, ToV8Key(isolate_, key)).ToLocal(&result)) {
     return nullptr;
   }
   return Wrap(result, context);
 }
 
-CefRefPtr<CefV8Value> V8ValueImpl::GetValue(int index) {
-  if (index < 0 || !IsValid()) {
-    return nullptr;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (!GetObject(&context, &object)) {
-    return nullptr;
-  }
-  v8::TryCatch try_catch(isolate_);
-  v8::Local<v8::Value> result;
-  if (!object->Get(context, static_cast<uint32_t>(index)).ToLocal(&result)) {
-    return nullptr;
-  }
-  return Wrap(result, context);
-}
-
-bool V8ValueImpl::SetValue(const CefString& key,
-                           CefRefPtr<CefV8Value> value,
-                           PropertyAttribute attribute) {
+template <typename Key>
+bool V8ValueImpl::SetProperty(const Key& key,
+                              const CefRefPtr<CefV8Value>& value,
+                              PropertyAttribute attribute) {
   V8ValueImpl* new_value = From(value);
   if (!new_value || !IsValid()) {
     return false;
@@ -447,27 +417,55 @@ bool V8ValueImpl::SetValue(const CefString& key,
     return false;
   }
   v8::TryCatch try_catch(isolate_);
-  return object
-      ->DefineOwnProperty(context, ToV8String(isolate_, key), v8_value,
-                          ToV8Attribute(attribute))
-      .FromMaybe(false);
+  // An index is assigned as script's object[index] = value would be; a name
+  // is defined as an own property with |attribute|.
+  if constexpr (std::is_same_v<Key, uint32_t>) {
+    return object->Set(context, key, v8_value).FromMaybe(false);
+  } else {
+    return object
+        ->DefineOwnProperty(context, ToV8Key(isolate_, key), v8_value,
+                            ToV8Attribute(attribute))
+        .FromMaybe(false);
+  }
+}
+
+bool V8ValueImpl::HasValue(const CefString& key) {
+  return HasProperty(key);
+}
+
+// A negative index names no element, so V8 is not asked.
+bool V8ValueImpl::HasValue(int index) {
+  return index >= 0 && HasProperty(static_cast<uint32_t>(index));
+}
+
+bool V8ValueImpl::DeleteValue(const CefString& key) {
+  return DeleteProperty(key);
+}
+
+bool V8ValueImpl::DeleteValue(int index) {
+  return index >= 0 && DeleteProperty(static_cast<uint32_t>(index));
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
+  return GetProperty(key);
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::GetValue(int index) {
+  if (index < 0) {
+    return nullptr;
+  }
+  return GetProperty(static_cast<uint32_t>(index));
+}
+
+bool V8ValueImpl::SetValue(const CefString& key,
+                           CefRefPtr<CefV8Value> value,
+                           PropertyAttribute attribute) {
+  return SetProperty(key, value, attribute);
 }
 
 bool V8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
-  V8ValueImpl* new_value = From(value);
-  if (index < 0 || !new_value || !IsValid()) {
-    return false;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Value> v8_value = new_value->GetV8Value();
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (v8_value.IsEmpty() || !GetObject(&context, &object)) {
-    return false;
-  }
-  v8::TryCatch try_catch(isolate_);
-  return object->Set(context, static_cast<uint32_t>(index), v8_value)
-      .FromMaybe(false);
+  return index >= 0 && SetProperty(static_cast<uint32_t>(index), value,
+                                   V8_PROPERTY_ATTRIBUTE_NONE);
 }
 
 bool V8ValueImpl::SetValue(const CefString& key,

@@ -117,6 +117,19 @@ class V8ValueImpl : public CefV8Value {
   bool GetObject(v8::Local<v8::Context>* context,
                  v8::Local<v8::Object>* object);
 
+  // The bodies shared by the key and index overloads. |Key| is CefString
+  // or uint32_t; a uint32_t goes to V8's index overloads.
+  template <typename Key>
+  bool HasProperty(const Key& key);
+  template <typename Key>
+  bool DeleteProperty(const Key& key);
+  template <typename Key>
+  CefRefPtr<CefV8Value> GetProperty(const Key& key);
+  template <typename Key>
+  bool SetProperty(const Key& key,
+                   const CefRefPtr<CefV8Value>& value,
+                   PropertyAttribute attribute);
+
   v8::Isolate* isolate_;
   v8::Global<v8::Value> value_;
   v8::Global<v8::Context> context_;

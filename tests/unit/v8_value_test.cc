@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,41 @@ TEST_F(V8ValueTest, PropertiesByKeyAndIndex) {
   EXPECT_FALSE(number->SetValue("a", number, V8_PROPERTY_ATTRIBUTE_NONE));
   EXPECT_FALSE(number->GetKeys(keys));
   EXPECT_FALSE(object->SetValue("d", nullptr, V8_PROPERTY_ATTRIBUTE_NONE));
+}
+
+TEST_F(V8ValueTest, IndexesReachOnlyElementsKeysReachAnyName) {
+  // A negative index names no element, though a key of the same digits
+  // names a property.
+  struct Case {
+    int index;
+    const char* key;
+    bool element;
+  } const kCases[] = {
+      {1, "1", true},
+      {-1, "-1", false},
+      {std::numeric_limits<int>::min(), "-2147483648", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    CefRefPtr<CefV8Value> array =
+        Eval("var a = [10, 20]; a[-1] = a[-2147483648] = 'kept'; a");
+    const std::string read = std::string("String(a['") + c.key + "'])";
+    EXPECT_TRUE(array->HasValue(c.key));
+    EXPECT_EQ(array->HasValue(c.index), c.element);
+    EXPECT_EQ(!!array->GetValue(c.index), c.element);
+    EXPECT_EQ(array->SetValue(c.index, CefV8Value::CreateInt(7)), c.element);
+    EXPECT_EQ(EvalString(read), c.element ? "7" : "kept");
+    EXPECT_EQ(array->DeleteValue(c.index), c.element);
+    EXPECT_EQ(array->HasValue(c.key), !c.element);
+
+    EXPECT_TRUE(array->SetValue(c.key, CefV8Value::CreateInt(8),
+                                V8_PROPERTY_ATTRIBUTE_NONE));
+    EXPECT_EQ(array->GetValue(c.key)->GetIntValue(), 8);
+    EXPECT_EQ(array->HasValue(c.index), c.element);
+    EXPECT_TRUE(array->DeleteValue(c.key));
+    EXPECT_FALSE(array->HasValue(c.key));
+    EXPECT_EQ(array->GetArrayLength(), 2);
+  }
 }
 
 TEST_F(V8ValueTest, GetterThatThrowsGivesNoValue) {
