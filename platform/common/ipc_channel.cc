@@ -136,7 +136,10 @@ bool Channel::Send(const MessageView& message) {
   if (payload > kMaxPayloadSize)
     return false;
   State& s = *state_;
-  std::unique_lock<std::mutex> lock(s.send_mutex);
+  // The writer holds the lock only to take the queue: waiting it out beats
+  // sleeping on it and being woken.
+  std::unique_lock<std::mutex> lock(s.send_mutex, std::defer_lock);
+  Relock(lock);
   s.room.wait(lock, [&] {
     return s.send_closed || s.shut_down || s.queue.empty() ||
            s.queue.size() + payload <= kMaxQueuedBytes;
