@@ -65,13 +65,7 @@ void RendererInbox::Close() {
 
 // static
 size_t RendererInbox::Footprint(const ipc::Message& message) {
-  size_t bytes = sizeof(ipc::Message) + message.name.capacity() * 2 +
-                 message.args.capacity() * sizeof(ipc::Value);
-  for (const ipc::Value& value : message.args) {
-    if (const auto* text = std::get_if<std::u16string>(&value))
-      bytes += text->capacity() * 2;
-  }
-  return bytes;
+  return sizeof(ipc::Message) + ipc::HeldBytes(message);
 }
 
 // static

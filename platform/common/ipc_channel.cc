@@ -155,7 +155,7 @@ bool Channel::Send(const MessageView& message) {
     }
   }
   const bool quiet = !s.hot && !s.writing && s.queue.empty();
-  AppendFrame(message, &s.queue);
+  AppendFrame(message, payload, &s.queue);
   // A lone frame goes out now rather than when the writer next looks, and
   // so does a request whose sender is about to block on the answer.
   const bool urgent =

@@ -107,10 +107,11 @@ void Channel::Start(MessageCallback on_message, ClosedCallback on_closed) {
 }
 
 bool Channel::Send(const MessageView& message) {
-  if (EncodedPayloadSize(message) > kMaxPayloadSize)
+  const size_t payload = EncodedPayloadSize(message);
+  if (payload > kMaxPayloadSize)
     return false;
   std::string frame;
-  AppendFrame(message, &frame);
+  AppendFrame(message, payload, &frame);
   State& s = *state_;
   std::lock_guard<std::mutex> lock(s.send_mutex);
   if (s.send_closed || s.shut_down || !s.handle)

@@ -230,16 +230,6 @@ bool DecodeInto(std::string_view payload, Message* m, std::string* error) {
   return true;
 }
 
-// What a message's strings hold on the heap, roughly.
-size_t HeldBytes(const Message& m) {
-  size_t bytes = m.name.capacity() + m.args.capacity() * sizeof(Value);
-  for (const Value& v : m.args) {
-    if (const auto* s = std::get_if<std::u16string>(&v))
-      bytes += 2 * s->capacity();
-  }
-  return bytes;
-}
-
 }  // namespace
 
 size_t EncodedPayloadSize(const MessageView& message) {
@@ -266,8 +256,21 @@ size_t EncodedPayloadSize(const MessageView& message) {
   return size;
 }
 
+size_t HeldBytes(const Message& message) {
+  size_t bytes =
+      2 * message.name.capacity() + message.args.capacity() * sizeof(Value);
+  for (const Value& value : message.args) {
+    if (const auto* text = std::get_if<std::u16string>(&value))
+      bytes += 2 * text->capacity();
+  }
+  return bytes;
+}
+
 void AppendFrame(const MessageView& message, std::string* out) {
-  const size_t payload = EncodedPayloadSize(message);
+  AppendFrame(message, EncodedPayloadSize(message), out);
+}
+
+void AppendFrame(const MessageView& message, size_t payload, std::string* out) {
   const size_t start = out->size();
   out->resize(start + 4 + payload);
   Writer w(out->data() + start);

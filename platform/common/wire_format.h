@@ -67,6 +67,14 @@ size_t EncodedPayloadSize(const MessageView& message);
 // Appends the whole frame, length prefix included, to |out|. The payload must
 // fit in kMaxPayloadSize.
 void AppendFrame(const MessageView& message, std::string* out);
+// The same, for a sender that has measured the payload already:
+// |payload_size| is EncodedPayloadSize(message).
+void AppendFrame(const MessageView& message,
+                 size_t payload_size,
+                 std::string* out);
+// What a message holds on the heap, roughly: its name, argument list and
+// strings.
+size_t HeldBytes(const Message& message);
 // The whole frame, length prefix included.
 std::string EncodeFrame(const Message& message);
 
