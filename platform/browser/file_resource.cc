@@ -12,13 +12,6 @@
 namespace velto::browser {
 namespace {
 
-FetchResult Failure(int code) {
-  FetchResult result;
-  result.error = code;
-  result.error_text = NetErrorName(code);
-  return result;
-}
-
 std::u16string MimeTypeForPath(const std::string& path) {
   static const std::map<std::string, std::u16string> kTypes = {
       {".html", u"text/html"},        {".htm", u"text/html"},
@@ -43,17 +36,17 @@ FetchResult ReadFileResource(const std::u16string& url) {
   const std::string path = renderer::FileUrlToPath(url);
   struct stat info = {};
   if (path.empty() || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    return Failure(ERR_FILE_NOT_FOUND);
+    return NetErrorResult(ERR_FILE_NOT_FOUND);
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    return Failure(ERR_ACCESS_DENIED);
+    return NetErrorResult(ERR_ACCESS_DENIED);
   }
   FetchResult result;
   result.body.assign(std::istreambuf_iterator<char>(file),
                      std::istreambuf_iterator<char>());
   if (file.bad()) {
-    return Failure(ERR_ACCESS_DENIED);
+    return NetErrorResult(ERR_ACCESS_DENIED);
   }
   result.status = 200;
   result.status_text = u"OK";

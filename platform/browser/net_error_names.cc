@@ -82,4 +82,12 @@ bool IsCertificateError(int code) {
   return code <= ERR_CERT_BEGIN && code > ERR_CERT_END;
 }
 
+FetchResult NetErrorResult(int error, const std::u16string& url) {
+  FetchResult result;
+  result.error = error;
+  result.error_text = NetErrorName(error);
+  result.final_url = url;
+  return result;
+}
+
 }  // namespace velto::browser

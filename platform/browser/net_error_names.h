@@ -2,6 +2,10 @@
 #ifndef PLATFORM_BROWSER_NET_ERROR_NAMES_H_
 #define PLATFORM_BROWSER_NET_ERROR_NAMES_H_
 
+#include <string>
+
+#include "platform/common/fetch.h"
+
 namespace velto::browser {
 
 // "ERR_NAME_NOT_RESOLVED" and so on for every cef_errorcode_t; "ERR_NONE"
@@ -10,6 +14,9 @@ const char16_t* NetErrorName(int code);
 
 // ERR_CERT_COMMON_NAME_INVALID .. ERR_CERT_VALIDITY_TOO_LONG.
 bool IsCertificateError(int code);
+
+// A load that failed with |error| (and its name) at |url|.
+FetchResult NetErrorResult(int error, const std::u16string& url = {});
 
 }  // namespace velto::browser
 

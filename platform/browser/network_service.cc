@@ -239,7 +239,7 @@ bool NetworkService::Start(HttpTransferRequest request, Callback done) {
       std::make_unique<Transfer>(*curl_, std::move(request), std::move(done));
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_ || !multi_) {
+    if (stopping_) {
       return false;
     }
     incoming_.push_back(std::move(transfer));

@@ -211,14 +211,6 @@ cef_transition_type_t DefaultTransition(cef_resource_type_t type) {
   }
 }
 
-FetchResult FailureResult(int error, const std::u16string& url) {
-  FetchResult result;
-  result.error = error;
-  result.error_text = NetErrorName(error);
-  result.final_url = url;
-  return result;
-}
-
 }  // namespace
 
 ResourceLoad::ResourceLoad(FetchRequest request,
@@ -252,7 +244,7 @@ ResourceLoad::~ResourceLoad() = default;
 void ResourceLoad::Start() {
   handler_ = context_.client ? context_.client->GetRequestHandler() : nullptr;
   if (Classify(fetch_.url) == UrlKind::kInvalid) {
-    Finish(FailureResult(ERR_INVALID_URL, fetch_.url));
+    Finish(NetErrorResult(ERR_INVALID_URL, fetch_.url));
     return;
   }
   if (IsFrameRequest() && handler_) {
@@ -263,7 +255,7 @@ void ResourceLoad::Start() {
 }
 
 void ResourceLoad::Abort() {
-  Finish(FailureResult(ERR_ABORTED, fetch_.url));
+  Finish(NetErrorResult(ERR_ABORTED, fetch_.url));
 }
 
 void ResourceLoad::AskBeforeBrowse(bool is_redirect, Step next) {
@@ -313,7 +305,7 @@ void ResourceLoad::AskProtocolExecution() {
     bool allow_os_execution = false;
     self->handler_->OnProtocolExecution(self->context_.browser, url,
                                         allow_os_execution);
-    self->Finish(FailureResult(ERR_UNKNOWN_URL_SCHEME, url));
+    self->Finish(NetErrorResult(ERR_UNKNOWN_URL_SCHEME, url));
   });
 }
 
@@ -689,7 +681,7 @@ void ResourceLoad::Fail(int error) {
         context_.browser, context_.frame, request_.get(), response.get(),
         error == ERR_ABORTED ? UR_CANCELED : UR_FAILED, 0);
   }
-  Finish(FailureResult(error, url));
+  Finish(NetErrorResult(error, url));
 }
 
 void ResourceLoad::Finish(FetchResult result) {

@@ -32,14 +32,6 @@ NetworkState& State() {
   return state;
 }
 
-FetchResult Aborted(const std::u16string& url) {
-  FetchResult result;
-  result.error = ERR_ABORTED;
-  result.error_text = NetErrorName(ERR_ABORTED);
-  result.final_url = url;
-  return result;
-}
-
 void Forget(uint64_t id) {
   NetworkState& state = State();
   std::shared_ptr<ResourceLoad> load;
@@ -62,7 +54,7 @@ void StartResourceLoad(const FetchRequest& request,
                        std::function<void(FetchResult)> done) {
   std::shared_ptr<TaskLoop> io = NamedThreadLoop(TID_IO);
   if (!io) {
-    done(Aborted(request.url));
+    done(NetErrorResult(ERR_ABORTED, request.url));
     return;
   }
   if (!io->RunsTasksOnCurrentThread()) {
@@ -71,7 +63,7 @@ void StartResourceLoad(const FetchRequest& request,
     if (!io->PostTask([request, context, shared_done] {
           StartResourceLoad(request, context, std::move(*shared_done));
         })) {
-      (*shared_done)(Aborted(request.url));
+      (*shared_done)(NetErrorResult(ERR_ABORTED, request.url));
     }
     return;
   }
@@ -98,7 +90,7 @@ void StartResourceLoad(const FetchRequest& request,
     }
   }
   if (refused) {
-    refused(Aborted(request.url));
+    refused(NetErrorResult(ERR_ABORTED, request.url));
     return;
   }
   load->Start();

@@ -30,14 +30,6 @@ struct Load {
 
 using LoadPtr = std::shared_ptr<Load>;
 
-FetchResult FailureResult(int error, const std::u16string& url) {
-  FetchResult result;
-  result.error = error;
-  result.error_text = NetErrorName(error);
-  result.final_url = url;
-  return result;
-}
-
 void Finish(const LoadPtr& load, FetchResult result) {
   std::function<void(FetchResult)> done = std::move(load->done);
   if (done)
@@ -52,7 +44,7 @@ void Fail(const LoadPtr& load, int error) {
         load->context.browser, load->context.frame, load->request.get(),
         response.get(), error == ERR_ABORTED ? UR_CANCELED : UR_FAILED, 0);
   }
-  Finish(load, FailureResult(error, load->request->GetURL()));
+  Finish(load, NetErrorResult(error, load->request->GetURL()));
 }
 
 // Runs |task| on |thread|, or fails the load when the thread has gone.
@@ -61,7 +53,7 @@ void PostTo(CefThreadId thread,
             std::function<void()> task) {
   std::shared_ptr<TaskLoop> loop = NamedThreadLoop(thread);
   if (!loop || !loop->PostTask(std::move(task)))
-    Finish(load, FailureResult(ERR_ABORTED, load->fetch.url));
+    Finish(load, NetErrorResult(ERR_ABORTED, load->fetch.url));
 }
 
 void Send(const LoadPtr& load) {
@@ -134,7 +126,7 @@ void Start(const LoadPtr& load) {
   const bool is_frame =
       load->fetch.type == RT_MAIN_FRAME || load->fetch.type == RT_SUB_FRAME;
   if (renderer::UrlScheme(load->fetch.url).empty()) {
-    Finish(load, FailureResult(ERR_INVALID_URL, load->fetch.url));
+    Finish(load, NetErrorResult(ERR_INVALID_URL, load->fetch.url));
     return;
   }
   if (!is_frame || !load->handler) {
@@ -162,7 +154,7 @@ void StartResourceLoad(const FetchRequest& request,
                        std::function<void(FetchResult)> done) {
   std::shared_ptr<TaskLoop> io = NamedThreadLoop(TID_IO);
   if (!io) {
-    done(FailureResult(ERR_ABORTED, request.url));
+    done(NetErrorResult(ERR_ABORTED, request.url));
     return;
   }
   auto load = std::make_shared<Load>();

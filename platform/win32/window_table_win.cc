@@ -168,10 +168,6 @@ bool WindowTable::GetScreenRect(HWND hwnd, RECT* rect) const {
   return GetWindowRect(hwnd, rect) != FALSE;
 }
 
-bool WindowTable::GetScreenRectLocked(HWND hwnd, RECT* rect) const {
-  return GetScreenRect(hwnd, rect);
-}
-
 size_t WindowTable::size() const {
   std::lock_guard lock(mutex_);
   return windows_.size();

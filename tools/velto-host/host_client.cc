@@ -41,22 +41,12 @@ nlohmann::ordered_json ListToJson(const CefRefPtr<CefListValue>& list) {
   return values;
 }
 
-// The same strings without the JSON, for a count that should cost little.
+// The string arguments, which a "wait for" command looks among.
 std::vector<std::string> Strings(const CefRefPtr<CefListValue>& list) {
   std::vector<std::string> strings;
   for (size_t i = 0; list && i < list->GetSize(); ++i) {
     if (list->GetType(i) == VTYPE_STRING) {
       strings.push_back(list->GetString(i).ToString());
-    }
-  }
-  return strings;
-}
-
-std::vector<std::string> Strings(const nlohmann::ordered_json& values) {
-  std::vector<std::string> strings;
-  for (const nlohmann::ordered_json& value : values) {
-    if (value.is_string()) {
-      strings.push_back(value.get<std::string>());
     }
   }
   return strings;
@@ -116,7 +106,7 @@ bool HostClient::OnProcessMessageReceived(
       "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-  runner_->OnMessage(Strings(line["args"]));
+  runner_->OnMessage(Strings(message->GetArgumentList()));
   return true;
 }
 
