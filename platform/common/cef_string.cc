@@ -72,7 +72,7 @@ CefString& CefString::operator=(const CefString& other) {
 }
 
 CefString::CefString(CefString&& other) noexcept {
-  if (other.owner_) {
+  if (other.owner()) {
     TakeOwned(other);
   } else if (other.string_) {
     // |other| writes through to a struct it does not own: copy its text.
@@ -83,7 +83,7 @@ CefString::CefString(CefString&& other) noexcept {
 CefString& CefString::operator=(CefString&& other) noexcept {
   if (this == &other)
     return *this;
-  if (other.owner_ && (owner_ || !string_)) {
+  if (other.owner() && (owner() || !string_)) {
     TakeOwned(other);
   } else {
     // Writing through to a wrapped struct, or taking text from one.
@@ -93,7 +93,7 @@ CefString& CefString::operator=(CefString&& other) noexcept {
 }
 
 CefString::~CefString() {
-  if (owner_)
+  if (owner())
     cef_string_clear(&own_);
 }
 
@@ -119,7 +119,7 @@ CefString::CefString(const std::wstring& wide) {
   FromWString(wide);
 }
 
-CefString::CefString(cef_string_t* str) : string_(str), owner_(false) {}
+CefString::CefString(cef_string_t* str) : string_(str) {}
 
 CefString::CefString(const cef_string_t* str) {
   if (str && str->str)
@@ -232,10 +232,9 @@ void CefString::AssignUTF8(std::string_view utf8) {
 }
 
 void CefString::TakeOwned(CefString& other) {
-  if (owner_)
+  if (owner())
     cef_string_clear(&own_);
   string_ = &own_;
-  owner_ = true;
   if (other.own_.str == other.inline_) {
     std::memcpy(inline_, other.inline_,
                 (other.own_.length + 1) * sizeof(char16));
@@ -247,14 +246,11 @@ void CefString::TakeOwned(CefString& other) {
   }
   other.own_ = cef_string_t{};
   other.string_ = nullptr;
-  other.owner_ = false;
 }
 
 cef_string_t* CefString::Writable() {
-  if (!string_) {
+  if (!string_)
     string_ = &own_;
-    owner_ = true;
-  }
   return string_;
 }
 

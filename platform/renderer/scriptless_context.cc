@@ -41,7 +41,7 @@ void ScriptlessContext::Dispose() {
   browser_ = nullptr;
   frame_ = nullptr;
   // Handlers on the window may hold the browser; they go with the document.
-  global_ = ScriptlessValue::Object();
+  global_ = nullptr;
 }
 
 bool ScriptlessContext::IsValid() {

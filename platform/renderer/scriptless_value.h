@@ -13,17 +13,6 @@ namespace velto::renderer {
 
 class ScriptlessValue : public CefV8Value {
  public:
-  enum class Type {
-    kUndefined,
-    kNull,
-    kBool,
-    kNumber,
-    kString,
-    kObject,
-    kArray,
-    kFunction,
-  };
-
   static CefRefPtr<ScriptlessValue> Undefined();
   static CefRefPtr<ScriptlessValue> Null();
   static CefRefPtr<ScriptlessValue> Bool(bool value);
@@ -37,8 +26,6 @@ class ScriptlessValue : public CefV8Value {
 
   // Function values alive in the process, each holding its handler.
   static size_t LiveFunctionCount();
-
-  Type type() const { return type_; }
 
   // CefV8Value methods:
   bool IsValid() override;
@@ -93,6 +80,17 @@ class ScriptlessValue : public CefV8Value {
       const CefV8ValueList& arguments) override;
 
  private:
+  enum class Type {
+    kUndefined,
+    kNull,
+    kBool,
+    kNumber,
+    kString,
+    kObject,
+    kArray,
+    kFunction,
+  };
+
   struct Property {
     std::u16string key;
     CefRefPtr<CefV8Value> value;

@@ -78,13 +78,12 @@ V8ValueImpl::V8ValueImpl(v8::Isolate* isolate,
                          bool user_created,
                          bool in_call)
     : isolate_(isolate),
-      in_call_(in_call),
       user_created_(user_created),
       is_string_(value->IsString()),
       is_object_(!is_string_ && value->IsObject()) {
   // Only objects are tied to a context; primitives stay usable anywhere.
   const bool with_context = is_object_ && !context.IsEmpty();
-  if (in_call_) {
+  if (in_call) {
     call_value_ = value;
     if (with_context) {
       call_context_ = context;
@@ -114,30 +113,35 @@ V8ValueImpl::~V8ValueImpl() {
 }
 
 // static
-CefRefPtr<V8ValueImpl> V8ValueImpl::Wrap(v8::Local<v8::Value> value,
-                                         v8::Local<v8::Context> context) {
-  v8::Isolate* isolate = CurrentIsolate();
+CefRefPtr<V8ValueImpl> V8ValueImpl::Make(v8::Isolate* isolate,
+                                         v8::Local<v8::Value> value,
+                                         v8::Local<v8::Context> context,
+                                         bool user_created,
+                                         bool in_call) {
   if (!isolate || value.IsEmpty()) {
     return nullptr;
   }
-  return CefRefPtr<V8ValueImpl>(new V8ValueImpl(
-      isolate, value, context, /*user_created=*/false, /*in_call=*/false));
+  return CefRefPtr<V8ValueImpl>(
+      new V8ValueImpl(isolate, value, context, user_created, in_call));
+}
+
+// static
+CefRefPtr<V8ValueImpl> V8ValueImpl::Wrap(v8::Local<v8::Value> value,
+                                         v8::Local<v8::Context> context) {
+  return Make(CurrentIsolate(), value, context, /*user_created=*/false,
+              /*in_call=*/false);
 }
 
 // static
 CefRefPtr<V8ValueImpl> V8ValueImpl::WrapForCall(
     v8::Local<v8::Value> value,
     v8::Local<v8::Context> context) {
-  v8::Isolate* isolate = CurrentIsolate();
-  if (!isolate || value.IsEmpty()) {
-    return nullptr;
-  }
-  return CefRefPtr<V8ValueImpl>(new V8ValueImpl(
-      isolate, value, context, /*user_created=*/false, /*in_call=*/true));
+  return Make(CurrentIsolate(), value, context, /*user_created=*/false,
+              /*in_call=*/true);
 }
 
 void V8ValueImpl::EndCall() {
-  if (!in_call_) {
+  if (!in_call()) {
     return;
   }
   if (!HasOneRef() && isolate_) {
@@ -146,7 +150,6 @@ void V8ValueImpl::EndCall() {
       context_.Reset(isolate_, call_context_);
     }
   }
-  in_call_ = false;
   call_value_.Clear();
   call_context_.Clear();
 }
@@ -156,11 +159,8 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::CreateUserValue(
     v8::Isolate* isolate,
     v8::Local<v8::Value> value,
     v8::Local<v8::Context> context) {
-  if (!isolate || value.IsEmpty()) {
-    return nullptr;
-  }
-  return CefRefPtr<V8ValueImpl>(new V8ValueImpl(
-      isolate, value, context, /*user_created=*/true, /*in_call=*/false));
+  return Make(isolate, value, context, /*user_created=*/true,
+              /*in_call=*/false);
 }
 
 // static
@@ -173,7 +173,6 @@ void V8ValueImpl::InvalidateAll() {
   for (V8ValueImpl* value = g_first_live; value; value = value->next_live_) {
     value->value_.Reset();
     value->context_.Reset();
-    value->in_call_ = false;
     value->call_value_.Clear();
     value->call_context_.Clear();
     value->isolate_ = nullptr;
@@ -188,15 +187,15 @@ v8::Local<v8::Value> V8ValueImpl::GetV8Value() {
 }
 
 v8::Local<v8::Value> V8ValueImpl::Handle() {
-  return in_call_ ? call_value_ : value_.Get(isolate_);
+  return in_call() ? call_value_ : value_.Get(isolate_);
 }
 
 v8::Local<v8::Context> V8ValueImpl::ContextHandle() {
-  return in_call_ ? call_context_ : context_.Get(isolate_);
+  return in_call() ? call_context_ : context_.Get(isolate_);
 }
 
 bool V8ValueImpl::HasContext() const {
-  return in_call_ ? !call_context_.IsEmpty() : !context_.IsEmpty();
+  return in_call() ? !call_context_.IsEmpty() : !context_.IsEmpty();
 }
 
 v8::Local<v8::Context> V8ValueImpl::GetAccessContext() {

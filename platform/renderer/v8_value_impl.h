@@ -100,6 +100,16 @@ class V8ValueImpl : public CefV8Value {
               bool in_call);
   ~V8ValueImpl() override;
 
+  // Null when |isolate| is null or |value| empty.
+  static CefRefPtr<V8ValueImpl> Make(v8::Isolate* isolate,
+                                     v8::Local<v8::Value> value,
+                                     v8::Local<v8::Context> context,
+                                     bool user_created,
+                                     bool in_call);
+
+  // Until EndCall(), for a wrapper made by WrapForCall().
+  bool in_call() const { return !call_value_.IsEmpty(); }
+
   // The value and its context, from the call's handles or the global ones.
   v8::Local<v8::Value> Handle();
   v8::Local<v8::Context> ContextHandle();
@@ -133,8 +143,7 @@ class V8ValueImpl : public CefV8Value {
   v8::Isolate* isolate_;
   v8::Global<v8::Value> value_;
   v8::Global<v8::Context> context_;
-  // Until EndCall(), for a wrapper made by WrapForCall().
-  bool in_call_;
+  // The call's handles until EndCall(); |call_value_| is never empty then.
   v8::Local<v8::Value> call_value_;
   v8::Local<v8::Context> call_context_;
   bool user_created_;

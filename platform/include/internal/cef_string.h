@@ -88,13 +88,13 @@ class CefString {
   // is empty.
   void TakeOwned(CefString& other);
   cef_string_t* Writable();
+  bool owner() const { return string_ == &own_; }
 
-  // |string_| is null, or &own_ when this owns its text (|owner_|), or a
-  // struct someone else owns. The owned struct and short text are kept in
+  // |string_| is null, or &own_ when this owns its text, or a struct
+  // someone else owns. The owned struct and short text are kept in
   // the object: most strings then need no heap block at all.
   cef_string_t* string_ = nullptr;
   cef_string_t own_ = {};
-  bool owner_ = false;
   char16 inline_[kInlineUnits + 1];
 };
 
