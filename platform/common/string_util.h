@@ -15,6 +15,9 @@ std::wstring UTF16ToWide(std::u16string_view utf16);
 std::string WideToUTF8(std::wstring_view wide);
 std::wstring UTF8ToWide(std::string_view utf8);
 
+// |c| must be a Unicode scalar value: no surrogate, at most U+10FFFF.
+void AppendUTF8(char32_t c, std::string* out);
+
 }  // namespace velto
 
 #endif  // PLATFORM_COMMON_STRING_UTIL_H_

@@ -2,48 +2,18 @@
 
 #include <gumbo.h>
 
-#include <algorithm>
-#include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
+#include "platform/renderer/html_text.h"
 
 namespace velto::renderer {
 
 namespace {
-
-bool IsAsciiWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string TrimAsciiWhitespace(std::string_view text) {
-  while (!text.empty() && IsAsciiWhitespace(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsAsciiWhitespace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return std::string(text);
-}
-
-std::string CollapseWhitespace(std::string_view text) {
-  std::string out;
-  bool pending_space = false;
-  for (char c : text) {
-    if (IsAsciiWhitespace(c)) {
-      pending_space = !out.empty();
-      continue;
-    }
-    if (pending_space) {
-      out += ' ';
-      pending_space = false;
-    }
-    out += c;
-  }
-  return out;
-}
 
 const char* Attribute(const GumboElement& element, const char* name) {
   const GumboAttribute* attribute =
@@ -60,66 +30,25 @@ std::u16string AttributeText(const GumboElement& element, const char* name) {
   return value ? UTF8ToUTF16(value) : std::u16string();
 }
 
-bool IsBlank(const char* value) {
-  return !value || TrimAsciiWhitespace(value).empty();
+std::optional<std::string_view> Value(const GumboElement& element,
+                                      const char* name) {
+  if (const char* value = Attribute(element, name)) {
+    return value;
+  }
+  return std::nullopt;
 }
 
-// Classic scripts only: a data block (text/template, application/json...)
-// or a module never runs as a classic script.
+bool IsMissingOrBlank(const char* value) {
+  return !value || IsBlank(value);
+}
+
 bool IsJavaScript(const GumboElement& script) {
-  static constexpr std::array<std::string_view, 16> kJavaScriptTypes = {
-      "application/ecmascript",
-      "application/javascript",
-      "application/x-ecmascript",
-      "application/x-javascript",
-      "text/ecmascript",
-      "text/javascript",
-      "text/javascript1.0",
-      "text/javascript1.1",
-      "text/javascript1.2",
-      "text/javascript1.3",
-      "text/javascript1.4",
-      "text/javascript1.5",
-      "text/jscript",
-      "text/livescript",
-      "text/x-ecmascript",
-      "text/x-javascript",
-  };
-  std::string type;
-  if (const char* type_attribute = Attribute(script, "type")) {
-    type = type_attribute;
-  } else if (const char* language = Attribute(script, "language");
-             language && *language) {
-    type = std::string("text/") + language;
-  }
-  type = ToLowerAscii(TrimAsciiWhitespace(type));
-  return type.empty() ||
-         std::find(kJavaScriptTypes.begin(), kJavaScriptTypes.end(), type) !=
-             kJavaScriptTypes.end();
+  return IsClassicScript(Value(script, "type"), Value(script, "language"));
 }
 
 bool HasRelToken(const GumboElement& element, std::string_view token) {
   const char* rel = Attribute(element, "rel");
-  if (!rel) {
-    return false;
-  }
-  std::string lower = ToLowerAscii(rel);
-  std::string_view rest = lower;
-  while (!rest.empty()) {
-    size_t begin = 0;
-    while (begin < rest.size() && IsAsciiWhitespace(rest[begin])) {
-      ++begin;
-    }
-    size_t end = begin;
-    while (end < rest.size() && !IsAsciiWhitespace(rest[end])) {
-      ++end;
-    }
-    if (end > begin && rest.substr(begin, end - begin) == token) {
-      return true;
-    }
-    rest.remove_prefix(end);
-  }
-  return false;
+  return rel && HasToken(rel, token);
 }
 
 // Text and whitespace children, joined; |first_line| is where they begin.
@@ -220,7 +149,7 @@ HtmlDocument HtmlDocument::Parse(std::string_view utf8_html) {
         HtmlItem item;
         item.kind = HtmlItem::Kind::kIframe;
         item.line = element_line;
-        item.url = IsBlank(Attribute(element, "src"))
+        item.url = IsMissingOrBlank(Attribute(element, "src"))
                        ? u"about:blank"
                        : AttributeText(element, "src");
         item.name = AttributeText(element, "name");
@@ -228,7 +157,7 @@ HtmlDocument HtmlDocument::Parse(std::string_view utf8_html) {
         break;
       }
       case GUMBO_TAG_IMG:
-        if (html && !IsBlank(Attribute(element, "src"))) {
+        if (html && !IsMissingOrBlank(Attribute(element, "src"))) {
           HtmlItem item;
           item.kind = HtmlItem::Kind::kImage;
           item.line = element_line;
@@ -240,7 +169,7 @@ HtmlDocument HtmlDocument::Parse(std::string_view utf8_html) {
         // Alternate style sheets are not loaded until chosen.
         if (html && HasRelToken(element, "stylesheet") &&
             !HasRelToken(element, "alternate") &&
-            !IsBlank(Attribute(element, "href"))) {
+            !IsMissingOrBlank(Attribute(element, "href"))) {
           HtmlItem item;
           item.kind = HtmlItem::Kind::kStylesheet;
           item.line = element_line;

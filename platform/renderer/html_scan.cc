@@ -1,7 +1,6 @@
 // HtmlDocument::Scan: tags and their attributes read in one pass, with the
 // raw-text elements (script, style, title, textarea) skipped whole.
 #include <algorithm>
-#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,53 +8,24 @@
 #include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 #include "platform/renderer/html_document.h"
+#include "platform/renderer/html_text.h"
 
 namespace velto::renderer {
 namespace {
 
 using Attributes = std::map<std::string, std::string>;
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-std::string CollapseWhitespace(std::string_view text) {
-  std::string out;
-  bool pending_space = false;
-  for (char c : text) {
-    if (IsSpace(c)) {
-      pending_space = !out.empty();
-      continue;
-    }
-    if (pending_space)
-      out += ' ';
-    pending_space = false;
-    out += c;
-  }
-  return out;
-}
-
 void AppendCodePoint(uint32_t code_point, std::string* out) {
+  // HTML reads these references as U+FFFD, and AppendUTF8 takes only
+  // scalar values.
   if (code_point == 0 || code_point > 0x10FFFF ||
       (code_point >= 0xD800 && code_point <= 0xDFFF))
     code_point = 0xFFFD;
-  *out += UTF16ToUTF8(
-      code_point > 0xFFFF
-          ? std::u16string{static_cast<char16_t>(0xD7C0 + (code_point >> 10)),
-                           static_cast<char16_t>(0xDC00 | (code_point & 0x3FF))}
-          : std::u16string(1, static_cast<char16_t>(code_point)));
+  AppendUTF8(static_cast<char32_t>(code_point), out);
 }
 
 // Numeric references and the few named ones that titles and URLs use.
@@ -101,54 +71,30 @@ std::string DecodeEntities(std::string_view text) {
   return out;
 }
 
-// Classic scripts only, as Parse() decides.
+const std::string* Find(const Attributes& attributes, const char* name) {
+  auto it = attributes.find(name);
+  return it == attributes.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string_view> Value(const Attributes& attributes,
+                                      const char* name) {
+  if (const std::string* value = Find(attributes, name))
+    return *value;
+  return std::nullopt;
+}
+
+bool IsMissingOrBlank(const std::string* value) {
+  return !value || IsBlank(*value);
+}
+
 bool IsJavaScript(const Attributes& attributes) {
-  static constexpr std::array<std::string_view, 16> kTypes = {
-      "application/ecmascript",
-      "application/javascript",
-      "application/x-ecmascript",
-      "application/x-javascript",
-      "text/ecmascript",
-      "text/javascript",
-      "text/javascript1.0",
-      "text/javascript1.1",
-      "text/javascript1.2",
-      "text/javascript1.3",
-      "text/javascript1.4",
-      "text/javascript1.5",
-      "text/jscript",
-      "text/livescript",
-      "text/x-ecmascript",
-      "text/x-javascript",
-  };
-  std::string type;
-  if (auto it = attributes.find("type"); it != attributes.end())
-    type = it->second;
-  else if (auto lang = attributes.find("language");
-           lang != attributes.end() && !lang->second.empty())
-    type = "text/" + lang->second;
-  type = ToLowerAscii(std::string(Trim(type)));
-  return type.empty() ||
-         std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
+  return IsClassicScript(Value(attributes, "type"),
+                         Value(attributes, "language"));
 }
 
 bool HasRelToken(const Attributes& attributes, std::string_view token) {
-  auto it = attributes.find("rel");
-  if (it == attributes.end())
-    return false;
-  const std::string rel = ToLowerAscii(it->second);
-  size_t i = 0;
-  while (i < rel.size()) {
-    while (i < rel.size() && IsSpace(rel[i]))
-      ++i;
-    size_t end = i;
-    while (end < rel.size() && !IsSpace(rel[end]))
-      ++end;
-    if (end > i && std::string_view(rel).substr(i, end - i) == token)
-      return true;
-    i = end;
-  }
-  return false;
+  const std::string* rel = Find(attributes, "rel");
+  return rel && HasToken(*rel, token);
 }
 
 class Scanner {
@@ -192,7 +138,7 @@ class Scanner {
       const size_t after = at + 2 + name.size();
       if (after <= html_.size() &&
           EqualsIgnoringAsciiCase(html_.substr(at + 2, name.size()), name) &&
-          (after == html_.size() || IsSpace(html_[after]) ||
+          (after == html_.size() || IsAsciiWhitespace(html_[after]) ||
            html_[after] == '>' || html_[after] == '/'))
         return at;
       at += 2;
@@ -206,9 +152,17 @@ class Scanner {
     return end == std::string_view::npos ? html_.size() : end + 1;
   }
 
-  int LineAt(size_t offset) const {
-    return 1 + static_cast<int>(
-                   std::count(html_.begin(), html_.begin() + offset, '\n'));
+  // Asked in increasing order, so each call counts only what is new; an
+  // earlier offset recounts from the start.
+  int LineAt(size_t offset) {
+    if (offset < counted_to_) {
+      counted_to_ = 0;
+      line_ = 1;
+    }
+    line_ += static_cast<int>(
+        std::count(html_.begin() + counted_to_, html_.begin() + offset, '\n'));
+    counted_to_ = offset;
+    return line_;
   }
 
   std::string_view Text(size_t begin, size_t end) const {
@@ -218,8 +172,8 @@ class Scanner {
  private:
   std::string ReadName(size_t* pos) const {
     std::string name;
-    while (*pos < html_.size() && !IsSpace(html_[*pos]) && html_[*pos] != '>' &&
-           html_[*pos] != '/')
+    while (*pos < html_.size() && !IsAsciiWhitespace(html_[*pos]) &&
+           html_[*pos] != '>' && html_[*pos] != '/')
       name += html_[(*pos)++];
     return ToLowerAscii(name);
   }
@@ -228,22 +182,24 @@ class Scanner {
     Attributes attributes;
     size_t& i = *pos;
     while (i < html_.size()) {
-      while (i < html_.size() && (IsSpace(html_[i]) || html_[i] == '/'))
+      while (i < html_.size() &&
+             (IsAsciiWhitespace(html_[i]) || html_[i] == '/'))
         ++i;
       if (i >= html_.size() || html_[i] == '>') {
         i = std::min(i + 1, html_.size());
         break;
       }
       std::string name;
-      while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != '>' &&
-             html_[i] != '=' && (html_[i] != '/' || name.empty()))
+      while (i < html_.size() && !IsAsciiWhitespace(html_[i]) &&
+             html_[i] != '>' && html_[i] != '=' &&
+             (html_[i] != '/' || name.empty()))
         name += html_[i++];
-      while (i < html_.size() && IsSpace(html_[i]))
+      while (i < html_.size() && IsAsciiWhitespace(html_[i]))
         ++i;
       std::string value;
       if (i < html_.size() && html_[i] == '=') {
         ++i;
-        while (i < html_.size() && IsSpace(html_[i]))
+        while (i < html_.size() && IsAsciiWhitespace(html_[i]))
           ++i;
         if (i < html_.size() && (html_[i] == '"' || html_[i] == '\'')) {
           const char quote = html_[i++];
@@ -253,7 +209,8 @@ class Scanner {
           value = std::string(html_.substr(i, stop - i));
           i = std::min(stop + 1, html_.size());
         } else {
-          while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != '>')
+          while (i < html_.size() && !IsAsciiWhitespace(html_[i]) &&
+                 html_[i] != '>')
             value += html_[i++];
         }
       }
@@ -264,16 +221,9 @@ class Scanner {
   }
 
   std::string_view html_;
+  size_t counted_to_ = 0;
+  int line_ = 1;
 };
-
-const std::string* Find(const Attributes& attributes, const char* name) {
-  auto it = attributes.find(name);
-  return it == attributes.end() ? nullptr : &it->second;
-}
-
-bool IsBlank(const std::string* value) {
-  return !value || Trim(*value).empty();
-}
 
 }  // namespace
 
@@ -284,7 +234,7 @@ HtmlDocument HtmlDocument::Scan(std::string_view utf8_html) {
   scanner.Run([&](const std::string& tag, const Attributes& attributes,
                   size_t start, size_t after) -> size_t {
     const int line = scanner.LineAt(start);
-    auto add = [&](HtmlItem::Kind kind, std::string url) {
+    auto add = [&](HtmlItem::Kind kind, const std::string& url) {
       HtmlItem item;
       item.kind = kind;
       item.line = line;
@@ -321,16 +271,18 @@ HtmlDocument HtmlDocument::Scan(std::string_view utf8_html) {
       }
     } else if (tag == "iframe") {
       const std::string* src = Find(attributes, "src");
-      add(HtmlItem::Kind::kIframe, IsBlank(src) ? "about:blank" : *src);
+      add(HtmlItem::Kind::kIframe,
+          IsMissingOrBlank(src) ? "about:blank" : *src);
       if (const std::string* name = Find(attributes, "name"))
         document.items_.back().name = UTF8ToUTF16(*name);
     } else if (tag == "img") {
-      if (const std::string* src = Find(attributes, "src"); !IsBlank(src))
+      if (const std::string* src = Find(attributes, "src");
+          !IsMissingOrBlank(src))
         add(HtmlItem::Kind::kImage, *src);
     } else if (tag == "link") {
       const std::string* href = Find(attributes, "href");
       if (HasRelToken(attributes, "stylesheet") &&
-          !HasRelToken(attributes, "alternate") && !IsBlank(href))
+          !HasRelToken(attributes, "alternate") && !IsMissingOrBlank(href))
         add(HtmlItem::Kind::kStylesheet, *href);
     }
     return after;
