@@ -3,12 +3,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "include/cef_app.h"
 #include "platform/common/command_line_impl.h"
+#include "platform/os/process.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
 
@@ -50,20 +52,20 @@ class BodyRunner : public CefApp, public CefRenderProcessHandler {
 
 // static
 int BenchRenderer::Run(const char* program, std::function<void()> body) {
-  int fds[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+  const std::optional<std::pair<int, int>> fds = os::CreateSocketPair();
+  if (!fds)
     return 1;
-  std::thread drain([fd = fds[1]] {
+  std::thread drain([fd = fds->second] {
     char buffer[256 * 1024];
     while (::recv(fd, buffer, sizeof(buffer), 0) > 0) {
     }
   });
   SetProcessArgv(
-      {program, "--type=renderer", "--ipc-fd=" + std::to_string(fds[0])});
-  CefRefPtr<BodyRunner> app(new BodyRunner(std::move(body), fds[1]));
+      {program, "--type=renderer", "--ipc-fd=" + std::to_string(fds->first)});
+  CefRefPtr<BodyRunner> app(new BodyRunner(std::move(body), fds->second));
   const int exit_code = renderer::RenderProcess::Run(app);
   drain.join();
-  ::close(fds[1]);
+  ::close(fds->second);
   return exit_code;
 }
 

@@ -5,15 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "platform/os/process.h"
+#include "tests/e2e/fake_renderer/bad_frames.h"
 
 namespace velto::e2e {
 
 FakeBrowser::FakeBrowser() {
-  int fds[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+  const std::optional<std::pair<int, int>> fds = os::CreateSocketPair();
+  if (!fds)
     return;
-  ours_ = fds[0];
-  theirs_ = fds[1];
+  ours_ = fds->first;
+  theirs_ = fds->second;
 }
 
 FakeBrowser::~FakeBrowser() {
@@ -35,15 +40,7 @@ void FakeBrowser::ReleaseTheirs() {
 }
 
 bool FakeBrowser::SendBytes(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(ours_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  return SendAll(ours_, bytes);
 }
 
 bool FakeBrowser::Send(const ipc::Message& message) {

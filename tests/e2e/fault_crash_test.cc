@@ -13,8 +13,6 @@
 namespace velto::e2e {
 namespace {
 
-// TS_PROCESS_CRASHED in cef_termination_status_t.
-constexpr int kStatusCrashed = 2;
 // The filter ends the process with the code the signal would have given.
 constexpr int kExitSegv = 128 + SIGSEGV;
 

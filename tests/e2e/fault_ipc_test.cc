@@ -19,8 +19,6 @@
 namespace velto::e2e {
 namespace {
 
-constexpr int kStatusKilled = 1;
-
 // Every fault the fake renderer knows, by its mode name.
 std::vector<std::string> FaultModes() {
   std::vector<std::string> modes;

@@ -13,23 +13,12 @@
 namespace velto::e2e {
 namespace {
 
-// TS_PROCESS_WAS_KILLED in cef_termination_status_t.
-constexpr int kStatusKilled = 1;
 constexpr int kExitKilled = 128 + SIGKILL;
 // How long a renderer may outlive its browser process.
 constexpr std::chrono::seconds kRendererGrace{1};
 
 std::string FileUrl(std::string_view page) {
   return "file://" + PagePath(page).string();
-}
-
-bool HasRendererMessage(const Events& events, int browser) {
-  for (const nlohmann::json& event : Filter(events, "process.message")) {
-    if (event.value("from", "") == "renderer" &&
-        event.value("browser", -1) == browser)
-      return true;
-  }
-  return false;
 }
 
 struct MidPage {
@@ -105,11 +94,6 @@ INSTANTIATE_TEST_SUITE_P(,
                          RendererKilledTest,
                          ::testing::ValuesIn(kMidPages),
                          [](const auto& info) { return info.param.name; });
-
-struct BrowserProgram {
-  const char* name;
-  bool is_host;
-};
 
 class BrowserKilledTest : public TypedHostTest,
                           public ::testing::WithParamInterface<BrowserProgram> {

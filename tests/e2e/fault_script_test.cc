@@ -11,9 +11,6 @@
 namespace velto::e2e {
 namespace {
 
-// TS_PROCESS_CRASHED in cef_termination_status_t.
-constexpr int kStatusCrashed = 2;
-
 struct FailingPage {
   const char* name;
   const char* page;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/host_test.h"
+#include "tests/e2e/test_env.h"
 #include "tests/support/http_test_server.h"
 
 namespace velto::e2e {
@@ -23,7 +24,6 @@ namespace {
 using nlohmann::json;
 using test::HttpTestServer;
 
-constexpr char kRunTimeout[] = "--timeout=20";
 constexpr int kBackForward = 2;
 constexpr int kAborted = -3;
 constexpr int kBack = 100;
@@ -83,7 +83,7 @@ class BrowserSideTest : public HostTest {
   HostRun RunHost(const std::string& url,
                   std::vector<std::string> switches,
                   const std::vector<json>& commands) {
-    switches.insert(switches.begin(), {"--url=" + url, kRunTimeout});
+    switches.insert(switches.begin(), {"--url=" + url, RunTimeoutSwitch()});
     std::vector<std::string> lines;
     for (const json& command : commands) {
       lines.push_back(command.dump());
@@ -548,7 +548,7 @@ TEST_F(HostRequestTest, EveryResourceReachesTheServerThroughTheBrowser) {
   };
 
   ChildProcess* process =
-      StartHost({"--url=" + server.Url("/page.html"), kRunTimeout},
+      StartHost({"--url=" + server.Url("/page.html"), RunTimeoutSwitch()},
                 {WaitFor("loaded:frame").dump()});
   ASSERT_NE(process, nullptr);
   const std::vector<HttpTestServer::Request> requests =

@@ -13,12 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-// Long enough that the harness gives up first, with its own message.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr char kRunTimeout[] = "--timeout=120";
-#else
-constexpr char kRunTimeout[] = "--timeout=20";
-#endif
 constexpr size_t kDescriptionLimit = 6000;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
@@ -30,8 +24,10 @@ std::string Shortened(const std::string& text) {
          text.substr(text.size() - kDescriptionLimit / 2);
 }
 
+}  // namespace
+
 // Polls rather than reaps: these are grandchildren, reaped by their parent.
-bool EndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
+bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (IsProcessAlive(pid)) {
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -41,8 +37,6 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   }
   return true;
 }
-
-}  // namespace
 
 std::filesystem::path HostPath() {
   return std::filesystem::weakly_canonical(VELTO_HOST_PATH);
@@ -94,8 +88,8 @@ HostRun HostTest::RunPage(std::string_view page,
   for (const json& command : commands) {
     lines.push_back(command.dump());
   }
-  ChildProcess* process =
-      StartHost({"--url=" + PagePath(page).string(), kRunTimeout}, lines);
+  ChildProcess* process = StartHost(
+      {"--url=" + PagePath(page).string(), RunTimeoutSwitch()}, lines);
   if (!process) {
     return {};
   }
@@ -120,7 +114,7 @@ HostRun HostTest::Finish(ChildProcess* process) {
     if (pid == ::getpid()) {
       continue;
     }
-    EXPECT_TRUE(EndsWithin(pid, kTimeout))
+    EXPECT_TRUE(ProcessEndsWithin(pid, kTimeout))
         << "pid " << pid << " outlived velto-host\n"
         << run.description;
   }

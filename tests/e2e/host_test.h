@@ -3,6 +3,9 @@
 #ifndef TESTS_E2E_HOST_TEST_H_
 #define TESTS_E2E_HOST_TEST_H_
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +23,9 @@ std::filesystem::path HostPath();
 
 // |name| in tests/pages.
 std::filesystem::path PagePath(std::string_view name);
+
+// True once |pid| has ended, polling up to |timeout|.
+bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout);
 
 // The argument list of one message the renderer sent: the function's name,
 // then one string per argument.

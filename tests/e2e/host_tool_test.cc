@@ -16,8 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kRunTimeout[] = "--timeout=20";
-
 std::string UrlOf(std::string_view page) {
   return "--url=" + PagePath(page).string();
 }
@@ -124,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--URL={pages}host_idle.html"},
                     {},
                     "--URL"},
-        RefusedCase{"NoUrl", {kRunTimeout}, {}, "--url"},
+        RefusedCase{"NoUrl", {RunTimeoutSwitch()}, {}, "--url"},
         RefusedCase{"EmptyUrl", {"--url="}, {}, "--url"},
         RefusedCase{"UrlGivenTwice", {kIdle, kIdle}, {}, "more than once"},
         RefusedCase{"ArgumentThatIsNoSwitch",
@@ -384,7 +382,7 @@ TEST_P(HostUrlTest, OpensThePageAtItsFileUrl) {
       arg = url;
       break;
   }
-  ChildProcess* process = StartHost({"--url=" + arg, kRunTimeout});
+  ChildProcess* process = StartHost({"--url=" + arg, RunTimeoutSwitch()});
   ASSERT_NE(process, nullptr);
   const HostRun run = Finish(process);
   ASSERT_EQ(run.exit_code, 0) << run.description;
@@ -406,8 +404,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostToolTest, TraceSwitchSendsTheEventLogOfEveryProcessToTheFile) {
   const std::filesystem::path own = temp_dir() / "own trace.jsonl";
-  ChildProcess* process = StartHost(
-      {UrlOf("host_close.html"), kRunTimeout, "--trace=" + own.string()});
+  ChildProcess* process =
+      StartHost({UrlOf("host_close.html"), RunTimeoutSwitch(),
+                 "--trace=" + own.string()});
   ASSERT_NE(process, nullptr);
   const HostRun run = Finish(process);
   ASSERT_EQ(run.exit_code, 0) << run.description;

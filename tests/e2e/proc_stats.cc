@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "tests/e2e/test_env.h"
+
 namespace velto::e2e {
 
 std::optional<long> StatusKb(pid_t pid, std::string_view field) {
@@ -32,17 +34,7 @@ std::vector<pid_t> ChildPids(pid_t pid) {
 }
 
 bool ResidentSizesAreMeaningful() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return false;
-#else
-  return true;
-#endif
-#else
-  return true;
-#endif
+  return !kUnderSanitizer;
 }
 
 }  // namespace velto::e2e

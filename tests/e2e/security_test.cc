@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/proc_stats.h"
 #include "tests/e2e/typed_host_test.h"
 
 namespace velto::e2e {
@@ -101,22 +100,8 @@ void ExpectNothingNamed(pid_t pid) {
   }
 }
 
-bool HasCall(const Events& events, int browser) {
-  for (const nlohmann::json& event : Filter(events, "process.message")) {
-    if (event.value("from", "") == "renderer" &&
-        event.value("browser", -1) == browser)
-      return true;
-  }
-  return false;
-}
-
-struct Program {
-  const char* name;
-  bool is_host;
-};
-
 class ChannelTest : public TypedHostTest,
-                    public ::testing::WithParamInterface<Program> {};
+                    public ::testing::WithParamInterface<BrowserProgram> {};
 
 // Each renderer holds one socket, its channel, as descriptor 3 and
 // close-on-exec; whatever else it has is close-on-exec too, so nothing
@@ -131,7 +116,7 @@ TEST_P(ChannelTest, IsAnUnnamedSocketThatOnlyItsRendererHolds) {
   // stack, which opens descriptors of its own.
   const Events events = WaitForEvents(
       [](const Events& events) {
-        return HasCall(events, 1) && HasCall(events, 2);
+        return HasRendererMessage(events, 1) && HasRendererMessage(events, 2);
       },
       browser, "calls from both browsers");
   const std::vector<pid_t> renderers = RendererPids(events);
@@ -159,8 +144,9 @@ TEST_P(ChannelTest, IsAnUnnamedSocketThatOnlyItsRendererHolds) {
 
 INSTANTIATE_TEST_SUITE_P(,
                          ChannelTest,
-                         ::testing::Values(Program{"VeltoHost", true},
-                                           Program{"BrowserRole", false}),
+                         ::testing::Values(BrowserProgram{"VeltoHost", true},
+                                           BrowserProgram{"BrowserRole",
+                                                          false}),
                          [](const auto& info) { return info.param.name; });
 
 // Paths a traced process wrote, created, renamed or bound, from strace's

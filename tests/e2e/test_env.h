@@ -6,16 +6,37 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace velto::e2e {
 
+// GCC tells by macros, older Clang only by __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kUnderSanitizer = true;
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+
 // Generous: a loaded CI machine must not turn waiting into failing, and a
 // sanitizer slows every process several times over.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr std::chrono::milliseconds kTimeout{60'000};
-#else
-inline constexpr std::chrono::milliseconds kTimeout{10'000};
-#endif
+inline constexpr std::chrono::milliseconds kTimeout{kUnderSanitizer ? 60'000
+                                                                    : 10'000};
+
+// velto-host's own limit on a run: long enough that the harness, waiting
+// kTimeout, gives up first, with its own message.
+inline constexpr std::chrono::seconds kRunTimeout =
+    std::chrono::duration_cast<std::chrono::seconds>(2 * kTimeout);
+
+// The velto-host switch that sets kRunTimeout.
+inline std::string RunTimeoutSwitch() {
+  return "--timeout=" + std::to_string(kRunTimeout.count());
+}
 
 // The built veltoRenderer, canonical.
 std::filesystem::path RendererPath();

@@ -33,14 +33,13 @@ Events Terminations(const Events& events, int browser) {
   return out;
 }
 
-bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (IsProcessAlive(pid)) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return false;
-    std::this_thread::sleep_for(kPollInterval);
+bool HasRendererMessage(const Events& events, int browser) {
+  for (const nlohmann::json& event : Filter(events, "process.message")) {
+    if (event.value("from", "") == "renderer" &&
+        event.value("browser", -1) == browser)
+      return true;
   }
-  return true;
+  return false;
 }
 
 ChildProcess* TypedHostTest::StartTypedHost(

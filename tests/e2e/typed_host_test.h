@@ -31,8 +31,19 @@ std::vector<pid_t> RendererPids(const Events& events);
 // The renderer.terminated events of |browser|.
 Events Terminations(const Events& events, int browser);
 
-// True once |pid| has ended, polling up to |timeout|.
-bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout);
+// The "status" of a renderer.terminated event, numbered as in
+// cef_termination_status_t.
+inline constexpr int kStatusKilled = 1;   // TS_PROCESS_WAS_KILLED
+inline constexpr int kStatusCrashed = 2;  // TS_PROCESS_CRASHED
+
+// True once a renderer of |browser| has sent a message.
+bool HasRendererMessage(const Events& events, int browser);
+
+// A program that plays the browser process, for tests run on each.
+struct BrowserProgram {
+  const char* name;
+  bool is_host;  // velto-host, not the executable's own browser role
+};
 
 class TypedHostTest : public HostTest {
  protected:

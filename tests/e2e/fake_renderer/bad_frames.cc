@@ -1,5 +1,8 @@
 #include "tests/e2e/fake_renderer/bad_frames.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <climits>
 #include <utility>
 
@@ -56,6 +59,19 @@ std::u16string U16(const std::string& ascii) {
 }
 
 }  // namespace
+
+bool SendAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    // MSG_NOSIGNAL: a peer that is gone is a result, not a SIGPIPE.
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 std::vector<BadFrame> MalformedFrames() {
   std::vector<BadFrame> frames;

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto::e2e {
+
+// Writes all of |data| to the socket |fd|; false once the peer is gone.
+bool SendAll(int fd, std::string_view data);
 
 struct BadFrame {
   const char* name;

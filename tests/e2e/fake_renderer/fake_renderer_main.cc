@@ -25,18 +25,6 @@ namespace {
 
 constexpr int kExitUsage = 64;
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 void DrainUntilClosed(int fd) {
   char buffer[4096];
   while (true) {
@@ -81,18 +69,18 @@ bool SendMode(int fd, const std::string& mode) {
   const std::string fault = mode == "stall" ? "unknown_kind" : mode;
   for (const BadFrame& frame : velto::e2e::MalformedFrames()) {
     if (frame.name == fault) {
-      WriteAll(fd, frame.bytes);
+      velto::e2e::SendAll(fd, frame.bytes);
       return true;
     }
   }
   if (mode == "truncated") {
-    WriteAll(fd, velto::e2e::TruncatedFrame());
+    velto::e2e::SendAll(fd, velto::e2e::TruncatedFrame());
     ::shutdown(fd, SHUT_WR);
     return true;
   }
   if (mode == "nonsense") {
     for (const std::string& frame : velto::e2e::NonsenseForBrowser())
-      WriteAll(fd, frame);
+      velto::e2e::SendAll(fd, frame);
     return true;
   }
   return false;
@@ -116,10 +104,10 @@ int main(int argc, char** argv) {
   const std::string mode = Env("VELTO_FAKE_RENDERER_MODE");
   if (fd < 0)
     return kExitUsage;
-  WriteAll(fd, velto::e2e::PageCallFrame("getToken", "fake:before"));
+  velto::e2e::SendAll(fd, velto::e2e::PageCallFrame("getToken", "fake:before"));
   if (!SendMode(fd, mode))
     return kExitUsage;
-  WriteAll(fd, velto::e2e::PageCallFrame("getToken", "fake:after"));
+  velto::e2e::SendAll(fd, velto::e2e::PageCallFrame("getToken", "fake:after"));
   if (mode == "stall") {
     while (true)
       ::pause();
