@@ -11,6 +11,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
+#include "platform/os/threads.h"
 #include "platform/win32/window_table.h"
 
 namespace velto::browser {
@@ -54,7 +55,10 @@ void BrowserContext::Start() {
   ui_loop_->BindToCurrentThread();
   RegisterNamedThread(TID_UI, ui_loop_);
   RegisterNamedThread(TID_IO, io_loop_);
-  io_thread_ = std::thread([loop = io_loop_] { loop->Run(); });
+  io_thread_ = std::thread([loop = io_loop_] {
+    os::SetCurrentThreadName("io");
+    loop->Run();
+  });
   io_loop_->PostTask([] { PrepareNetwork(); });
 
   // A user closing the windows: the browsers close by their own rules.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/common/ascii.h"
+#include "platform/os/threads.h"
 
 namespace velto::browser {
 namespace {
@@ -221,7 +222,10 @@ struct NetworkService::Transfer {
 
 NetworkService::NetworkService()
     : curl_(GetLibcurl()), multi_(curl_ ? curl_->multi_init() : nullptr) {
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    os::SetCurrentThreadName("network");
+    Run();
+  });
 }
 
 NetworkService::~NetworkService() {

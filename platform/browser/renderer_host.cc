@@ -143,12 +143,16 @@ void RendererHost::OnChannelClosed(bool broken) {
   if (!running())
     return;
   inbox_->Close();
-  channel_->Close();
-  // Nothing a renderer that broke the protocol does can be trusted, its
-  // exit included: as Chromium does after a bad message, end it now rather
-  // than hold up the UI thread for it.
-  RecordExit(os::WaitForExit(
-      pid_, broken ? std::chrono::milliseconds(0) : kExitTimeout));
+  if (broken) {
+    // Nothing a renderer that broke the protocol does can be trusted, its
+    // exit included: as Chromium does after a bad message, it is killed,
+    // before its channel closes so that it cannot end by itself first.
+    RecordExit(os::WaitForExit(pid_, std::chrono::milliseconds(0)));
+    channel_->Close();
+  } else {
+    channel_->Close();
+    RecordExit(os::WaitForExit(pid_, kExitTimeout));
+  }
   GoneHandler handler = on_gone_;
   if (handler)
     handler(*exit_code_);

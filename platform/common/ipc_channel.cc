@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/common/trace_log.h"
+#include "platform/os/threads.h"
 
 namespace velto::ipc {
 namespace {
@@ -231,6 +232,7 @@ void Channel::Close() {
 // The thread holds the state through its own copy of the pointer.
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void Channel::WriteLoop(std::shared_ptr<State> state) {
+  os::SetCurrentThreadName("ipc-writer");
   State& s = *state;
   std::string batch;
   Clock::time_point last_traffic = Clock::now();
@@ -282,6 +284,7 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
 }
 
 void Channel::ReadLoop(std::shared_ptr<State> state) {
+  os::SetCurrentThreadName("ipc-reader");
   State& s = *state;
   FrameDecoder decoder;
   Message message;
@@ -332,7 +335,11 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
     std::lock_guard<std::mutex> lock(s.send_mutex);
     s.EndSending();
   }
-  s.Shutdown();
+  // A peer that broke the protocol learns nothing until the owner has dealt
+  // with it: it must not see the stream end and exit by itself meanwhile,
+  // racing the owner's kill.
+  if (!failed)
+    s.Shutdown();
   if (!s.closing && s.on_closed)
     s.on_closed(failed ? error : std::string());
   // Drop the callbacks (and whatever they hold) on this thread.

@@ -24,6 +24,11 @@ void DocumentScript::StopEngine() {
 }
 
 // static
+void DocumentScript::ShutdownEngine() {
+  V8Engine::ShutdownProcess();
+}
+
+// static
 size_t DocumentScript::HeldHandlerCount() {
   return V8FunctionBinding::HeldHandlerCount();
 }

@@ -18,6 +18,8 @@ class DocumentScript {
   // The render thread's engine, started once for each run of the thread.
   static void StartEngine();
   static void StopEngine();
+  // For a process about to exit: the engine and every thread it runs end.
+  static void ShutdownEngine();
   // Script handlers the engine still holds, across every context.
   static size_t HeldHandlerCount();
 

@@ -22,6 +22,9 @@ void DocumentScript::StartEngine() {}
 void DocumentScript::StopEngine() {}
 
 // static
+void DocumentScript::ShutdownEngine() {}
+
+// static
 size_t DocumentScript::HeldHandlerCount() {
   return ScriptlessValue::LiveFunctionCount();
 }

@@ -51,8 +51,13 @@ int RenderProcess::Run(CefRefPtr<CefApp> app) {
            {"error", "no IPC channel: --ipc-fd is missing or not open"}});
     return kExitNoChannel;
   }
-  RenderProcess process(std::move(app), fd);
-  return process.RunLoop();
+  int exit_code;
+  {
+    RenderProcess process(std::move(app), fd);
+    exit_code = process.RunLoop();
+  }
+  DocumentScript::ShutdownEngine();
+  return exit_code;
 }
 
 // static

@@ -21,13 +21,14 @@ constexpr int kUncaughtStackFrames = 10;
 constexpr std::chrono::milliseconds kCollectionDelay(100);
 
 V8Engine* g_engine = nullptr;
+// V8 can be initialized once per process and the platform must outlive
+// every isolate, so it lives until the process ends.
 v8::Platform* g_platform = nullptr;
+bool g_shut_down = false;
 
 void InitializeV8Once() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // V8 can be initialized once per process and the platform must outlive
-    // every isolate, so it is never freed.
     g_platform = v8::platform::NewDefaultPlatform().release();
     v8::V8::InitializePlatform(g_platform);
     v8::V8::Initialize();
@@ -59,7 +60,7 @@ V8Engine::~V8Engine() {
 
 // static
 void V8Engine::Start() {
-  if (g_engine) {
+  if (g_engine || g_shut_down) {
     return;
   }
   InitializeV8Once();
@@ -78,6 +79,20 @@ void V8Engine::Stop() {
   V8Engine* engine = g_engine;
   g_engine = nullptr;
   delete engine;
+}
+
+// static
+void V8Engine::ShutdownProcess() {
+  Stop();
+  g_shut_down = true;
+  if (!g_platform) {
+    return;
+  }
+  v8::V8::Dispose();
+  v8::V8::DisposePlatform();
+  // Joins the platform's worker threads.
+  delete g_platform;
+  g_platform = nullptr;
 }
 
 // static

@@ -14,6 +14,9 @@ class V8Engine {
   // Releases every context and every function handler, then disposes the
   // isolate. Start() may be called again afterwards.
   static void Stop();
+  // Stop(), then V8 itself and its platform, whose worker threads end with
+  // it: for a process about to exit. Start() does nothing afterwards.
+  static void ShutdownProcess();
   // Null outside Start..Stop.
   static V8Engine* Get();
   // A document's context has gone: shortly after, on the render thread,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/common/command_line_impl.h"
+#include "platform/common/exit_threads.h"
 #include "platform/win32/startup_command_line.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr int kShowNormal = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+  velto::NoteThreadsAtStart();
   std::vector<std::string> args(argv, argv + argc);
   velto::SetProcessArgv(args);
   std::vector<std::string> after_program;
@@ -28,5 +30,8 @@ int main(int argc, char** argv) {
   // wWinMain may write into its command line, so it gets its own buffer.
   std::vector<wchar_t> buffer(command_line.begin(), command_line.end());
   buffer.push_back(L'\0');
-  return wWinMain(kImageBase, nullptr, buffer.data(), kShowNormal);
+  const int exit_code =
+      wWinMain(kImageBase, nullptr, buffer.data(), kShowNormal);
+  velto::TraceThreadsLeftAtExit();
+  return exit_code;
 }

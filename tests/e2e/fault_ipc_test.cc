@@ -52,7 +52,10 @@ TEST_P(BrokenRendererTest, IsCutOffAndTheBrowserStaysClosable) {
   const Events errors = IpcErrors(events, host->pid(), "renderer");
   ASSERT_EQ(errors.size(), 1u) << Dump(events);
   EXPECT_NE(errors[0].value("error", ""), "");
-  ASSERT_EQ(Terminations(events, 1).size(), 1u);
+  const Events terminations = Terminations(events, 1);
+  ASSERT_EQ(terminations.size(), 1u);
+  // Killed before its channel closed, so never by its own exit.
+  EXPECT_EQ(terminations[0].value("status", -1), kStatusKilled) << Dump(events);
 
   Type(Command("close"));
   const HostRun run = Finish(host);

@@ -15,6 +15,8 @@ RendererTest::~RendererTest() = default;
 void RendererTest::TearDown() {
   processes_.clear();
   KillStrays();
+  // Every process that ended by itself stopped its threads first.
+  EXPECT_EQ(Dump(Filter(trace_.Read(), "process.threads")), "");
 }
 
 ChildProcess* RendererTest::Start(const std::vector<std::string>& args,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -148,8 +149,14 @@ TEST(IpcChannelTest, MalformedFrameClosesWithError) {
     EXPECT_EQ(sink.closed[0], "unknown value tag 9 at argument 0");
   }
   EXPECT_FALSE(receiver.Send(Numbered(1, 1)));
-  // The socket was shut down: the other end sees EOF.
+  // The peer that broke the protocol sees its stream end only when the
+  // owner closes the channel: until then it cannot end by itself and race
+  // whatever the owner does with it (a browser kills such a renderer).
   char c;
+  errno = 0;
+  EXPECT_EQ(::recv(p.a, &c, 1, MSG_DONTWAIT), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  receiver.Close();
   EXPECT_EQ(::read(p.a, &c, 1), 0);
   ::close(p.a);
 }

@@ -18,6 +18,7 @@
 #include "include/wrapper/cef_closure_task.h"
 #include "platform/browser/platform_dialogs.h"
 #include "platform/common/command_line_impl.h"
+#include "platform/common/exit_threads.h"
 #include "platform/common/string_util.h"
 #include "tools/velto-host/command_runner.h"
 #include "tools/velto-host/host_app.h"
@@ -119,6 +120,7 @@ std::unique_ptr<TerminalReader> StartTerminalReader(
 }  // namespace
 
 int main(int argc, char** argv) {
+  velto::NoteThreadsAtStart();
   velto::SetProcessArgv(std::vector<std::string>(argv, argv + argc));
   const std::vector<std::string> args(argc > 0 ? argv + 1 : argv, argv + argc);
 
@@ -210,5 +212,6 @@ int main(int argc, char** argv) {
     const std::string line = client->CountLine();
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
+  velto::TraceThreadsLeftAtExit();
   return client->exit_code();
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/os/threads.h"
+
 namespace velto::host {
 
 TerminalReader::TerminalReader(int fd, LineHandler on_line, EndHandler on_end)
@@ -36,7 +38,10 @@ bool TerminalReader::Start() {
   }
   stop_read_ = fds[0];
   stop_write_ = fds[1];
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    os::SetCurrentThreadName("stdin-reader");
+    Run();
+  });
   return true;
 }
 
