@@ -3,7 +3,7 @@
 # built; the *_win.cc files replace what needs libcurl, gumbo or V8, which
 # Debian does not build for mingw.
 file(GLOB platform_sources CONFIGURE_DEPENDS
-  common/*.cc browser/*.cc renderer/*.cc os/*_win.cc win32/*_win.cc)
+  common/*.cc browser/*.cc renderer/*.cc app/*.cc os/*_win.cc win32/*_win.cc)
 list(FILTER platform_sources EXCLUDE REGEX
   "common/ipc_channel\\.cc$|browser/(libcurl|net_error|network_service|resource_load|resource_loader)\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 
