@@ -3,10 +3,12 @@
 #include <libplatform/libplatform.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
 #include "platform/common/named_threads.h"
+#include "platform/common/trace_log.h"
 #include "platform/renderer/v8_context_impl.h"
 #include "platform/renderer/v8_function_binding.h"
 #include "platform/renderer/v8_value_impl.h"
@@ -25,6 +27,26 @@ V8Engine* g_engine = nullptr;
 // every isolate, so it lives until the process ends.
 v8::Platform* g_platform = nullptr;
 bool g_shut_down = false;
+
+// A renderer out of memory crashes like any other: through the crash filter,
+// which ends it silently. Left to V8, the heap limit prints a report on
+// stderr and traps outside the filter.
+[[noreturn]] void CrashOutOfMemory(const char* where) {
+  Trace({{"event", "renderer.out_of_memory"}, {"where", where}});
+  std::abort();
+}
+
+// At the heap limit after a full collection, before V8 gives up.
+size_t OnNearHeapLimit(void* /*data*/,
+                       size_t /*current_heap_limit*/,
+                       size_t /*initial_heap_limit*/) {
+  CrashOutOfMemory("heap limit");
+}
+
+// Every other way V8 runs out of memory (it has printed its report by then).
+void OnOutOfMemory(const char* location, bool is_heap_oom) {
+  CrashOutOfMemory(is_heap_oom ? "heap" : (location ? location : "process"));
+}
 
 void InitializeV8Once() {
   static std::once_flag once;
@@ -45,6 +67,8 @@ V8Engine::V8Engine()
   isolate_->Enter();
   isolate_->SetCaptureStackTraceForUncaughtExceptions(true,
                                                       kUncaughtStackFrames);
+  isolate_->AddNearHeapLimitCallback(&OnNearHeapLimit, nullptr);
+  isolate_->SetOOMErrorHandler(&OnOutOfMemory);
 }
 
 // libnode is built without RTTI, so the sanitizer's dynamic type check of the

@@ -1,6 +1,8 @@
 // Pages whose script fails: errors a renderer lives through become console
 // errors, and running out of heap ends the renderer, never the host.
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -54,8 +56,9 @@ INSTANTIATE_TEST_SUITE_P(,
 
 class FaultScriptTest : public TypedHostTest {};
 
-// V8 ends the process at its heap limit; the browser reports a crash and
-// stays, and velto-host ends when told to, as always.
+// At V8's heap limit the renderer crashes through the crash filter, as any
+// renderer crash does: silently, with the abort's exit code; the browser
+// reports a crash and stays, and velto-host ends when told to, as always.
 TEST_F(FaultScriptTest, HeapLimitEndsTheRendererNotTheHost) {
   ChildProcess* host =
       StartTypedHost({"--url=" + PagePath("fault_heap.html").string()});
@@ -69,10 +72,14 @@ TEST_F(FaultScriptTest, HeapLimitEndsTheRendererNotTheHost) {
   const Events terminated = Terminations(*events, 1);
   ASSERT_EQ(terminated.size(), 1u);
   EXPECT_EQ(terminated[0].value("status", -1), kStatusCrashed);
+  EXPECT_EQ(terminated[0].value("code", -1), 128 + SIGABRT);
+  EXPECT_EQ(Filter(*events, "renderer.out_of_memory").size(), 1u);
 
   Type(Command("close"));
   const HostRun run = Finish(host);
   EXPECT_EQ(run.exit_code, 0) << run.description;
+  // Nothing of V8's heap report.
+  EXPECT_EQ(run.stderr_text, "");
 }
 
 }  // namespace
