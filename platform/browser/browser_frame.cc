@@ -5,7 +5,6 @@
 #include "include/cef_browser.h"
 #include "include/cef_v8.h"
 #include "platform/browser/browser_host_impl.h"
-#include "platform/common/control_messages.h"
 
 namespace velto::browser {
 
@@ -29,26 +28,27 @@ void BrowserFrame::LoadRequest(CefRefPtr<CefRequest> request) {
 // Documents live in the renderer; the browser process only asks for them.
 void BrowserFrame::LoadURL(const CefString& url) {
   if (browser_ && !url.empty())
-    browser_->SendFrameControl(
-        control::kFrameNavigate, id_,
-        {url.ToString16(), static_cast<int32_t>(NAVIGATION_OTHER),
-         static_cast<int32_t>(-1)});
+    browser_->NavigateFrame(id_, url.ToString16(), NAVIGATION_OTHER, -1);
 }
 
 void BrowserFrame::LoadString(const CefString& string_val,
                               const CefString& url) {
   if (browser_ && !string_val.empty() && !url.empty())
-    browser_->SendFrameControl(control::kFrameLoadString, id_,
-                               {string_val.ToString16(), url.ToString16()});
+    browser_->SendToRenderer(
+        control::FrameLoadString{.frame_id = static_cast<int32_t>(id_),
+                                 .html = string_val.ToString16(),
+                                 .url = url.ToString16()});
 }
 
 void BrowserFrame::ExecuteJavaScript(const CefString& code,
                                      const CefString& script_url,
                                      int start_line) {
   if (browser_)
-    browser_->SendFrameControl(control::kFrameExecute, id_,
-                               {code.ToString16(), script_url.ToString16(),
-                                static_cast<int32_t>(start_line)});
+    browser_->SendToRenderer(
+        control::FrameExecute{.frame_id = static_cast<int32_t>(id_),
+                              .code = code.ToString16(),
+                              .script_url = script_url.ToString16(),
+                              .start_line = start_line});
 }
 
 bool BrowserFrame::IsMain() {

@@ -7,7 +7,7 @@
 #include "platform/browser/context_menu_runner.h"
 #include "platform/browser/dialog_runner.h"
 #include "platform/browser/resource_loader.h"
-#include "platform/common/control_messages.h"
+#include "platform/common/control_codec.h"
 #include "platform/common/fetch.h"
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
@@ -67,12 +67,8 @@ void BrowserHostImpl::StartRenderer() {
       CefString(&context->settings().browser_subprocess_path).ToString();
   if (!renderer_->Launch(path, context->app()))
     return;
-  ipc::Message create;
-  create.kind = ipc::Kind::kControl;
-  create.browser_id = id_;
-  create.name = control::kBrowserCreate;
-  create.args = {url_, is_popup_};
-  renderer_->Send(create);
+  renderer_->Send(control::ToControl(
+      id_, control::BrowserCreate{.url = url_, .popup = is_popup_}));
 }
 
 void BrowserHostImpl::NotifyCreated() {
@@ -132,56 +128,46 @@ void BrowserHostImpl::OnRendererMessage(const ipc::Message& message) {
 }
 
 void BrowserHostImpl::OnControlMessage(const ipc::Message& message) {
+  // A message that does not decode is dropped like one of an unknown name.
   const std::vector<ipc::Value>& args = message.args;
-  auto number = [&args](size_t i) -> int32_t {
-    const auto* value =
-        i < args.size() ? std::get_if<int32_t>(&args[i]) : nullptr;
-    return value ? *value : 0;
-  };
-  auto text = [&args](size_t i) -> std::u16string {
-    const auto* value =
-        i < args.size() ? std::get_if<std::u16string>(&args[i]) : nullptr;
-    return value ? *value : std::u16string();
-  };
-  if (message.name == control::kFrameCommit) {
-    OnFrameCommitted(message);
-  } else if (message.name == control::kLoadStart ||
-             message.name == control::kLoadEnd ||
-             message.name == control::kLoadError) {
-    OnLoadNotice(message);
-  } else if (message.name == control::kConsole) {
-    OnConsoleMessage(message);
-  } else if (message.name == control::kPopupOpen) {
-    OpenPopup(number(0), text(1));
-  } else if (message.name == control::kBeforeUnloadResult) {
-    const auto* proceed = args.empty() ? nullptr : std::get_if<bool>(&args[0]);
-    OnBeforeUnloadAnswered(!proceed || *proceed);
-  } else if (message.name == control::kTitleChange) {
-    ShowTitle(text(0));
-  } else if (message.name == control::kHistoryGo) {
-    GoHistory(number(0));
-  } else if (message.name == control::kCloseRequest) {
-    CloseBrowser(false);
+  const std::u16string& name = message.name;
+  if (name == control::FrameCommit::kName) {
+    if (auto commit = control::DecodeArgs<control::FrameCommit>(args))
+      OnFrameCommitted(*commit);
+  } else if (name == control::LoadStart::kName) {
+    if (auto start = control::DecodeArgs<control::LoadStart>(args))
+      OnLoadStart(*start);
+  } else if (name == control::LoadEnd::kName) {
+    if (auto end = control::DecodeArgs<control::LoadEnd>(args))
+      OnLoadEnd(*end);
+  } else if (name == control::LoadError::kName) {
+    if (auto error = control::DecodeArgs<control::LoadError>(args))
+      OnLoadError(*error);
+  } else if (name == control::Console::kName) {
+    if (auto console = control::DecodeArgs<control::Console>(args))
+      OnConsoleMessage(*console);
+  } else if (name == control::PopupOpen::kName) {
+    if (auto popup = control::DecodeArgs<control::PopupOpen>(args))
+      OpenPopup(popup->frame_id, popup->url);
+  } else if (name == control::BeforeUnloadResult::kName) {
+    if (auto result = control::DecodeArgs<control::BeforeUnloadResult>(args))
+      OnBeforeUnloadAnswered(result->proceed);
+  } else if (name == control::TitleChange::kName) {
+    if (auto title = control::DecodeArgs<control::TitleChange>(args))
+      ShowTitle(title->title);
+  } else if (name == control::HistoryGo::kName) {
+    if (auto go = control::DecodeArgs<control::HistoryGo>(args))
+      GoHistory(go->offset);
+  } else if (name == control::CloseRequest::kName) {
+    if (control::DecodeArgs<control::CloseRequest>(args))
+      CloseBrowser(false);
   }
 }
 
-void BrowserHostImpl::OnFrameCommitted(const ipc::Message& message) {
-  const std::vector<ipc::Value>& args = message.args;
-  if (args.size() < 7)
-    return;
-  const auto* frame_id = std::get_if<int32_t>(&args[0]);
-  const auto* main = std::get_if<bool>(&args[1]);
-  const auto* url = std::get_if<std::u16string>(&args[2]);
-  const auto* type = std::get_if<int32_t>(&args[3]);
-  const auto* history_index = std::get_if<int32_t>(&args[4]);
-  const auto* title = std::get_if<std::u16string>(&args[5]);
-  const auto* has_title = std::get_if<bool>(&args[6]);
-  if (!frame_id || !main || !url || !type || !history_index || !title ||
-      !has_title)
-    return;
-  CefRefPtr<BrowserFrame> frame = FrameFor(*frame_id);
-  frame->set_url(*url);
-  if (!*main)
+void BrowserHostImpl::OnFrameCommitted(const control::FrameCommit& commit) {
+  CefRefPtr<BrowserFrame> frame = FrameFor(commit.frame_id);
+  frame->set_url(commit.url);
+  if (!commit.main)
     return;
   // The sub-frames went with the document they were in; kept, they would
   // pile up with every reload.
@@ -196,62 +182,54 @@ void BrowserHostImpl::OnFrameCommitted(const ipc::Message& message) {
 
   // A number the enum cannot hold would be undefined; a renderer may send
   // anything.
+  const int32_t type = commit.navigation_type;
   const cef_navigation_type_t navigation_type =
-      *type >= NAVIGATION_LINK_CLICKED && *type <= NAVIGATION_OTHER
-          ? static_cast<cef_navigation_type_t>(*type)
+      type >= NAVIGATION_LINK_CLICKED && type <= NAVIGATION_OTHER
+          ? static_cast<cef_navigation_type_t>(type)
           : NAVIGATION_OTHER;
-  history_.Commit(*url, navigation_type, *history_index);
-  url_ = *url;
+  history_.Commit(commit.url, navigation_type, commit.history_index);
+  url_ = commit.url;
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
   if (display)
-    display->OnAddressChange(this, frame, *url);
+    display->OnAddressChange(this, frame, commit.url);
   // A document without a title goes by its URL.
-  ShowTitle(*has_title ? *title : *url);
+  ShowTitle(commit.has_title ? commit.title : commit.url);
 }
 
-void BrowserHostImpl::OnLoadNotice(const ipc::Message& message) {
-  const std::vector<ipc::Value>& args = message.args;
-  const auto* frame_id =
-      args.empty() ? nullptr : std::get_if<int32_t>(&args[0]);
-  if (!frame_id)
-    return;
-  CefRefPtr<BrowserFrame> frame = FrameFor(*frame_id);
-  CefRefPtr<CefLoadHandler> handler =
-      client_ ? client_->GetLoadHandler() : nullptr;
-  if (message.name == control::kLoadStart) {
-    if (frame->IsMain())
-      NotifyLoadingState(true);
-    if (handler)
-      handler->OnLoadStart(this, frame);
-  } else if (message.name == control::kLoadEnd) {
-    const auto* status =
-        args.size() > 2 ? std::get_if<int32_t>(&args[2]) : nullptr;
-    if (handler)
-      handler->OnLoadEnd(this, frame, status ? *status : 0);
-    if (frame->IsMain())
-      NotifyLoadingState(false);
-  } else {
-    const auto* code =
-        args.size() > 1 ? std::get_if<int32_t>(&args[1]) : nullptr;
-    const auto* text =
-        args.size() > 2 ? std::get_if<std::u16string>(&args[2]) : nullptr;
-    const auto* url =
-        args.size() > 3 ? std::get_if<std::u16string>(&args[3]) : nullptr;
-    if (!code || !text || !url)
-      return;
-    Trace({{"event", "load.error"},
-           {"process", "browser"},
-           {"browser", id_},
-           {"frame", *frame_id},
-           {"code", *code},
-           {"text", UTF16ToUTF8(*text)},
-           {"url", UTF16ToUTF8(*url)}});
-    if (handler)
-      handler->OnLoadError(this, frame, ErrorCodeFromWire(*code), *text, *url);
-    if (frame->IsMain())
-      NotifyLoadingState(false);
-  }
+void BrowserHostImpl::OnLoadStart(const control::LoadStart& start) {
+  CefRefPtr<BrowserFrame> frame = FrameFor(start.frame_id);
+  if (frame->IsMain())
+    NotifyLoadingState(true);
+  if (CefRefPtr<CefLoadHandler> handler =
+          client_ ? client_->GetLoadHandler() : nullptr)
+    handler->OnLoadStart(this, frame);
+}
+
+void BrowserHostImpl::OnLoadEnd(const control::LoadEnd& end) {
+  CefRefPtr<BrowserFrame> frame = FrameFor(end.frame_id);
+  if (CefRefPtr<CefLoadHandler> handler =
+          client_ ? client_->GetLoadHandler() : nullptr)
+    handler->OnLoadEnd(this, frame, end.http_status);
+  if (frame->IsMain())
+    NotifyLoadingState(false);
+}
+
+void BrowserHostImpl::OnLoadError(const control::LoadError& error) {
+  CefRefPtr<BrowserFrame> frame = FrameFor(error.frame_id);
+  Trace({{"event", "load.error"},
+         {"process", "browser"},
+         {"browser", id_},
+         {"frame", error.frame_id},
+         {"code", error.code},
+         {"text", UTF16ToUTF8(error.text)},
+         {"url", UTF16ToUTF8(error.url)}});
+  if (CefRefPtr<CefLoadHandler> handler =
+          client_ ? client_->GetLoadHandler() : nullptr)
+    handler->OnLoadError(this, frame, ErrorCodeFromWire(error.code), error.text,
+                         error.url);
+  if (frame->IsMain())
+    NotifyLoadingState(false);
 }
 
 void BrowserHostImpl::NotifyLoadingState(bool loading) {
@@ -261,27 +239,19 @@ void BrowserHostImpl::NotifyLoadingState(bool loading) {
     handler->OnLoadingStateChange(this, loading, CanGoBack(), CanGoForward());
 }
 
-void BrowserHostImpl::OnConsoleMessage(const ipc::Message& message) {
-  const std::vector<ipc::Value>& args = message.args;
-  if (args.size() < 4)
-    return;
-  const auto* level = std::get_if<std::u16string>(&args[0]);
-  const auto* text = std::get_if<std::u16string>(&args[1]);
-  const auto* source = std::get_if<std::u16string>(&args[2]);
-  const auto* line = std::get_if<int32_t>(&args[3]);
-  if (!level || !text || !source || !line)
-    return;
+void BrowserHostImpl::OnConsoleMessage(const control::Console& console) {
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
   const bool handled =
-      display && display->OnConsoleMessage(this, *text, *source, *line);
+      display && display->OnConsoleMessage(this, console.message,
+                                           console.source, console.line);
   if (!handled)
     Trace({{"event", "display.console"},
            {"browser", id_},
-           {"level", UTF16ToUTF8(*level)},
-           {"message", UTF16ToUTF8(*text)},
-           {"source", UTF16ToUTF8(*source)},
-           {"line", *line}});
+           {"level", UTF16ToUTF8(console.level)},
+           {"message", UTF16ToUTF8(console.message)},
+           {"source", UTF16ToUTF8(console.source)},
+           {"line", console.line}});
 }
 
 void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
@@ -368,36 +338,34 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
         [reply](FetchResult result) { reply(EncodeFetchResult(result)); });
     return;
   }
-  if (message.name == control::kDialog) {
-    const std::vector<ipc::Value>& args = message.args;
-    const auto* type =
-        args.size() > 1 ? std::get_if<int32_t>(&args[1]) : nullptr;
-    const auto* text =
-        args.size() > 2 ? std::get_if<std::u16string>(&args[2]) : nullptr;
-    const auto* extra =
-        args.size() > 3 ? std::get_if<std::u16string>(&args[3]) : nullptr;
-    const auto* origin =
-        args.size() > 4 ? std::get_if<std::u16string>(&args[4]) : nullptr;
-    if (!type || !text || !extra || !origin) {
-      reply({false, std::u16string()});
+  if (message.name == control::DialogRun::kName) {
+    const auto refuse = [reply] {
+      reply(control::EncodeArgs(control::DialogReply{}));
+    };
+    const std::optional<control::DialogRun> run =
+        control::DecodeArgs<control::DialogRun>(message.args, 1);
+    if (!run) {
+      refuse();
       return;
     }
     DialogRequest request;
-    request.before_unload = *type == control::kBeforeUnloadDialogType;
+    request.before_unload = run->type == control::kBeforeUnloadDialogType;
     if (request.before_unload) {
-      request.is_reload = *extra == u"reload";
-    } else if (*type >= JSDIALOGTYPE_ALERT && *type <= JSDIALOGTYPE_PROMPT) {
-      request.type = static_cast<cef_jsdialog_type_t>(*type);
-      request.default_prompt = *extra;
+      request.is_reload = run->default_prompt == u"reload";
+    } else if (run->type >= JSDIALOGTYPE_ALERT &&
+               run->type <= JSDIALOGTYPE_PROMPT) {
+      request.type = static_cast<cef_jsdialog_type_t>(run->type);
+      request.default_prompt = run->default_prompt;
     } else {
-      reply({false, std::u16string()});
+      refuse();
       return;
     }
-    request.message = *text;
-    request.origin_url = *origin;
+    request.message = run->message;
+    request.origin_url = run->origin_url;
     RunDialog(this, client_, request,
               [reply](bool success, std::u16string input) {
-                reply({success, std::move(input)});
+                reply(control::EncodeArgs(control::DialogReply{
+                    .success = success, .user_input = std::move(input)}));
               });
     return;
   }
@@ -413,20 +381,20 @@ CefRefPtr<BrowserFrame> BrowserHostImpl::FrameFor(int64 id) {
   return frame;
 }
 
-void BrowserHostImpl::SendFrameControl(const std::u16string& name,
-                                       int64 frame_id,
-                                       std::vector<ipc::Value> args) {
-  if (closed_)
-    return;
-  args.insert(args.begin(), static_cast<int32_t>(frame_id));
-  SendToRenderer({ipc::Kind::kControl, id_, name, std::move(args)});
+void BrowserHostImpl::NavigateFrame(int64 frame_id,
+                                    const std::u16string& url,
+                                    cef_navigation_type_t type,
+                                    int history_index) {
+  SendToRenderer(
+      control::FrameNavigate{.frame_id = static_cast<int32_t>(frame_id),
+                             .url = url,
+                             .navigation_type = static_cast<int32_t>(type),
+                             .history_index = history_index});
 }
 
 void BrowserHostImpl::Navigate(const CefString& url,
                                cef_navigation_type_t type) {
-  SendFrameControl(
-      control::kFrameNavigate, main_frame_->GetIdentifier(),
-      {url.ToString16(), static_cast<int32_t>(type), static_cast<int32_t>(-1)});
+  NavigateFrame(main_frame_->GetIdentifier(), url.ToString16(), type, -1);
 }
 
 void BrowserHostImpl::GoHistory(int offset) {
@@ -437,10 +405,8 @@ void BrowserHostImpl::GoHistory(int offset) {
   const std::optional<int> target = history_.Target(offset);
   if (!target)
     return;
-  SendFrameControl(
-      control::kFrameNavigate, main_frame_->GetIdentifier(),
-      {history_.url(*target), static_cast<int32_t>(NAVIGATION_BACK_FORWARD),
-       static_cast<int32_t>(*target)});
+  NavigateFrame(main_frame_->GetIdentifier(), history_.url(*target),
+                NAVIGATION_BACK_FORWARD, *target);
 }
 
 void BrowserHostImpl::OnRendererGone(int exit_code) {
@@ -494,9 +460,7 @@ bool BrowserHostImpl::IsLoading() {
 void BrowserHostImpl::Reload() {
   const std::u16string url =
       history_.CurrentUrl().empty() ? url_ : history_.CurrentUrl();
-  SendFrameControl(
-      control::kFrameNavigate, main_frame_->GetIdentifier(),
-      {url, static_cast<int32_t>(NAVIGATION_RELOAD), static_cast<int32_t>(-1)});
+  NavigateFrame(main_frame_->GetIdentifier(), url, NAVIGATION_RELOAD, -1);
 }
 
 void BrowserHostImpl::ReloadIgnoreCache() {
@@ -557,30 +521,16 @@ bool BrowserHostImpl::SendProcessMessage(CefProcessId target_process,
                                          CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || closed_)
     return false;
-  CefRefPtr<ProcessMessageImpl> copy(
-      new ProcessMessageImpl(message->GetName().ToString16()));
-  CefRefPtr<CefListValue> from = message->GetArgumentList();
-  CefRefPtr<CefListValue> to = copy->GetArgumentList();
-  for (size_t i = 0; from && i < from->GetSize(); ++i) {
-    switch (from->GetType(i)) {
-      case VTYPE_BOOL:
-        to->SetBool(i, from->GetBool(i));
-        break;
-      case VTYPE_INT:
-        to->SetInt(i, from->GetInt(i));
-        break;
-      case VTYPE_DOUBLE:
-        to->SetDouble(i, from->GetDouble(i));
-        break;
-      case VTYPE_STRING:
-        to->SetString(i, from->GetString(i));
-        break;
-      default:
-        to->SetNull(i);
-        break;
-    }
+  std::string error;
+  const std::optional<ipc::Message> wire =
+      ProcessMessageImpl::WireFrom(*message, id_, &error);
+  if (!wire) {
+    Trace({{"event", "process.message_refused"},
+           {"browser", id_},
+           {"error", error}});
+    return false;
   }
-  return SendToRenderer(copy->ToWire(id_));
+  return SendToRenderer(*wire);
 }
 
 CefRefPtr<CefBrowser> BrowserHostImpl::GetBrowser() {
@@ -599,7 +549,7 @@ void BrowserHostImpl::CloseBrowser(bool force_close) {
   Trace(
       {{"event", "browser.closing"}, {"browser", id_}, {"force", force_close}});
   if (!force_close && renderer_ && renderer_->running() &&
-      SendToRenderer({ipc::Kind::kControl, id_, control::kBeforeUnload, {}})) {
+      SendToRenderer(control::BeforeUnload{})) {
     // The page's leave-page handler speaks first.
     awaiting_unload_ = true;
     return;
@@ -627,11 +577,7 @@ void BrowserHostImpl::FinishClose() {
     handler->OnBeforeClose(this);
   Trace({{"event", "browser.close"}, {"browser", id_}});
   if (renderer_) {
-    ipc::Message destroy;
-    destroy.kind = ipc::Kind::kControl;
-    destroy.browser_id = id_;
-    destroy.name = control::kBrowserDestroy;
-    renderer_->Send(destroy);
+    renderer_->Send(control::ToControl(id_, control::BrowserDestroy{}));
     renderer_.reset();
   }
   for (auto& [id, frame] : frames_)

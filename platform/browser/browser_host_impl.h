@@ -13,6 +13,7 @@
 #include "platform/browser/browser_frame.h"
 #include "platform/browser/navigation_history.h"
 #include "platform/browser/renderer_host.h"
+#include "platform/common/control_codec.h"
 
 namespace velto::browser {
 
@@ -32,15 +33,22 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // Ends the renderer and drops the window without asking anyone.
   void DestroyForShutdown();
   bool SendToRenderer(const ipc::Message& message);
+  // Sends one of control_messages.h's messages to the renderer.
+  template <typename Message>
+  bool SendToRenderer(const Message& message) {
+    return SendToRenderer(control::ToControl(id_, message));
+  }
   // A user's right click at (x, y), choosing |choose| from the menu.
   void ShowContextMenu(int x, int y, int choose);
   // A navigation of the main frame as a user would start it (following a
   // link, submitting a form), which the CEF API has no call for.
   void Navigate(const CefString& url, cef_navigation_type_t type);
-  // Sends a control message about |frame_id| to the renderer.
-  void SendFrameControl(const std::u16string& name,
-                        int64 frame_id,
-                        std::vector<ipc::Value> args);
+  // Asks the renderer to load |url| in frame |frame_id|; |history_index|
+  // -1 makes a new history entry.
+  void NavigateFrame(int64 frame_id,
+                     const std::u16string& url,
+                     cef_navigation_type_t type,
+                     int history_index);
 
   // CefBrowser methods:
   CefRefPtr<CefBrowserHost> GetHost() override;
@@ -80,12 +88,14 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   void OnRendererMessage(const ipc::Message& message);
   void OnControlMessage(const ipc::Message& message);
   void OnRequest(const ipc::Message& message);
-  void OnFrameCommitted(const ipc::Message& message);
+  void OnFrameCommitted(const control::FrameCommit& commit);
   // Goes |offset| entries through the history; 0 reloads.
   void GoHistory(int offset);
   void ShowTitle(const std::u16string& title);
-  void OnLoadNotice(const ipc::Message& message);
-  void OnConsoleMessage(const ipc::Message& message);
+  void OnLoadStart(const control::LoadStart& start);
+  void OnLoadEnd(const control::LoadEnd& end);
+  void OnLoadError(const control::LoadError& error);
+  void OnConsoleMessage(const control::Console& console);
   void OpenPopup(int64 opener_frame_id, const std::u16string& url);
   // The renderer answered whether its page may be left for closing.
   void OnBeforeUnloadAnswered(bool proceed);

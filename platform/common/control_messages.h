@@ -1,54 +1,228 @@
-// Names of the platform's own messages between browser and renderer, with
-// their arguments.
+// The platform's own messages between browser and renderer, one struct
+// each. A message travels as ipc::Kind::kControl (or as a request and its
+// reply) under its kName, with its fields as arguments in the order of
+// Fields(); control_codec.h encodes and decodes every one of them.
 #ifndef PLATFORM_COMMON_CONTROL_MESSAGES_H_
 #define PLATFORM_COMMON_CONTROL_MESSAGES_H_
+
+#include <cstdint>
+#include <string>
+#include <tuple>
 
 namespace velto::control {
 
 // Browser to renderer.
-// url, popup
-inline constexpr char16_t kBrowserCreate[] = u"browser.create";
-inline constexpr char16_t kBrowserDestroy[] = u"browser.destroy";
-// frame id, url, navigation type, history index (-1: a new entry)
-inline constexpr char16_t kFrameNavigate[] = u"frame.navigate";
-// frame id, html, url
-inline constexpr char16_t kFrameLoadString[] = u"frame.load_string";
-// frame id, code, script url, start line
-inline constexpr char16_t kFrameExecute[] = u"frame.execute";
+
+struct BrowserCreate {
+  static constexpr char16_t kName[] = u"browser.create";
+  std::u16string url;
+  bool popup = false;
+  static constexpr auto Fields() {
+    return std::make_tuple(&BrowserCreate::url, &BrowserCreate::popup);
+  }
+};
+
+struct BrowserDestroy {
+  static constexpr char16_t kName[] = u"browser.destroy";
+  static constexpr auto Fields() { return std::make_tuple(); }
+};
+
+struct FrameNavigate {
+  static constexpr char16_t kName[] = u"frame.navigate";
+  int32_t frame_id = 0;
+  std::u16string url;
+  int32_t navigation_type = 0;
+  // -1: a new history entry.
+  int32_t history_index = -1;
+  static constexpr auto Fields() {
+    return std::make_tuple(&FrameNavigate::frame_id, &FrameNavigate::url,
+                           &FrameNavigate::navigation_type,
+                           &FrameNavigate::history_index);
+  }
+};
+
+struct FrameLoadString {
+  static constexpr char16_t kName[] = u"frame.load_string";
+  int32_t frame_id = 0;
+  std::u16string html;
+  std::u16string url;
+  static constexpr auto Fields() {
+    return std::make_tuple(&FrameLoadString::frame_id, &FrameLoadString::html,
+                           &FrameLoadString::url);
+  }
+};
+
+struct FrameExecute {
+  static constexpr char16_t kName[] = u"frame.execute";
+  int32_t frame_id = 0;
+  std::u16string code;
+  std::u16string script_url;
+  int32_t start_line = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&FrameExecute::frame_id, &FrameExecute::code,
+                           &FrameExecute::script_url,
+                           &FrameExecute::start_line);
+  }
+};
+
 // Asks the page whether it may be left before the browser closes.
-inline constexpr char16_t kBeforeUnload[] = u"browser.before_unload";
+struct BeforeUnload {
+  static constexpr char16_t kName[] = u"browser.before_unload";
+  static constexpr auto Fields() { return std::make_tuple(); }
+};
 
 // Renderer to browser.
-// frame id, main, url, navigation type, history index, title
-inline constexpr char16_t kFrameCommit[] = u"frame.commit";
-// title
-inline constexpr char16_t kTitleChange[] = u"title.change";
-// offset
-inline constexpr char16_t kHistoryGo[] = u"history.go";
-// frame id, url
-inline constexpr char16_t kPopupOpen[] = u"popup.open";
-inline constexpr char16_t kCloseRequest[] = u"browser.close_request";
-// level ("log" or "error"), message, source, line
-inline constexpr char16_t kConsole[] = u"console";
-// frame id, code, text, url
-inline constexpr char16_t kLoadError[] = u"load.error";
-// frame id, main
-inline constexpr char16_t kLoadStart[] = u"load.start";
-// frame id, main, http status
-inline constexpr char16_t kLoadEnd[] = u"load.end";
-// proceed: whether the page may be left
-inline constexpr char16_t kBeforeUnloadResult[] =
-    u"browser.before_unload_result";
 
-// Requests from the renderer; the first argument is the request id.
-// request id, then the encoded FetchRequest
+struct FrameCommit {
+  static constexpr char16_t kName[] = u"frame.commit";
+  int32_t frame_id = 0;
+  bool main = false;
+  std::u16string url;
+  int32_t navigation_type = 0;
+  int32_t history_index = -1;
+  std::u16string title;
+  bool has_title = false;
+  static constexpr auto Fields() {
+    return std::make_tuple(&FrameCommit::frame_id, &FrameCommit::main,
+                           &FrameCommit::url, &FrameCommit::navigation_type,
+                           &FrameCommit::history_index, &FrameCommit::title,
+                           &FrameCommit::has_title);
+  }
+};
+
+struct TitleChange {
+  static constexpr char16_t kName[] = u"title.change";
+  std::u16string title;
+  static constexpr auto Fields() {
+    return std::make_tuple(&TitleChange::title);
+  }
+};
+
+struct HistoryGo {
+  static constexpr char16_t kName[] = u"history.go";
+  int32_t offset = 0;
+  static constexpr auto Fields() { return std::make_tuple(&HistoryGo::offset); }
+};
+
+struct PopupOpen {
+  static constexpr char16_t kName[] = u"popup.open";
+  int32_t frame_id = 0;
+  std::u16string url;
+  static constexpr auto Fields() {
+    return std::make_tuple(&PopupOpen::frame_id, &PopupOpen::url);
+  }
+};
+
+struct CloseRequest {
+  static constexpr char16_t kName[] = u"browser.close_request";
+  static constexpr auto Fields() { return std::make_tuple(); }
+};
+
+struct Console {
+  static constexpr char16_t kName[] = u"console";
+  // "log" or "error".
+  std::u16string level;
+  std::u16string message;
+  std::u16string source;
+  int32_t line = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&Console::level, &Console::message, &Console::source,
+                           &Console::line);
+  }
+};
+
+struct LoadStart {
+  static constexpr char16_t kName[] = u"load.start";
+  int32_t frame_id = 0;
+  bool main = false;
+  static constexpr auto Fields() {
+    return std::make_tuple(&LoadStart::frame_id, &LoadStart::main);
+  }
+};
+
+struct LoadEnd {
+  static constexpr char16_t kName[] = u"load.end";
+  int32_t frame_id = 0;
+  bool main = false;
+  int32_t http_status = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&LoadEnd::frame_id, &LoadEnd::main,
+                           &LoadEnd::http_status);
+  }
+};
+
+struct LoadError {
+  static constexpr char16_t kName[] = u"load.error";
+  int32_t frame_id = 0;
+  int32_t code = 0;
+  std::u16string text;
+  std::u16string url;
+  static constexpr auto Fields() {
+    return std::make_tuple(&LoadError::frame_id, &LoadError::code,
+                           &LoadError::text, &LoadError::url);
+  }
+};
+
+struct BeforeUnloadResult {
+  static constexpr char16_t kName[] = u"browser.before_unload_result";
+  // Whether the page may be left.
+  bool proceed = true;
+  static constexpr auto Fields() {
+    return std::make_tuple(&BeforeUnloadResult::proceed);
+  }
+};
+
+// Requests from the renderer and their replies. The request id goes before
+// the fields, in the request and in its reply.
+
+// The dialog type of a page that asks to stay; |default_prompt| then says
+// whether the page is reloading ("reload" or empty).
+inline constexpr int32_t kBeforeUnloadDialogType = 100;
+
+struct DialogRun {
+  static constexpr char16_t kName[] = u"dialog.run";
+  int32_t type = 0;
+  std::u16string message;
+  std::u16string default_prompt;
+  std::u16string origin_url;
+  static constexpr auto Fields() {
+    return std::make_tuple(&DialogRun::type, &DialogRun::message,
+                           &DialogRun::default_prompt, &DialogRun::origin_url);
+  }
+};
+
+struct DialogReply {
+  bool success = false;
+  std::u16string user_input;
+  static constexpr auto Fields() {
+    return std::make_tuple(&DialogReply::success, &DialogReply::user_input);
+  }
+};
+
+// Its arguments are the request id and an encoded FetchRequest (fetch.h);
+// the reply's, the id and an encoded FetchResult.
 inline constexpr char16_t kFetch[] = u"resource.fetch";
-// request id, dialog type, message, default prompt, origin url; the reply
-// carries success and the user's input.
-inline constexpr char16_t kDialog[] = u"dialog.run";
-// The dialog type of a page that asks to stay; the default prompt argument
-// then says whether the page is reloading ("reload" or empty).
-inline constexpr int kBeforeUnloadDialogType = 100;
+
+// Every message above with fields of its own, for code that must treat
+// each one (tests, fuzzing).
+using AllMessages = std::tuple<BrowserCreate,
+                               BrowserDestroy,
+                               FrameNavigate,
+                               FrameLoadString,
+                               FrameExecute,
+                               BeforeUnload,
+                               FrameCommit,
+                               TitleChange,
+                               HistoryGo,
+                               PopupOpen,
+                               CloseRequest,
+                               Console,
+                               LoadStart,
+                               LoadEnd,
+                               LoadError,
+                               BeforeUnloadResult,
+                               DialogRun,
+                               DialogReply>;
 
 }  // namespace velto::control
 

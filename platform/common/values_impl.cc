@@ -206,6 +206,46 @@ ipc::MessageView ProcessMessageImpl::WireView(int32_t browser_id) const {
                           arguments_->values());
 }
 
+// static
+std::optional<ipc::Message> ProcessMessageImpl::WireFrom(
+    CefProcessMessage& message,
+    int32_t browser_id,
+    std::string* error) {
+  if (auto* impl = dynamic_cast<ProcessMessageImpl*>(&message))
+    return impl->ToWire(browser_id);
+  ipc::Message wire;
+  wire.kind = ipc::Kind::kProcessMessage;
+  wire.browser_id = browser_id;
+  wire.name = message.GetName().ToString16();
+  CefRefPtr<CefListValue> args = message.GetArgumentList();
+  const size_t size = args ? args->GetSize() : 0;
+  for (size_t i = 0; i < size; ++i) {
+    switch (args->GetType(i)) {
+      case VTYPE_NULL:
+        wire.args.emplace_back(std::monostate{});
+        break;
+      case VTYPE_BOOL:
+        wire.args.emplace_back(args->GetBool(i));
+        break;
+      case VTYPE_INT:
+        wire.args.emplace_back(int32_t{args->GetInt(i)});
+        break;
+      case VTYPE_DOUBLE:
+        wire.args.emplace_back(args->GetDouble(i));
+        break;
+      case VTYPE_STRING:
+        wire.args.emplace_back(args->GetString(i).ToString16());
+        break;
+      default:
+        *error = "argument " + std::to_string(i) + " of " +
+                 message.GetName().ToString() +
+                 " is of a type a process message cannot carry";
+        return std::nullopt;
+    }
+  }
+  return wire;
+}
+
 CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
     const ipc::Message& message) {
   CefRefPtr<ListValueImpl> args = new ListValueImpl(message.args);

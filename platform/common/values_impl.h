@@ -2,6 +2,8 @@
 #ifndef PLATFORM_COMMON_VALUES_IMPL_H_
 #define PLATFORM_COMMON_VALUES_IMPL_H_
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "include/cef_process_message.h"
@@ -64,6 +66,13 @@ class ProcessMessageImpl : public CefProcessMessage {
   ipc::MessageView WireView(int32_t browser_id) const;
   // A read-only message, as a receiver gets it.
   static CefRefPtr<ProcessMessageImpl> FromWire(const ipc::Message& message);
+  // The wire form of any CefProcessMessage, however its arguments are held.
+  // The wire carries null, bool, int, double and string arguments; a
+  // message with any other (a list, a dictionary, binary) is refused whole
+  // (nullopt), with |error| naming the argument, rather than sent changed.
+  static std::optional<ipc::Message> WireFrom(CefProcessMessage& message,
+                                              int32_t browser_id,
+                                              std::string* error);
 
   // CefProcessMessage methods.
   bool IsValid() override;

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "platform/common/control_messages.h"
+#include "platform/common/control_codec.h"
 #include "platform/common/frame_ids.h"
+#include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/renderer/render_process.h"
 
@@ -12,10 +13,7 @@ namespace {
 
 void SendHistoryGo(int browser_id, int offset) {
   if (RenderProcess* process = RenderProcess::Get())
-    process->Send({ipc::Kind::kControl,
-                   browser_id,
-                   control::kHistoryGo,
-                   {static_cast<int32_t>(offset)}});
+    process->Send(control::ToControl(browser_id, control::HistoryGo{offset}));
 }
 
 }  // namespace
@@ -151,10 +149,19 @@ bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
   RenderProcess* process = RenderProcess::Get();
   if (target_process != PID_BROWSER || !message || detached_ || !process)
     return false;
-  auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get());
-  if (!impl)
+  // The common case goes out without a copy.
+  if (auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get()))
+    return process->SendView(impl->WireView(id_));
+  std::string error;
+  const std::optional<ipc::Message> wire =
+      ProcessMessageImpl::WireFrom(*message, id_, &error);
+  if (!wire) {
+    Trace({{"event", "process.message_refused"},
+           {"browser", id_},
+           {"error", error}});
     return false;
-  return process->SendView(impl->WireView(id_));
+  }
+  return process->Send(*wire);
 }
 
 }  // namespace velto::renderer

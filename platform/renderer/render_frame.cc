@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/common/ascii.h"
-#include "platform/common/control_messages.h"
 #include "platform/common/request_impl.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
@@ -45,8 +44,8 @@ int RenderFrame::browser_id() const {
   return browser_ ? browser_->GetIdentifier() : 0;
 }
 
-void RenderFrame::SendToBrowser(const std::u16string& name,
-                                std::vector<ipc::Value> args) {
+void RenderFrame::SendControl(const std::u16string& name,
+                              std::vector<ipc::Value> args) {
   RenderProcess* process = RenderProcess::Get();
   if (process && browser_)
     process->Send({ipc::Kind::kControl, browser_id(), name, std::move(args)});
@@ -152,7 +151,8 @@ void RenderFrame::Commit(const std::string& html,
   CefRefPtr<CefLoadHandler> load_handler = process->load_handler();
   if (load_handler)
     load_handler->OnLoadStart(browser_, this);
-  SendToBrowser(control::kLoadStart, {static_cast<int32_t>(id_), IsMain()});
+  SendToBrowser(control::LoadStart{.frame_id = static_cast<int32_t>(id_),
+                                   .main = IsMain()});
 
   script_ = std::make_unique<DocumentScript>(browser_, this, this);
   Trace({{"event", "context.create"},
@@ -174,9 +174,13 @@ void RenderFrame::Commit(const std::string& html,
          {"source", source},
          {"html", html}});
   SendToBrowser(
-      control::kFrameCommit,
-      {static_cast<int32_t>(id_), IsMain(), url, static_cast<int32_t>(type),
-       static_cast<int32_t>(history_index), title_, document.has_title()});
+      control::FrameCommit{.frame_id = static_cast<int32_t>(id_),
+                           .main = IsMain(),
+                           .url = url,
+                           .navigation_type = static_cast<int32_t>(type),
+                           .history_index = static_cast<int32_t>(history_index),
+                           .title = title_,
+                           .has_title = document.has_title()});
 
   const std::u16string base =
       document.has_base_href() ? ResolveUrl(url_, document.base_href()) : url_;
@@ -226,8 +230,10 @@ void RenderFrame::Commit(const std::string& html,
     return;
   if (load_handler)
     load_handler->OnLoadEnd(browser_, this, http_status);
-  SendToBrowser(control::kLoadEnd, {static_cast<int32_t>(id_), IsMain(),
-                                    static_cast<int32_t>(http_status)});
+  SendToBrowser(
+      control::LoadEnd{.frame_id = static_cast<int32_t>(id_),
+                       .main = IsMain(),
+                       .http_status = static_cast<int32_t>(http_status)});
 }
 
 void RenderFrame::RunScript(const std::u16string& code,
@@ -248,14 +254,18 @@ bool RenderFrame::MayLeave(bool is_reload) {
   RenderProcess* process = RenderProcess::Get();
   if (!message || !process || !browser_)
     return true;
+  const control::DialogRun request{
+      .type = control::kBeforeUnloadDialogType,
+      .message = *message,
+      .default_prompt = is_reload ? u"reload" : u"",
+      .origin_url = url_};
   std::optional<ipc::Message> reply = process->Request(
-      browser_id(), control::kDialog,
-      {static_cast<int32_t>(control::kBeforeUnloadDialogType), *message,
-       std::u16string(is_reload ? u"reload" : u""), url_});
-  if (!reply || reply->args.size() < 2)
-    return true;
-  const auto* leave = std::get_if<bool>(&reply->args[1]);
-  return !leave || *leave;
+      browser_id(), control::DialogRun::kName, control::EncodeArgs(request));
+  // A browser that cannot answer does not hold the page.
+  const std::optional<control::DialogReply> answer =
+      reply ? control::DecodeArgs<control::DialogReply>(reply->args, 1)
+            : std::nullopt;
+  return !answer || answer->success;
 }
 
 void RenderFrame::ReleaseDocument() {
@@ -298,8 +308,10 @@ void RenderFrame::ReportLoadError(int code,
          {"code", code},
          {"text", Utf8(text)},
          {"url", Utf8(url)}});
-  SendToBrowser(control::kLoadError, {static_cast<int32_t>(id_),
-                                      static_cast<int32_t>(code), text, url});
+  SendToBrowser(control::LoadError{.frame_id = static_cast<int32_t>(id_),
+                                   .code = static_cast<int32_t>(code),
+                                   .text = text,
+                                   .url = url});
   RenderProcess* process = RenderProcess::Get();
   if (process && process->load_handler() && browser_)
     process->load_handler()->OnLoadError(
@@ -380,7 +392,7 @@ std::u16string RenderFrame::GetTitle() {
 void RenderFrame::SetTitle(const std::u16string& title) {
   title_ = title;
   if (IsMain())
-    SendToBrowser(control::kTitleChange, {title});
+    SendToBrowser(control::TitleChange{title});
 }
 
 void RenderFrame::Navigate(const std::u16string& url,
@@ -398,15 +410,16 @@ void RenderFrame::Navigate(const std::u16string& url,
 }
 
 void RenderFrame::GoHistory(int offset) {
-  SendToBrowser(control::kHistoryGo, {static_cast<int32_t>(offset)});
+  SendToBrowser(control::HistoryGo{offset});
 }
 
 void RenderFrame::OpenPopup(const std::u16string& url) {
-  SendToBrowser(control::kPopupOpen, {static_cast<int32_t>(id_), url});
+  SendToBrowser(
+      control::PopupOpen{.frame_id = static_cast<int32_t>(id_), .url = url});
 }
 
 void RenderFrame::CloseWindow() {
-  SendToBrowser(control::kCloseRequest, {});
+  SendToBrowser(control::CloseRequest{});
 }
 
 DialogResult RenderFrame::RunDialog(cef_jsdialog_type_t type,
@@ -416,16 +429,19 @@ DialogResult RenderFrame::RunDialog(cef_jsdialog_type_t type,
   RenderProcess* process = RenderProcess::Get();
   if (!process || !browser_)
     return result;
+  const control::DialogRun request{.type = static_cast<int32_t>(type),
+                                   .message = message,
+                                   .default_prompt = default_prompt,
+                                   .origin_url = url_};
   std::optional<ipc::Message> reply = process->Request(
-      browser_id(), control::kDialog,
-      {static_cast<int32_t>(type), message, default_prompt, url_});
-  if (!reply || reply->args.size() < 3)
+      browser_id(), control::DialogRun::kName, control::EncodeArgs(request));
+  const std::optional<control::DialogReply> answer =
+      reply ? control::DecodeArgs<control::DialogReply>(reply->args, 1)
+            : std::nullopt;
+  if (!answer)
     return result;
-  const auto* success = std::get_if<bool>(&reply->args[1]);
-  const auto* input = std::get_if<std::u16string>(&reply->args[2]);
-  result.success = success && *success;
-  if (input)
-    result.user_input = *input;
+  result.success = answer->success;
+  result.user_input = answer->user_input;
   return result;
 }
 
@@ -441,8 +457,10 @@ void RenderFrame::AddConsoleMessage(ConsoleLevel level,
          {"message", Utf8(message)},
          {"source", Utf8(source)},
          {"line", line}});
-  SendToBrowser(control::kConsole, {UTF8ToUTF16(level_name), message, source,
-                                    static_cast<int32_t>(line)});
+  SendToBrowser(control::Console{.level = UTF8ToUTF16(level_name),
+                                 .message = message,
+                                 .source = source,
+                                 .line = static_cast<int32_t>(line)});
 }
 
 FetchResult RenderFrame::Fetch(const FetchRequest& request) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "include/cef_frame.h"
+#include "platform/common/control_codec.h"
 #include "platform/renderer/page_host.h"
 
 namespace velto::renderer {
@@ -100,7 +101,12 @@ class RenderFrame : public CefFrame, public PageHost {
   void ReportLoadError(int code,
                        const std::u16string& text,
                        const std::u16string& url);
-  void SendToBrowser(const std::u16string& name, std::vector<ipc::Value> args);
+  // Sends one of control_messages.h's messages about this frame's browser.
+  template <typename Message>
+  void SendToBrowser(const Message& message) {
+    SendControl(Message::kName, control::EncodeArgs(message));
+  }
+  void SendControl(const std::u16string& name, std::vector<ipc::Value> args);
   int browser_id() const;
 
   RenderBrowser* browser_;

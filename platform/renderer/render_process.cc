@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "include/cef_command_line.h"
-#include "platform/common/control_messages.h"
+#include "platform/common/control_codec.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/switches.h"
@@ -245,62 +245,64 @@ void RenderProcess::OnMessage(ipc::Message message) {
 
 void RenderProcess::OnControlMessage(const ipc::Message& message) {
   const std::vector<ipc::Value>& args = message.args;
-  auto text = [&args](size_t i) -> std::u16string {
-    const auto* value =
-        i < args.size() ? std::get_if<std::u16string>(&args[i]) : nullptr;
-    return value ? *value : std::u16string();
-  };
-  auto number = [&args](size_t i) -> int32_t {
-    const auto* value =
-        i < args.size() ? std::get_if<int32_t>(&args[i]) : nullptr;
-    return value ? *value : 0;
-  };
-
-  if (message.name == control::kBrowserCreate) {
-    const auto* popup = args.size() < 2 ? nullptr : std::get_if<bool>(&args[1]);
+  if (message.name == control::BrowserCreate::kName) {
+    std::optional<control::BrowserCreate> create =
+        control::DecodeArgs<control::BrowserCreate>(args);
+    if (!create)
+      return;
     CefRefPtr<RenderBrowser> browser(
-        new RenderBrowser(message.browser_id, popup && *popup));
+        new RenderBrowser(message.browser_id, create->popup));
     browsers_[message.browser_id] = browser;
     if (handler_)
       handler_->OnBrowserCreated(browser);
     // The first load of a browser is a navigation like any other.
-    browser->main_frame()->StartNavigation(text(0), NAVIGATION_OTHER, -1);
+    browser->main_frame()->StartNavigation(create->url, NAVIGATION_OTHER, -1);
     return;
   }
 
   CefRefPtr<RenderBrowser> browser = FindBrowser(message.browser_id);
   if (!browser)
     return;
-  if (message.name == control::kBrowserDestroy) {
+  if (message.name == control::BrowserDestroy::kName) {
     browsers_.erase(message.browser_id);
     browser->Detach();
     if (handler_)
       handler_->OnBrowserDestroyed(browser);
     return;
   }
-
-  if (message.name == control::kBeforeUnload) {
-    const bool proceed = browser->main_frame()->MayLeave(false);
-    Send({ipc::Kind::kControl,
-          message.browser_id,
-          control::kBeforeUnloadResult,
-          {proceed}});
+  if (message.name == control::BeforeUnload::kName) {
+    control::BeforeUnloadResult result;
+    result.proceed = browser->main_frame()->MayLeave(false);
+    Send(control::ToControl(message.browser_id, result));
     return;
   }
 
-  CefRefPtr<RenderFrame> frame = browser->FindFrame(number(0));
-  if (!frame)
-    return;
-  if (message.name == control::kFrameNavigate) {
-    const int32_t type = number(2);
-    if (type < NAVIGATION_LINK_CLICKED || type > NAVIGATION_OTHER)
+  if (message.name == control::FrameNavigate::kName) {
+    std::optional<control::FrameNavigate> navigate =
+        control::DecodeArgs<control::FrameNavigate>(args);
+    if (!navigate || navigate->navigation_type < NAVIGATION_LINK_CLICKED ||
+        navigate->navigation_type > NAVIGATION_OTHER)
       return;
-    frame->StartNavigation(text(1), static_cast<cef_navigation_type_t>(type),
-                           number(3));
-  } else if (message.name == control::kFrameLoadString) {
-    frame->LoadString(text(1), text(2));
-  } else if (message.name == control::kFrameExecute) {
-    frame->ExecuteJavaScript(text(1), text(2), number(3));
+    if (CefRefPtr<RenderFrame> frame = browser->FindFrame(navigate->frame_id))
+      frame->StartNavigation(
+          navigate->url,
+          static_cast<cef_navigation_type_t>(navigate->navigation_type),
+          navigate->history_index);
+  } else if (message.name == control::FrameLoadString::kName) {
+    std::optional<control::FrameLoadString> load =
+        control::DecodeArgs<control::FrameLoadString>(args);
+    if (!load)
+      return;
+    if (CefRefPtr<RenderFrame> frame = browser->FindFrame(load->frame_id))
+      frame->LoadString(load->html, load->url);
+  } else if (message.name == control::FrameExecute::kName) {
+    std::optional<control::FrameExecute> execute =
+        control::DecodeArgs<control::FrameExecute>(args);
+    if (!execute)
+      return;
+    if (CefRefPtr<RenderFrame> frame = browser->FindFrame(execute->frame_id))
+      frame->ExecuteJavaScript(execute->code, execute->script_url,
+                               execute->start_line);
   }
 }
 

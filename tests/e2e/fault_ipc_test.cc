@@ -154,7 +154,7 @@ class BrokenBrowserTest : public RendererTest {
     fake_.Send(
         {ipc::Kind::kControl,
          kBrowserId,
-         control::kBrowserCreate,
+         control::BrowserCreate::kName,
          {std::u16string(u"data:text/html,<script>getToken('ready')</script>"),
           false}});
     if (!WaitForCall(u"ready")) {
@@ -167,7 +167,7 @@ class BrokenBrowserTest : public RendererTest {
   void RunInPage(const std::u16string& code) {
     fake_.Send({ipc::Kind::kControl,
                 kBrowserId,
-                control::kFrameExecute,
+                control::FrameExecute::kName,
                 {static_cast<int32_t>(velto::MainFrameId(kBrowserId)), code,
                  std::u16string(u"about:test"), 1}});
   }

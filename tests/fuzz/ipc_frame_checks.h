@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/common/control_codec.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_format.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -147,6 +148,39 @@ inline std::vector<ipc::Value> ArgsFrom(const ipc::Message& message,
                                         size_t first) {
   return std::vector<ipc::Value>(message.args.begin() + first,
                                  message.args.end());
+}
+
+// Checks that |message|, once decoded, encodes back to exactly |wire|'s
+// arguments: decoding drops and changes nothing.
+template <typename T>
+void CheckRoundTrip(const ipc::Message& wire, size_t first) {
+  if (first > wire.args.size())
+    return;
+  const std::vector<ipc::Value> prefix(wire.args.begin(),
+                                       wire.args.begin() + first);
+  if (const std::optional<T> message = control::DecodeArgs<T>(wire.args, first))
+    FUZZ_CHECK(control::EncodeArgs(*message, prefix) == wire.args);
+}
+
+// Every control message, request and reply of a known name round-trips.
+inline void CheckControlMessage(const ipc::Message& wire) {
+  if (wire.kind == ipc::Kind::kSyncReply) {
+    if (wire.name == control::DialogRun::kName)
+      CheckRoundTrip<control::DialogReply>(wire, 1);
+    return;
+  }
+  if (wire.kind != ipc::Kind::kControl && wire.kind != ipc::Kind::kSyncRequest)
+    return;
+  // A request's id goes before its fields.
+  const size_t first = wire.kind == ipc::Kind::kSyncRequest ? 1 : 0;
+  auto check = [&]<typename T>(const T*) {
+    if constexpr (requires { T::kName; }) {
+      if (wire.name == T::kName)
+        CheckRoundTrip<T>(wire, first);
+    }
+  };
+  std::apply([&](const auto&... types) { (check(&types), ...); },
+             control::AllMessages());
 }
 
 }  // namespace velto::fuzz

@@ -21,6 +21,7 @@ constexpr size_t kFetchRequestBody = 2;
 
 void CheckFromRenderer(const velto::ipc::Message& message) {
   velto::fuzz::CheckProcessMessage(message);
+  velto::fuzz::CheckControlMessage(message);
   if (message.kind != velto::ipc::Kind::kSyncRequest ||
       message.name != velto::control::kFetch)
     return;

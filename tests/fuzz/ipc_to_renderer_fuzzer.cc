@@ -21,6 +21,7 @@ constexpr size_t kFetchResultBody = 6;
 
 void CheckFromBrowser(const velto::ipc::Message& message) {
   velto::fuzz::CheckProcessMessage(message);
+  velto::fuzz::CheckControlMessage(message);
   if (message.kind != velto::ipc::Kind::kSyncReply ||
       message.name != velto::control::kFetch)
     return;

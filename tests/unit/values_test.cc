@@ -159,5 +159,80 @@ TEST(ProcessMessageTest, TheWireViewIsTheMessageAsItNowIs) {
   EXPECT_EQ(std::get<int32_t>(view.args[1]), 9);
 }
 
+// A client's own CefListValue, which may hold what the wire cannot carry.
+class TypedList : public CefListValue {
+ public:
+  explicit TypedList(std::vector<CefValueType> types) : types_(types) {}
+  bool IsValid() override { return true; }
+  bool IsOwned() override { return false; }
+  bool IsReadOnly() override { return true; }
+  bool IsSame(CefRefPtr<CefListValue> that) override {
+    return that.get() == this;
+  }
+  bool IsEqual(CefRefPtr<CefListValue> that) override { return IsSame(that); }
+  CefRefPtr<CefListValue> Copy() override { return new TypedList(types_); }
+  bool SetSize(size_t) override { return false; }
+  size_t GetSize() override { return types_.size(); }
+  bool Clear() override { return false; }
+  bool Remove(size_t) override { return false; }
+  CefValueType GetType(size_t index) override { return types_[index]; }
+  bool GetBool(size_t) override { return true; }
+  int GetInt(size_t index) override { return static_cast<int>(index); }
+  double GetDouble(size_t) override { return 0.5; }
+  CefString GetString(size_t) override { return u"\U0001D11E"; }
+  bool SetNull(size_t) override { return false; }
+  bool SetBool(size_t, bool) override { return false; }
+  bool SetInt(size_t, int) override { return false; }
+  bool SetDouble(size_t, double) override { return false; }
+  bool SetString(size_t, const CefString&) override { return false; }
+
+ private:
+  const std::vector<CefValueType> types_;
+  IMPLEMENT_REFCOUNTING(TypedList);
+};
+
+class TypedMessage : public CefProcessMessage {
+ public:
+  explicit TypedMessage(std::vector<CefValueType> types)
+      : list_(new TypedList(std::move(types))) {}
+  bool IsValid() override { return true; }
+  bool IsReadOnly() override { return true; }
+  CefRefPtr<CefProcessMessage> Copy() override { return nullptr; }
+  CefString GetName() override { return u"typed"; }
+  CefRefPtr<CefListValue> GetArgumentList() override { return list_; }
+
+ private:
+  CefRefPtr<TypedList> list_;
+  IMPLEMENT_REFCOUNTING(TypedMessage);
+};
+
+// Whatever holds a message's arguments, the scalars go on the wire as they
+// are; a list, dictionary or binary argument refuses the message whole
+// instead of reaching the other process as a null.
+TEST(ProcessMessageTest, WireFromCarriesScalarsAndRefusesTheRest) {
+  std::string error;
+  CefRefPtr<TypedMessage> scalars(new TypedMessage(
+      {VTYPE_NULL, VTYPE_BOOL, VTYPE_INT, VTYPE_DOUBLE, VTYPE_STRING}));
+  const std::optional<ipc::Message> wire =
+      ProcessMessageImpl::WireFrom(*scalars, 4, &error);
+  ASSERT_TRUE(wire) << error;
+  EXPECT_EQ(*wire, (ipc::Message{ipc::Kind::kProcessMessage,
+                                 4,
+                                 u"typed",
+                                 {std::monostate{}, true, int32_t{2}, 0.5,
+                                  std::u16string(u"\U0001D11E")}}));
+
+  for (CefValueType type : {VTYPE_LIST, VTYPE_DICTIONARY, VTYPE_BINARY}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    CefRefPtr<TypedMessage> message(
+        new TypedMessage({VTYPE_STRING, type, VTYPE_INT}));
+    error.clear();
+    EXPECT_FALSE(ProcessMessageImpl::WireFrom(*message, 4, &error));
+    EXPECT_EQ(error,
+              "argument 1 of typed is of a type a process message cannot "
+              "carry");
+  }
+}
+
 }  // namespace
 }  // namespace velto
