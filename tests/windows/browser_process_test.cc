@@ -14,6 +14,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
+#include "platform/include/internal/cef_types.h"
 #include "tests/windows/launched_process.h"
 #include "tests/windows/temp_directory.h"
 
@@ -318,6 +319,29 @@ TEST_F(BrowserWindowTest, ShowsThePageTitleAndEndsOnWmClose) {
   EXPECT_EQ(renderer_code, 0u);
   CloseHandle(*renderer);
   EXPECT_FALSE(IsWindow(*hwnd));
+}
+
+// chrome://crash faults the renderer for real, so it ends with the
+// exception's code, which the browser must report as a crash.
+TEST_F(BrowserWindowTest, ReportsTheRendererCrashAsACrash) {
+  std::unique_ptr<LaunchedProcess> browser = LaunchedProcess::Start(
+      ExecutablePath(), L"--url=chrome://crash", TracePath());
+  ASSERT_TRUE(browser);
+
+  const std::optional<nlohmann::json> terminated = WaitFor<nlohmann::json>(
+      [&] { return FindEvent(ReadTrace(TracePath()), "renderer.terminated"); });
+  ASSERT_TRUE(terminated) << "the renderer did not end";
+  EXPECT_EQ((*terminated)["code"],
+            static_cast<int32_t>(EXCEPTION_ACCESS_VIOLATION))
+      << terminated->dump();
+  EXPECT_EQ((*terminated)["status"], static_cast<int>(TS_PROCESS_CRASHED))
+      << terminated->dump();
+
+  const std::optional<HWND> hwnd =
+      WaitFor<HWND>([&] { return TopLevelWindowOf(browser->pid()); });
+  ASSERT_TRUE(hwnd);
+  ASSERT_TRUE(PostMessageW(*hwnd, WM_CLOSE, 0, 0));
+  EXPECT_EQ(browser->WaitForExit(kExitTimeoutMs), 0u);
 }
 
 TEST_F(BrowserWindowTest, KeepsItsNameWhenTheRendererPathHasNoExecutable) {
