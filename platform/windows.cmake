@@ -4,6 +4,8 @@
 # Debian does not build for mingw.
 file(GLOB platform_sources CONFIGURE_DEPENDS
   common/*.cc browser/*.cc renderer/*.cc app/*.cc os/*_win.cc win32/*_win.cc)
+# The window table is shared; native_window_win.cc makes its real windows.
+list(APPEND platform_sources win32/window_table.cc)
 list(FILTER platform_sources EXCLUDE REGEX
   "common/ipc_channel\\.cc$|browser/(libcurl|net_error|network_service|resource_load|resource_loader)\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 

@@ -15,6 +15,7 @@
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
+#include "platform/os/termination_status.h"
 #include "platform/win32/window_table.h"
 
 namespace velto::browser {
@@ -35,6 +36,21 @@ bool OnUiThread() {
 void PostToUi(std::function<void()> task) {
   if (auto loop = NamedThreadLoop(TID_UI))
     loop->PostTask(std::move(task));
+}
+
+// CEF 3 has no status for a renderer that exited with 0: while its browser
+// still needs it, that is an abnormal end too.
+cef_termination_status_t CefTerminationStatus(os::TerminationStatus status) {
+  switch (status) {
+    case os::TerminationStatus::kKilled:
+      return TS_PROCESS_WAS_KILLED;
+    case os::TerminationStatus::kCrashed:
+      return TS_PROCESS_CRASHED;
+    case os::TerminationStatus::kNormal:
+    case os::TerminationStatus::kAbnormal:
+      break;
+  }
+  return TS_ABNORMAL_TERMINATION;
 }
 
 }  // namespace
@@ -418,11 +434,8 @@ void BrowserHostImpl::OnRendererGone(int exit_code) {
     OnBeforeUnloadAnswered(true);
     return;
   }
-  constexpr int kKilledBySigkill = 128 + 9;
   const cef_termination_status_t status =
-      exit_code == kKilledBySigkill ? TS_PROCESS_WAS_KILLED
-      : exit_code > 128             ? TS_PROCESS_CRASHED
-                                    : TS_ABNORMAL_TERMINATION;
+      CefTerminationStatus(os::TerminationStatusFromExit(exit_code));
   Trace({{"event", "renderer.terminated"},
          {"browser", id_},
          {"status", static_cast<int>(status)},

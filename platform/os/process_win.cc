@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os/process.h"
+#include "platform/os/termination_status.h"
 
 namespace velto::os {
 namespace {
@@ -292,7 +293,7 @@ int WaitForExit(int pid, std::chrono::milliseconds timeout) {
     return -1;
   if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) !=
       WAIT_OBJECT_0) {
-    TerminateProcess(process, 1);
+    TerminateProcess(process, kKilledExitCode);
     WaitForSingleObject(process, INFINITE);
   }
   const int code = ExitCodeOf(process);

@@ -6,6 +6,7 @@
 
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
+#include "platform/win32/native_window.h"
 
 namespace velto::win32 {
 
@@ -22,6 +23,61 @@ uint64_t HandleValue(HWND hwnd) {
   return reinterpret_cast<uintptr_t>(hwnd);
 }
 
+// With |hwnd| when the table named the window; a real window's name comes in
+// "window.created".
+void TraceCreate(const WindowParams& params, HWND hwnd) {
+  nlohmann::json event = {{"event", "window.create"},
+                          {"parent", HandleValue(params.parent)},
+                          {"style", params.style},
+                          {"ex_style", params.ex_style},
+                          {"title", UTF16ToUTF8(params.title)},
+                          {"x", params.x},
+                          {"y", params.y},
+                          {"width", params.width},
+                          {"height", params.height}};
+  if (hwnd)
+    event["hwnd"] = HandleValue(hwnd);
+  Trace(std::move(event));
+}
+
+WindowRecord RecordFor(HWND hwnd, const WindowParams& params) {
+  return {.hwnd = hwnd,
+          .parent = params.parent,
+          .style = params.style,
+          .ex_style = params.ex_style,
+          .title = params.title,
+          .x = params.x,
+          .y = params.y,
+          .width = params.width,
+          .height = params.height};
+}
+
+// What Windows does with CW_USEDEFAULT, for windows only the table knows.
+// Only overlapped windows get a chosen place and size; child and pop-up
+// windows get zero, as on Windows. |placed| counts the windows placed so far.
+void PlaceByDefault(WindowRecord* record, int* placed) {
+  const bool overlapped = !(record->style & (WS_CHILD | WS_POPUP));
+  if (record->x == CW_USEDEFAULT) {
+    if (overlapped) {
+      const int offset = kCascadeStep * (1 + *placed % kCascadeSlots);
+      ++*placed;
+      record->x = offset;
+      record->y = offset;
+    } else {
+      record->x = 0;
+      record->y = 0;
+    }
+  } else if (record->y == CW_USEDEFAULT) {
+    record->y = 0;
+  }
+  if (record->width == CW_USEDEFAULT) {
+    record->width = overlapped ? kDefaultWidth : 0;
+    record->height = overlapped ? kDefaultHeight : 0;
+  } else if (record->height == CW_USEDEFAULT) {
+    record->height = overlapped ? kDefaultHeight : 0;
+  }
+}
+
 }  // namespace
 
 WindowTable& WindowTable::Get() {
@@ -30,104 +86,78 @@ WindowTable& WindowTable::Get() {
 }
 
 HWND WindowTable::Create(const WindowParams& params) {
+  const std::optional<HWND> real = native_window::Create(params);
   std::lock_guard lock(mutex_);
-  if (params.parent && !windows_.contains(params.parent)) {
-    return nullptr;
+  if (real) {
+    // The system names a window only as it makes it.
+    TraceCreate(params, nullptr);
+    if (!*real)
+      return nullptr;
+    Trace({{"event", "window.created"}, {"hwnd", HandleValue(*real)}});
+    windows_.insert_or_assign(*real, RecordFor(*real, params));
+    return *real;
   }
+  // Without real windows the table's are all there are: it checks the
+  // parent, names the window and places it.
+  if (params.parent && !windows_.contains(params.parent))
+    return nullptr;
   // Handles are names, never dereferenced, as on Windows.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   HWND hwnd = reinterpret_cast<HWND>(next_handle_);
   next_handle_ += kHandleStep;
-
-  Trace({{"event", "window.create"},
-         {"hwnd", HandleValue(hwnd)},
-         {"parent", HandleValue(params.parent)},
-         {"style", params.style},
-         {"ex_style", params.ex_style},
-         {"title", UTF16ToUTF8(params.title)},
-         {"x", params.x},
-         {"y", params.y},
-         {"width", params.width},
-         {"height", params.height}});
-
-  WindowRecord record{.hwnd = hwnd,
-                      .parent = params.parent,
-                      .style = params.style,
-                      .ex_style = params.ex_style,
-                      .title = params.title,
-                      .x = params.x,
-                      .y = params.y,
-                      .width = params.width,
-                      .height = params.height};
-  // Only overlapped windows get a chosen place and size; child and pop-up
-  // windows get zero, as on Windows.
-  bool overlapped = !(params.style & (WS_CHILD | WS_POPUP));
-  if (record.x == CW_USEDEFAULT) {
-    if (overlapped) {
-      int offset = kCascadeStep * (1 + default_placements_ % kCascadeSlots);
-      ++default_placements_;
-      record.x = offset;
-      record.y = offset;
-    } else {
-      record.x = 0;
-      record.y = 0;
-    }
-  } else if (record.y == CW_USEDEFAULT) {
-    record.y = 0;
-  }
-  if (record.width == CW_USEDEFAULT) {
-    record.width = overlapped ? kDefaultWidth : 0;
-    record.height = overlapped ? kDefaultHeight : 0;
-  } else if (record.height == CW_USEDEFAULT) {
-    record.height = overlapped ? kDefaultHeight : 0;
-  }
+  TraceCreate(params, hwnd);
+  WindowRecord record = RecordFor(hwnd, params);
+  PlaceByDefault(&record, &default_placements_);
   windows_.emplace(hwnd, std::move(record));
   return hwnd;
 }
 
 bool WindowTable::Destroy(HWND hwnd) {
-  std::lock_guard lock(mutex_);
-  if (!windows_.contains(hwnd)) {
-    return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!windows_.contains(hwnd))
+      return false;
+    DestroyLocked(hwnd);
   }
-  DestroyLocked(hwnd);
+  native_window::Destroy(hwnd);
   return true;
 }
 
 void WindowTable::DestroyLocked(HWND hwnd) {
   std::vector<HWND> children;
   for (const auto& [handle, record] : windows_) {
-    if (record.parent == hwnd) {
+    if (record.parent == hwnd)
       children.push_back(handle);
-    }
   }
-  for (HWND child : children) {
+  for (HWND child : children)
     DestroyLocked(child);
-  }
   Trace({{"event", "window.destroy"}, {"hwnd", HandleValue(hwnd)}});
   windows_.erase(hwnd);
 }
 
 std::optional<WindowRecord> WindowTable::Find(HWND hwnd) const {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(hwnd);
-  if (it == windows_.end()) {
-    return std::nullopt;
+  std::optional<WindowRecord> record;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+      return std::nullopt;
+    record = it->second;
   }
-  return it->second;
+  // Outside the lock: reading a real window may wait on its thread.
+  if (!native_window::Read(&*record))
+    return std::nullopt;
+  return record;
 }
 
 bool WindowTable::SetTitle(HWND hwnd, std::u16string title) {
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(hwnd);
-  if (it == windows_.end()) {
-    return false;
-  }
-  Trace({{"event", "window.title"},
-         {"hwnd", HandleValue(hwnd)},
-         {"title", UTF16ToUTF8(title)}});
-  it->second.title = std::move(title);
-  return true;
+  const bool found = UpdateRecord(hwnd, [&](WindowRecord& record) {
+    Trace({{"event", "window.title"},
+           {"hwnd", HandleValue(hwnd)},
+           {"title", UTF16ToUTF8(title)}});
+    record.title = title;
+  });
+  return found && native_window::SetTitle(hwnd, title);
 }
 
 bool WindowTable::Move(HWND hwnd,
@@ -136,43 +166,57 @@ bool WindowTable::Move(HWND hwnd,
                        int width,
                        int height,
                        bool repaint) {
+  const bool found = UpdateRecord(hwnd, [&](WindowRecord& record) {
+    Trace({{"event", "window.move"},
+           {"hwnd", HandleValue(hwnd)},
+           {"x", x},
+           {"y", y},
+           {"width", width},
+           {"height", height},
+           {"repaint", repaint}});
+    record.x = x;
+    record.y = y;
+    record.width = width;
+    record.height = height;
+  });
+  return found && native_window::Move(hwnd, x, y, width, height, repaint);
+}
+
+bool WindowTable::UpdateRecord(
+    HWND hwnd,
+    const std::function<void(WindowRecord&)>& update) {
+  // Find also asks whether a real window is still there.
+  if (!Find(hwnd))
+    return false;
   std::lock_guard lock(mutex_);
   auto it = windows_.find(hwnd);
-  if (it == windows_.end()) {
+  if (it == windows_.end())
     return false;
-  }
-  Trace({{"event", "window.move"},
-         {"hwnd", HandleValue(hwnd)},
-         {"x", x},
-         {"y", y},
-         {"width", width},
-         {"height", height},
-         {"repaint", repaint}});
-  it->second.x = x;
-  it->second.y = y;
-  it->second.width = width;
-  it->second.height = height;
+  update(it->second);
   return true;
 }
 
 bool WindowTable::GetScreenRect(HWND hwnd, RECT* rect) const {
-  std::lock_guard lock(mutex_);
-  return GetScreenRectLocked(hwnd, rect);
+  {
+    std::lock_guard lock(mutex_);
+    if (!GetScreenRectLocked(hwnd, rect))
+      return false;
+  }
+  // A real window is where the system says, wherever the records put it.
+  return native_window::ReadScreenRect(hwnd, rect);
 }
 
 bool WindowTable::GetScreenRectLocked(HWND hwnd, RECT* rect) const {
   auto it = windows_.find(hwnd);
-  if (it == windows_.end()) {
+  if (it == windows_.end())
     return false;
-  }
   const WindowRecord& record = it->second;
   int64_t left = record.x;
   int64_t top = record.y;
   if (record.parent) {
     RECT parent_rect{};
-    if (!GetScreenRectLocked(record.parent, &parent_rect)) {
+    if (!GetScreenRectLocked(record.parent, &parent_rect))
       return false;
-    }
     left += parent_rect.left;
     top += parent_rect.top;
   }
@@ -203,16 +247,14 @@ bool WindowTable::RequestClose(HWND hwnd) {
   CloseHandler handler;
   {
     std::lock_guard lock(mutex_);
-    if (!windows_.contains(hwnd)) {
+    if (!windows_.contains(hwnd))
       return false;
-    }
     handler = close_handler_;
   }
   Trace({{"event", "window.close_request"}, {"hwnd", HandleValue(hwnd)}});
   // Outside the lock: closing destroys windows.
-  if (handler) {
+  if (handler)
     handler(hwnd);
-  }
   return true;
 }
 

@@ -39,8 +39,9 @@ struct WindowRecord {
   int height = 0;
 };
 
-// Thread-safe. Every change is written to the event log. On Windows the
-// windows are real (window_table_win.cc).
+// Thread-safe. Every change is written to the event log. On Windows each
+// record has a real window (native_window.h), whose title and place are the
+// system's; elsewhere the record is the window.
 class WindowTable {
  public:
   // What a user closing a window asks for; it decides whether the window
@@ -49,7 +50,8 @@ class WindowTable {
 
   static WindowTable& Get();
 
-  // Logs "window.create" with the values as received.
+  // Logs "window.create" with the values as received; on Windows without
+  // the handle, which "window.created" then gives.
   HWND Create(const WindowParams& params);
   // Logs "window.destroy"; children of |hwnd| go too.
   bool Destroy(HWND hwnd);
@@ -73,6 +75,10 @@ class WindowTable {
   WindowTable() = default;
 
   void DestroyLocked(HWND hwnd);
+  // Runs |update| on the record of |hwnd| under the lock; false, without
+  // running it, when the window is not here.
+  bool UpdateRecord(HWND hwnd,
+                    const std::function<void(WindowRecord&)>& update);
   bool GetScreenRectLocked(HWND hwnd, RECT* rect) const;
 
   mutable std::mutex mutex_;

@@ -1,10 +1,10 @@
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "platform/common/string_util.h"
-#include "platform/os/process.h"
 #include "platform/win32/window_table.h"
 
 namespace velto::win32 {
@@ -57,13 +57,17 @@ TEST_F(ModuleFileNameTest, OnlyThisModule) {
       0u);
 }
 
+// The kernel's own word for what this process runs, not the code
+// GetModuleFileNameW is built on.
 TEST(ModuleFileNameRealTest, IsTheExecutable) {
   std::wstring buffer(size_t{MAX_PATH} * 4, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, buffer.data(),
                                     static_cast<DWORD>(buffer.size()));
   ASSERT_GT(length, 0u);
+  ASSERT_LT(length, buffer.size());
   buffer.resize(length);
-  EXPECT_EQ(buffer, UTF8ToWide(os::ExecutablePath()));
+  EXPECT_EQ(WideToUTF8(buffer),
+            std::filesystem::read_symlink("/proc/self/exe").string());
 }
 
 }  // namespace

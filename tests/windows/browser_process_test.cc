@@ -14,8 +14,10 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
+#include "platform/include/internal/cef_types.h"
 #include "tests/windows/launched_process.h"
 #include "tests/windows/temp_directory.h"
+#include "tests/windows/window_text_log.h"
 
 namespace velto::test {
 namespace {
@@ -132,6 +134,7 @@ struct WindowSearch {
 };
 
 BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows's own pointer.
   auto* search = reinterpret_cast<WindowSearch*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
@@ -189,6 +192,34 @@ std::string Describe(const RECT& rect) {
   out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", "
       << rect.bottom << ")";
   return out.str();
+}
+
+// The window's event records: the request as received, without a handle,
+// which Windows gives only as it makes the window; then the handle; then
+// the close that WM_CLOSE asks for. The executable titles the window with
+// the system's SetWindowTextW, which writes no record.
+void ExpectWindowRecords(const std::vector<nlohmann::json>& events, HWND hwnd) {
+  std::vector<nlohmann::json> records;
+  for (const nlohmann::json& event : events) {
+    if (event.value("event", "").starts_with("window."))
+      records.push_back(event);
+  }
+  const auto name = [](const nlohmann::json& event) {
+    return event.value("event", "");
+  };
+  ASSERT_THAT(records, testing::ElementsAre(
+                           testing::ResultOf(name, "window.create"),
+                           testing::ResultOf(name, "window.created"),
+                           testing::ResultOf(name, "window.close_request"),
+                           testing::ResultOf(name, "window.destroy")))
+      << nlohmann::json(records).dump();
+  const uint64_t handle = reinterpret_cast<uintptr_t>(hwnd);
+  EXPECT_FALSE(records[0].contains("hwnd")) << records[0].dump();
+  EXPECT_EQ(records[0]["title"], Utf8(kWindowName));
+  EXPECT_EQ(records[0]["parent"], 0);
+  EXPECT_EQ(records[0]["x"], CW_USEDEFAULT);
+  for (size_t i = 1; i < records.size(); ++i)
+    EXPECT_EQ(records[i]["hwnd"], handle) << records[i].dump();
 }
 
 struct EntryCase {
@@ -258,30 +289,22 @@ class BrowserWindowTest : public testing::Test {
 
 TEST_F(BrowserWindowTest, ShowsThePageTitleAndEndsOnWmClose) {
   const std::wstring page_title = L"Wine & Title \u03a9";
+  WindowTextLog texts(temp_.File(L"texts.jsonl"));
   std::unique_ptr<LaunchedProcess> browser = LaunchedProcess::Start(
-      ExecutablePath(), L"--url=" + PageUrl(), TracePath());
-  ASSERT_TRUE(browser);
+      ExecutablePath(), L"--url=" + PageUrl(), TracePath(),
+      [&](DWORD thread_id) { return texts.Hook(thread_id); });
+  ASSERT_TRUE(browser) << "not started, or its main thread not hooked";
 
   const std::optional<HWND> hwnd =
       WaitFor<HWND>([&] { return TopLevelWindowOf(browser->pid()); });
   ASSERT_TRUE(hwnd) << "no window";
-  // Every text the window shows on its way to the page's title.
-  std::vector<std::wstring> titles;
+  // Only the end is waited for: the hook has every text on the way.
   const std::optional<bool> titled =
       WaitFor<bool>([&]() -> std::optional<bool> {
-        const std::wstring text = WindowText(*hwnd);
-        if (titles.empty() || titles.back() != text)
-          titles.push_back(text);
-        return text == page_title ? std::optional<bool>(true) : std::nullopt;
+        return WindowText(*hwnd) == page_title ? std::optional<bool>(true)
+                                               : std::nullopt;
       });
-  std::vector<std::string> seen;
-  for (const std::wstring& title : titles)
-    seen.push_back(Utf8(title));
-  ASSERT_TRUE(titled) << "titles seen: " << testing::PrintToString(seen);
-  if (titles.size() > 1) {
-    EXPECT_THAT(seen,
-                testing::ElementsAre(Utf8(kWindowName), Utf8(page_title)));
-  }
+  ASSERT_TRUE(titled) << "window text: " << Utf8(WindowText(*hwnd));
 
   // A real top-level window, where and as large as Windows puts one.
   EXPECT_EQ(GetAncestor(*hwnd, GA_PARENT), GetDesktopWindow());
@@ -318,6 +341,34 @@ TEST_F(BrowserWindowTest, ShowsThePageTitleAndEndsOnWmClose) {
   EXPECT_EQ(renderer_code, 0u);
   CloseHandle(*renderer);
   EXPECT_FALSE(IsWindow(*hwnd));
+
+  // Complete now that the browser has ended.
+  EXPECT_THAT(texts.TextsOf(*hwnd),
+              testing::ElementsAre(Utf8(kWindowName), Utf8(page_title)));
+  ExpectWindowRecords(ReadTrace(TracePath()), *hwnd);
+}
+
+// chrome://crash faults the renderer for real, so it ends with the
+// exception's code, which the browser must report as a crash.
+TEST_F(BrowserWindowTest, ReportsTheRendererCrashAsACrash) {
+  std::unique_ptr<LaunchedProcess> browser = LaunchedProcess::Start(
+      ExecutablePath(), L"--url=chrome://crash", TracePath());
+  ASSERT_TRUE(browser);
+
+  const std::optional<nlohmann::json> terminated = WaitFor<nlohmann::json>(
+      [&] { return FindEvent(ReadTrace(TracePath()), "renderer.terminated"); });
+  ASSERT_TRUE(terminated) << "the renderer did not end";
+  EXPECT_EQ((*terminated)["code"],
+            static_cast<int32_t>(EXCEPTION_ACCESS_VIOLATION))
+      << terminated->dump();
+  EXPECT_EQ((*terminated)["status"], static_cast<int>(TS_PROCESS_CRASHED))
+      << terminated->dump();
+
+  const std::optional<HWND> hwnd =
+      WaitFor<HWND>([&] { return TopLevelWindowOf(browser->pid()); });
+  ASSERT_TRUE(hwnd);
+  ASSERT_TRUE(PostMessageW(*hwnd, WM_CLOSE, 0, 0));
+  EXPECT_EQ(browser->WaitForExit(kExitTimeoutMs), 0u);
 }
 
 TEST_F(BrowserWindowTest, KeepsItsNameWhenTheRendererPathHasNoExecutable) {

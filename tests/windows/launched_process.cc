@@ -6,7 +6,8 @@ namespace velto::test {
 std::unique_ptr<LaunchedProcess> LaunchedProcess::Start(
     const std::wstring& program,
     const std::wstring& arguments,
-    const std::wstring& trace_path) {
+    const std::wstring& trace_path,
+    const std::function<bool(DWORD thread_id)>& before_running) {
   std::wstring line = L"\"" + program + L"\"";
   if (!arguments.empty())
     line += L" " + arguments;
@@ -15,12 +16,21 @@ std::unique_ptr<LaunchedProcess> LaunchedProcess::Start(
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  const BOOL created =
-      CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
-                     nullptr, nullptr, &startup, &info);
+  const BOOL created = CreateProcessW(
+      program.c_str(), line.data(), nullptr, nullptr, FALSE,
+      before_running ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &info);
   SetEnvironmentVariableW(L"VELTO_TRACE", nullptr);
   if (!created)
     return nullptr;
+  if (before_running && !before_running(info.dwThreadId)) {
+    TerminateProcess(info.hProcess, 1);
+    WaitForSingleObject(info.hProcess, INFINITE);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return nullptr;
+  }
+  if (before_running)
+    ResumeThread(info.hThread);
   CloseHandle(info.hThread);
   return std::unique_ptr<LaunchedProcess>(
       new LaunchedProcess(info.hProcess, info.dwProcessId));

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,10 +15,14 @@ namespace velto::test {
 class LaunchedProcess {
  public:
   // Starts |program| with |arguments| (already quoted) and VELTO_TRACE set
-  // to |trace_path|; null when it cannot be started.
-  static std::unique_ptr<LaunchedProcess> Start(const std::wstring& program,
-                                                const std::wstring& arguments,
-                                                const std::wstring& trace_path);
+  // to |trace_path|; null when it cannot be started. |before_running|, when
+  // given, gets the id of the child's main thread before that thread runs;
+  // false from it ends the child, and Start gives null.
+  static std::unique_ptr<LaunchedProcess> Start(
+      const std::wstring& program,
+      const std::wstring& arguments,
+      const std::wstring& trace_path,
+      const std::function<bool(DWORD thread_id)>& before_running = nullptr);
 
   LaunchedProcess(const LaunchedProcess&) = delete;
   LaunchedProcess& operator=(const LaunchedProcess&) = delete;
