@@ -1,5 +1,6 @@
 #include "platform/browser/browser_host_impl.h"
 
+#include <chrono>
 #include <utility>
 
 #include "include/cef_task.h"
@@ -28,6 +29,12 @@ cef_errorcode_t ErrorCodeFromWire(int32_t code) {
   return code < 0 && code >= kLowestCode ? static_cast<cef_errorcode_t>(code)
                                          : ERR_FAILED;
 }
+
+// How long a close waits for the page's leave-page handler when the page
+// shows no sign of life (no leave-page dialog) meanwhile. Chromium waits a
+// second; this is longer so that a slow machine's page still answers for
+// itself.
+constexpr auto kUnloadTimeout = std::chrono::seconds(3);
 
 bool OnUiThread() {
   return CefCurrentlyOn(TID_UI);
@@ -378,8 +385,13 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
     }
     request.message = run->message;
     request.origin_url = run->origin_url;
+    // A page that asks to stay is alive: its close waits for the user.
+    if (request.before_unload && awaiting_unload_)
+      unload_dialog_open_ = true;
+    CefRefPtr<BrowserHostImpl> self(this);
     RunDialog(this, client_, request,
-              [reply](bool success, std::u16string input) {
+              [self, reply](bool success, std::u16string input) {
+                self->unload_dialog_open_ = false;
                 reply(control::EncodeArgs(control::DialogReply{
                     .success = success, .user_input = std::move(input)}));
               });
@@ -565,9 +577,34 @@ void BrowserHostImpl::CloseBrowser(bool force_close) {
       SendToRenderer(control::BeforeUnload{})) {
     // The page's leave-page handler speaks first.
     awaiting_unload_ = true;
+    WatchUnload(++unload_attempt_);
     return;
   }
   FinishClose();
+}
+
+void BrowserHostImpl::WatchUnload(int attempt) {
+  CefRefPtr<BrowserHostImpl> self(this);
+  auto check = [self, attempt] {
+    if (self->closed_ || !self->awaiting_unload_ ||
+        self->unload_attempt_ != attempt)
+      return;
+    if (self->unload_dialog_open_) {
+      self->WatchUnload(attempt);
+      return;
+    }
+    // A page that spins in its handler (or in any script) would hold the
+    // close for ever: it is closed without its answer, and its renderer,
+    // which cannot be asked to end, is ended.
+    Trace({{"event", "browser.unload_timeout"}, {"browser", self->id_}});
+    if (self->renderer_)
+      self->renderer_->Terminate(std::chrono::milliseconds(0));
+    self->OnBeforeUnloadAnswered(true);
+  };
+  if (auto loop = NamedThreadLoop(TID_UI))
+    loop->PostDelayedTask(
+        std::move(check),
+        std::chrono::duration_cast<std::chrono::milliseconds>(kUnloadTimeout));
 }
 
 void BrowserHostImpl::FinishClose() {

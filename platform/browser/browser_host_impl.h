@@ -99,6 +99,9 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   void OpenPopup(int64 opener_frame_id, const std::u16string& url);
   // The renderer answered whether its page may be left for closing.
   void OnBeforeUnloadAnswered(bool proceed);
+  // Ends close attempt |attempt| without the page's answer if the page
+  // gives none in time.
+  void WatchUnload(int attempt);
   void NotifyLoadingState(bool loading);
   CefRefPtr<BrowserFrame> FrameFor(int64 id);
   void OnRendererGone(int exit_code);
@@ -118,6 +121,10 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   bool closing_ = false;
   // Closing waits for the page's leave-page handler.
   bool awaiting_unload_ = false;
+  // The close attempt being waited for, and whether the page is showing its
+  // leave-page dialog meanwhile.
+  int unload_attempt_ = 0;
+  bool unload_dialog_open_ = false;
   bool closed_ = false;
 
   IMPLEMENT_REFCOUNTING(BrowserHostImpl);

@@ -15,8 +15,6 @@ namespace velto::browser {
 namespace {
 
 constexpr char kProcessTypeName[] = "renderer";
-// A renderer ends as soon as its channel closes; this only bounds a hung one.
-constexpr std::chrono::seconds kExitTimeout(5);
 
 }  // namespace
 
@@ -129,14 +127,14 @@ bool RendererHost::Send(const ipc::Message& message) {
   return channel_ && channel_->Send(message);
 }
 
-void RendererHost::Terminate() {
+void RendererHost::Terminate(std::chrono::milliseconds wait) {
   // The reader may be waiting for this thread to take messages.
   if (inbox_)
     inbox_->Close();
   if (channel_)
     channel_->Close();
   if (pid_ > 0 && !exit_code_)
-    RecordExit(os::WaitForExit(pid_, kExitTimeout));
+    RecordExit(os::WaitForExit(pid_, wait));
 }
 
 void RendererHost::OnChannelClosed(bool broken) {

@@ -3,6 +3,7 @@
 #ifndef PLATFORM_BROWSER_RENDERER_HOST_H_
 #define PLATFORM_BROWSER_RENDERER_HOST_H_
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,10 @@ class RendererInbox;
 
 class RendererHost {
  public:
+  // A renderer ends as soon as its channel closes; this only bounds a hung
+  // one.
+  static constexpr std::chrono::milliseconds kExitTimeout{5000};
+
   // Both run on the UI thread.
   using MessageHandler = std::function<void(const ipc::Message& message)>;
   using GoneHandler = std::function<void(int exit_code)>;
@@ -36,8 +41,8 @@ class RendererHost {
   // For replies sent from other threads; the channel may close meanwhile.
   std::weak_ptr<ipc::Channel> channel() const { return channel_; }
   // Closes the channel and waits for the process, so none outlives its
-  // browser.
-  void Terminate();
+  // browser; one that has not ended after |wait| is killed.
+  void Terminate(std::chrono::milliseconds wait = kExitTimeout);
   bool running() const { return pid_ > 0 && !exit_code_; }
 
  private:
