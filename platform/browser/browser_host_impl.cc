@@ -79,9 +79,20 @@ BrowserHostImpl::BrowserHostImpl(int id,
 }
 
 void BrowserHostImpl::StartRenderer() {
+  LaunchRenderer(/*load=*/true);
+}
+
+void BrowserHostImpl::LaunchRenderer(bool load) {
   BrowserContext* context = BrowserContext::Get();
   if (!context)
     return;
+  renderer_gone_ = false;
+  if (renderer_) {
+    // A dead renderer's host may be what called in here (its client
+    // navigates from OnRenderProcessTerminated): it goes after this task.
+    std::shared_ptr<RendererHost> dead(std::move(renderer_));
+    PostToUi([dead] {});
+  }
   renderer_ = std::make_unique<RendererHost>(
       context->shared_ui_loop(),
       [this](const ipc::Message& message) { OnRendererMessage(message); },
@@ -91,7 +102,8 @@ void BrowserHostImpl::StartRenderer() {
   if (!renderer_->Launch(path, context->app()))
     return;
   renderer_->Send(control::ToControl(
-      id_, control::BrowserCreate{.url = url_, .popup = is_popup_}));
+      id_,
+      control::BrowserCreate{.url = url_, .popup = is_popup_, .load = load}));
 }
 
 void BrowserHostImpl::NotifyCreated() {
@@ -413,6 +425,11 @@ void BrowserHostImpl::NavigateFrame(int64 frame_id,
                                     const std::u16string& url,
                                     cef_navigation_type_t type,
                                     int history_index) {
+  // As in Chromium, the navigation after a renderer died starts another.
+  if (renderer_gone_ && !closing_ && !closed_) {
+    Trace({{"event", "renderer.restart"}, {"browser", id_}});
+    LaunchRenderer(/*load=*/false);
+  }
   SendToRenderer(
       control::FrameNavigate{.frame_id = static_cast<int32_t>(frame_id),
                              .url = url,
@@ -440,6 +457,7 @@ void BrowserHostImpl::GoHistory(int offset) {
 void BrowserHostImpl::OnRendererGone(int exit_code) {
   if (closed_)
     return;
+  renderer_gone_ = true;
   CefRefPtr<BrowserHostImpl> self(this);
   if (awaiting_unload_) {
     // Nobody is left to ask whether the page may be left.

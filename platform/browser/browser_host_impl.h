@@ -105,6 +105,9 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   void NotifyLoadingState(bool loading);
   CefRefPtr<BrowserFrame> FrameFor(int64 id);
   void OnRendererGone(int exit_code);
+  // Starts a renderer for this browser; with |load| it loads the browser's
+  // URL at once.
+  void LaunchRenderer(bool load);
   // The window goes, then OnBeforeClose, then the renderer.
   void FinishClose();
 
@@ -118,6 +121,8 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   std::map<int64, CefRefPtr<BrowserFrame>> frames_;
   NavigationHistory history_;
   std::unique_ptr<RendererHost> renderer_;
+  // The renderer died; the next navigation starts another.
+  bool renderer_gone_ = false;
   bool closing_ = false;
   // Closing waits for the page's leave-page handler.
   bool awaiting_unload_ = false;

@@ -17,8 +17,12 @@ struct BrowserCreate {
   static constexpr char16_t kName[] = u"browser.create";
   std::u16string url;
   bool popup = false;
+  // Whether the browser loads |url| at once. A renderer started again after
+  // its predecessor died waits for the navigation that started it.
+  bool load = true;
   static constexpr auto Fields() {
-    return std::make_tuple(&BrowserCreate::url, &BrowserCreate::popup);
+    return std::make_tuple(&BrowserCreate::url, &BrowserCreate::popup,
+                           &BrowserCreate::load);
   }
 };
 

@@ -256,7 +256,8 @@ void RenderProcess::OnControlMessage(const ipc::Message& message) {
     if (handler_)
       handler_->OnBrowserCreated(browser);
     // The first load of a browser is a navigation like any other.
-    browser->main_frame()->StartNavigation(create->url, NAVIGATION_OTHER, -1);
+    if (create->load)
+      browser->main_frame()->StartNavigation(create->url, NAVIGATION_OTHER, -1);
     return;
   }
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/common/control_messages.h"
+#include "platform/common/control_codec.h"
 #include "platform/common/frame_ids.h"
 #include "tests/e2e/fake_browser.h"
 #include "tests/e2e/fake_renderer/bad_frames.h"
@@ -151,12 +151,10 @@ class BrokenBrowserTest : public RendererTest {
     fake_.ReleaseTheirs();
     if (!renderer)
       return nullptr;
-    fake_.Send(
-        {ipc::Kind::kControl,
-         kBrowserId,
-         control::BrowserCreate::kName,
-         {std::u16string(u"data:text/html,<script>getToken('ready')</script>"),
-          false}});
+    fake_.Send(control::ToControl(
+        kBrowserId,
+        control::BrowserCreate{
+            .url = u"data:text/html,<script>getToken('ready')</script>"}));
     if (!WaitForCall(u"ready")) {
       ADD_FAILURE() << "the page did not call\n" << renderer->Describe();
       return nullptr;
@@ -165,11 +163,12 @@ class BrokenBrowserTest : public RendererTest {
   }
 
   void RunInPage(const std::u16string& code) {
-    fake_.Send({ipc::Kind::kControl,
-                kBrowserId,
-                control::FrameExecute::kName,
-                {static_cast<int32_t>(velto::MainFrameId(kBrowserId)), code,
-                 std::u16string(u"about:test"), 1}});
+    fake_.Send(control::ToControl(
+        kBrowserId, control::FrameExecute{.frame_id = static_cast<int32_t>(
+                                              velto::MainFrameId(kBrowserId)),
+                                          .code = code,
+                                          .script_url = u"about:test",
+                                          .start_line = 1}));
   }
 
   bool WaitForCall(const std::u16string& arg) {

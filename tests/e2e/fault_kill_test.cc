@@ -33,11 +33,14 @@ const MidPage kMidPages[] = {
     {"TimerThatKeepsTalking", "fault_chatter.html", "chatter"},
 };
 
+class RendererRestartTest : public TypedHostTest {};
+
 class RendererKilledTest : public TypedHostTest,
                            public ::testing::WithParamInterface<MidPage> {};
 
 // The browser outlives its renderer: the death is reported, commands that
-// need a renderer do nothing, and closing still works.
+// need a renderer do nothing until a navigation starts another, and closing
+// still works.
 TEST_P(RendererKilledTest, HostHearsOfItAndTheBrowserStillCloses) {
   ChildProcess* host =
       StartTypedHost({"--url=" + PagePath(GetParam().page).string()});
@@ -88,6 +91,53 @@ TEST_P(RendererKilledTest, BrowserRoleStillEndsOnSigterm) {
 
   EXPECT_EQ(CloseAndWait(browser), 0) << browser->Describe();
   EXPECT_EQ(Filter(trace().Read(), "window.destroy").size(), 1u);
+}
+
+// Calls of browser 1's pages that reached the browser with |text|.
+size_t CallsWith(const Events& events, const std::string& text) {
+  size_t count = 0;
+  for (const nlohmann::json& event : Filter(events, "process.message")) {
+    if (event.value("browser", -1) == 1 && event["args"].size() == 2 &&
+        event["args"][1] == text)
+      ++count;
+  }
+  return count;
+}
+
+// As in Chromium, the reload after a renderer died starts a new renderer,
+// whose page reaches the host again; each death is reported once.
+TEST_F(RendererRestartTest, AReloadAfterTheRendererDiedStartsAnother) {
+  ChildProcess* host =
+      StartTypedHost({"--url=" + PagePath("host_idle.html").string()});
+  ASSERT_TRUE(host);
+  for (size_t death = 1; death <= 2; ++death) {
+    SCOPED_TRACE(death);
+    Events events = WaitForEvents(
+        [&](const Events& events) {
+          return CallsWith(events, "idle") == death;
+        },
+        host, "the page's call");
+    const std::vector<pid_t> renderers = RendererPids(events);
+    ASSERT_EQ(renderers.size(), death);
+    ASSERT_EQ(::kill(renderers.back(), SIGKILL), 0);
+    events = WaitForEvents(
+        [&](const Events& events) {
+          return Terminations(events, 1).size() == death;
+        },
+        host, "the renderer's death");
+    Type(Command("reload"));
+  }
+  const Events events = WaitForEvents(
+      [](const Events& events) { return CallsWith(events, "idle") == 3; }, host,
+      "the third renderer's call");
+  EXPECT_EQ(RendererPids(events).size(), 3u) << Dump(events);
+  EXPECT_EQ(Filter(events, "renderer.restart").size(), 2u) << Dump(events);
+
+  Type(Command("close"));
+  const HostRun run = Finish(host);
+  EXPECT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(Terminations(run.events, 1).size(), 2u) << run.description;
+  EXPECT_EQ(run.calls, (std::vector<Call>(3, {"getToken", "idle"})));
 }
 
 INSTANTIATE_TEST_SUITE_P(,
