@@ -1,9 +1,11 @@
 // The browser role's windows: titles, popups and closing, leaving a page,
-// the page's dialogs and the script functions' messages.
+// the page's dialogs, the right-click menu and the script functions'
+// messages.
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -483,6 +485,66 @@ TEST_F(BrowserWindowTest, ScriptFunctionMessagesAreDeclined) {
               json::array({names[i], "x-" + names[i]}));
     EXPECT_EQ(messages[i].value("handled", true), false);
   }
+}
+
+// A right click on the window (SIGUSR1 on Linux) shows the page menu: the
+// executable's handler keeps it as the platform makes it, nobody picks from
+// it, so it goes away and the page keeps its document. Each click is a menu
+// of its own.
+TEST_F(BrowserWindowTest, RightClickShowsThePageMenuAndNothingIsChosen) {
+  ChildProcess* browser = OpenPage(
+      "<html><body><script>console.log('shown');</script></body></html>");
+  ASSERT_NE(browser, nullptr);
+  const int pid = browser->pid();
+  WaitForLog(browser, "shown");
+  ASSERT_FALSE(HasFailure());
+  // One at a time: signals sent together may arrive as one.
+  for (size_t clicks = 1; clicks <= 2; ++clicks) {
+    ASSERT_TRUE(browser->Signal(SIGUSR1));
+    WaitForEvents(
+        [&](const Events& e) {
+          return Filter(e, "context_menu", pid).size() >= clicks;
+        },
+        browser, "a context_menu for the right click");
+    ASSERT_FALSE(HasFailure());
+  }
+  ASSERT_EQ(CloseAndWait(browser), 0) << browser->Describe();
+  const Events events = trace().Read();
+
+  const Events created = Filter(events, "browser.create", pid);
+  ASSERT_EQ(created.size(), 1u) << Dump(events);
+  const int id = created[0].value("browser", -1);
+  // Each click, then its menu.
+  Events clicks_and_menus;
+  for (const json& event : events) {
+    const std::string name = event.value("event", "");
+    if (name == "context_menu" ||
+        (name == "signal" && event.value("signal", "") == "right_click"))
+      clicks_and_menus.push_back(event);
+  }
+  ASSERT_EQ(clicks_and_menus.size(), 4u) << Dump(events);
+  const json click = {{"event", "signal"},
+                      {"pid", pid},
+                      {"signal", "right_click"},
+                      {"browser", id}};
+  const json menu = {{"event", "context_menu"},
+                     {"pid", pid},
+                     {"browser", id},
+                     {"items",
+                      {{100, "Back"},
+                       {101, "Forward"},
+                       {131, "Print..."},
+                       {132, "View source"}}},
+                     {"shown_by", "platform"},
+                     {"chosen", nullptr}};
+  EXPECT_EQ(clicks_and_menus, (Events{click, menu, click, menu}));
+
+  const int64_t main_frame = MainFrameId(events);
+  EXPECT_EQ(InFrame(events, "navigation", main_frame).size(), 1u)
+      << Dump(events);
+  EXPECT_EQ(InFrame(events, "frame.document", main_frame).size(), 1u)
+      << Dump(events);
+  EXPECT_TRUE(Filter(events, "load.error").empty()) << Dump(events);
 }
 
 }  // namespace
