@@ -68,6 +68,12 @@ void BrowserContext::Start() {
       if (BrowserContext* context = BrowserContext::Get())
         context->OnTerminationSignal();
     });
+  right_click_fd_ = os::RightClickSignalPipe();
+  if (right_click_fd_ >= 0)
+    ui_loop_->WatchDescriptor(right_click_fd_, [] {
+      if (BrowserContext* context = BrowserContext::Get())
+        context->OnRightClickSignal();
+    });
 
   // Handled as a task, once the window has dealt with the message.
   win32::WindowTable::Get().SetCloseHandler(
@@ -98,6 +104,8 @@ BrowserContext::~BrowserContext() {
   win32::WindowTable::Get().SetCloseHandler(nullptr);
   if (termination_fd_ >= 0)
     ui_loop_->UnwatchDescriptor(termination_fd_);
+  if (right_click_fd_ >= 0)
+    ui_loop_->UnwatchDescriptor(right_click_fd_);
   // Loads in flight end before the thread that runs them.
   ShutdownNetwork();
   io_loop_->Quit();
@@ -178,6 +186,27 @@ void BrowserContext::OnTerminationSignal() {
   }
   for (const auto& browser : browsers)
     browser->CloseBrowser(false);
+}
+
+void BrowserContext::OnRightClickSignal() {
+  // One byte per signal: each is a click of its own.
+  char buffer[16];
+  ssize_t clicks;
+  while ((clicks = read(right_click_fd_, buffer, sizeof(buffer))) > 0) {
+    for (ssize_t i = 0; i < clicks; ++i) {
+      // Looked up for each click: a client's menu handler may close one.
+      const std::vector<CefRefPtr<BrowserHostImpl>> browsers = Browsers();
+      Trace({{"event", "signal"},
+             {"signal", "right_click"},
+             {"browser", browsers.empty()
+                             ? nlohmann::json()
+                             : nlohmann::json(browsers[0]->GetIdentifier())}});
+      // At the view's origin; the signal names no place, and nobody picks
+      // from the menu.
+      if (!browsers.empty())
+        browsers[0]->ShowContextMenu(0, 0, 0);
+    }
+  }
 }
 
 void BrowserContext::OnWindowCloseRequested(HWND hwnd) {

@@ -52,6 +52,9 @@ class BrowserContext {
 
   void Start();
   void OnTerminationSignal();
+  // Linux's stand-in for a user's right click on the first open browser's
+  // window.
+  void OnRightClickSignal();
   // A user asked |hwnd| to close: its browser closes by its own rules.
   void OnWindowCloseRequested(HWND hwnd);
 
@@ -61,6 +64,7 @@ class BrowserContext {
   std::shared_ptr<TaskLoop> io_loop_;
   std::thread io_thread_;
   int termination_fd_ = -1;
+  int right_click_fd_ = -1;
   std::map<int, CefRefPtr<BrowserHostImpl>> browsers_;
   int next_browser_id_ = 1;
 };

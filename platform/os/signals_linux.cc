@@ -1,4 +1,4 @@
-// Termination and crash signals.
+// Termination, right-click and crash signals.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/os/process.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr size_t kAltStackSize = size_t{64} * 1024;
 
 std::atomic<int> g_termination_write_fd{-1};
+std::atomic<int> g_right_click_write_fd{-1};
 std::atomic<void (*)(int)> g_on_crash{nullptr};
 
 // The first thread to install the crash handler uses this buffer; it is
@@ -24,12 +26,39 @@ std::atomic<void (*)(int)> g_on_crash{nullptr};
 alignas(16) std::byte g_first_alt_stack[kAltStackSize];
 std::atomic<bool> g_first_alt_stack_taken{false};
 
-void OnTerminationSignal(int) {
+void WriteByte(const std::atomic<int>& fd) {
   int saved_errno = errno;
   char byte = 1;
   [[maybe_unused]] ssize_t n =
-      write(g_termination_write_fd.load(std::memory_order_relaxed), &byte, 1);
+      write(fd.load(std::memory_order_relaxed), &byte, 1);
   errno = saved_errno;
+}
+
+void OnTerminationSignal(int) {
+  WriteByte(g_termination_write_fd);
+}
+
+void OnRightClickSignal(int) {
+  WriteByte(g_right_click_write_fd);
+}
+
+// The write end is stored before the handler can run.
+int MakeSignalPipe(std::atomic<int>& write_fd,
+                   void (*handler)(int),
+                   std::initializer_list<int> signal_numbers) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return -1;
+  }
+  write_fd.store(fds[1]);
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : signal_numbers) {
+    sigaction(signal_number, &action, nullptr);
+  }
+  return fds[0];
 }
 
 void OnCrashSignal(int signal_number, siginfo_t*, void*) {
@@ -65,20 +94,14 @@ void EnsureAltStack() {
 }  // namespace
 
 int TerminationSignalPipe() {
-  static const int read_fd = [] {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-      return -1;
-    }
-    g_termination_write_fd.store(fds[1]);
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    return fds[0];
-  }();
+  static const int read_fd = MakeSignalPipe(
+      g_termination_write_fd, OnTerminationSignal, {SIGTERM, SIGINT});
+  return read_fd;
+}
+
+int RightClickSignalPipe() {
+  static const int read_fd =
+      MakeSignalPipe(g_right_click_write_fd, OnRightClickSignal, {SIGUSR1});
   return read_fd;
 }
 

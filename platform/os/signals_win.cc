@@ -22,6 +22,11 @@ int TerminationSignalPipe() {
   return -1;
 }
 
+int RightClickSignalPipe() {
+  // No such signal: a right click there is a message to the window.
+  return -1;
+}
+
 void InstallCrashHandler(void (*on_crash)(int signal_number)) {
   g_on_crash = on_crash;
   for (int signal_number : {SIGSEGV, SIGFPE, SIGILL, SIGABRT})

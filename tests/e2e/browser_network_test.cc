@@ -1,7 +1,9 @@
 // The browser role on the network: the fixed Accept-Language on every
-// request, and the error page of a load that fails.
+// request, and the error page of a load that fails (certificate errors
+// included).
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -12,12 +14,14 @@
 
 #include "tests/e2e/renderer_test.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/tls_test_server.h"
 
 namespace velto::e2e {
 namespace {
 
 using nlohmann::json;
 using test::HttpTestServer;
+using test::TlsTestServer;
 
 constexpr char kAcceptLanguageLine[] =
     "Accept-Language: zh-CN,zh;q=0.9,zh-TW;q=0.8,en-US,en;q=0.7";
@@ -96,8 +100,11 @@ class BrowserNetworkTest : public RendererTest {
   }
 };
 
-// Every kind of request a page makes goes out with the fixed entry; a page's
-// own entry goes first and is not replaced.
+// Every kind of request a page makes goes out with the fixed entry. A page's
+// own entry is kept beside it, not replaced: the header map orders names
+// byte for byte, so a page's "accept-language" follows the fixed
+// "Accept-Language" and its "ACCEPT-LANGUAGE" precedes it; under an equal
+// name the page's goes first.
 TEST_F(BrowserNetworkTest, EveryRequestCarriesTheFixedAcceptLanguage) {
   struct Case {
     const char* name;
@@ -115,6 +122,12 @@ TEST_F(BrowserNetworkTest, EveryRequestCarriesTheFixedAcceptLanguage) {
       {"XhrWithItsOwn",
        "/xhr-own",
        {"Accept-Language: de", kAcceptLanguageLine}},
+      {"XhrWithItsOwnLowerCase",
+       "/xhr-own-lower",
+       {kAcceptLanguageLine, "accept-language: fr"}},
+      {"XhrWithItsOwnUpperCase",
+       "/xhr-own-upper",
+       {"ACCEPT-LANGUAGE: it", kAcceptLanguageLine}},
       // A redirect must neither lose the entry nor add it a second time.
       {"XhrRedirect", "/redirect", {kAcceptLanguageLine}},
       {"XhrRedirectTarget", "/landing", {kAcceptLanguageLine}},
@@ -126,23 +139,26 @@ TEST_F(BrowserNetworkTest, EveryRequestCarriesTheFixedAcceptLanguage) {
 <link rel="stylesheet" href="/style.css"><script src="/script.js"></script>
 </head><body><img src="/image.png"><iframe src="/frame.html"></iframe>
 <script>
-function get(path, async, language) {
+function get(path, async, name, value) {
   var xhr = new XMLHttpRequest();
   xhr.open('GET', path, async);
-  if (language)
-    xhr.setRequestHeader('Accept-Language', language);
+  if (name)
+    xhr.setRequestHeader(name, value);
   xhr.send();
 }
 get('/xhr-sync', false);
 get('/xhr-async', true);
-get('/xhr-own', false, 'de');
+get('/xhr-own', false, 'Accept-Language', 'de');
+get('/xhr-own-lower', false, 'accept-language', 'fr');
+get('/xhr-own-upper', false, 'ACCEPT-LANGUAGE', 'it');
 get('/redirect', false);
 </script></body></html>)"));
   server.Route("/frame.html", Html("<html><body>frame</body></html>"));
   server.Route("/script.js", HttpTestServer::Text(200, "OK", "var x = 1;"));
   server.Route("/redirect", HttpTestServer::Redirect(302, "/landing"));
-  for (const char* path : {"/image.png", "/style.css", "/xhr-sync",
-                           "/xhr-async", "/xhr-own", "/landing"}) {
+  for (const char* path :
+       {"/image.png", "/style.css", "/xhr-sync", "/xhr-async", "/xhr-own",
+        "/xhr-own-lower", "/xhr-own-upper", "/landing"}) {
     server.Route(path, HttpTestServer::Text(200, "OK", "x"));
   }
 
@@ -192,11 +208,13 @@ get('/redirect', false);
 // text, in place of the document.
 struct MainFrameErrorCase {
   const char* name;
-  // "{port}" stands for a port nothing listens on.
+  // "{port}" stands for a port nothing listens on, or the TLS server's.
   std::string url;
   int code;
   const char* text;
   std::string html;
+  // A local HTTPS server with a self-signed certificate listens on {port}.
+  bool self_signed = false;
 };
 
 void PrintTo(const MainFrameErrorCase& c, std::ostream* os) {
@@ -216,7 +234,14 @@ class MainFrameErrorTest
 
 TEST_P(MainFrameErrorTest, ShowsTheErrorPageInTheMainFrame) {
   const MainFrameErrorCase& c = GetParam();
-  const int port = HttpTestServer::UnusedPort();
+  std::unique_ptr<TlsTestServer> tls;
+  if (c.self_signed) {
+    tls = std::make_unique<TlsTestServer>();
+    if (!tls->ok()) {
+      GTEST_SKIP() << "needs the openssl command and python3's ssl module";
+    }
+  }
+  const int port = tls ? tls->port() : HttpTestServer::UnusedPort();
   ASSERT_NE(port, 0);
   const std::string url = WithPort(c.url, port);
   const std::string html = WithPort(c.html, port);
@@ -247,6 +272,10 @@ TEST_P(MainFrameErrorTest, ShowsTheErrorPageInTheMainFrame) {
     EXPECT_EQ(document.value("url", ""), url) << document;
     EXPECT_EQ(document.value("html", ""), html) << document;
   }
+  // The certificate is refused before a request goes out.
+  if (tls) {
+    EXPECT_TRUE(tls->requests().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,7 +301,15 @@ INSTANTIATE_TEST_SUITE_P(
             "ERR_NAME_NOT_RESOLVED",
             "<html><body bgcolor=\"white\"><h2>Failed to load URL "
             "http://nohost.invalid/?a=1&amp;b=&lt;i&gt;&quot;q&quot; with "
-            "error ERR_NAME_NOT_RESOLVED (-105).</h2></body></html>"}),
+            "error ERR_NAME_NOT_RESOLVED (-105).</h2></body></html>"},
+        // The executable has no say in certificate errors: the load fails.
+        MainFrameErrorCase{
+            "SelfSignedCertificate", "https://127.0.0.1:{port}/secure", -202,
+            "ERR_CERT_AUTHORITY_INVALID",
+            "<html><body bgcolor=\"white\"><h2>Failed to load URL "
+            "https://127.0.0.1:{port}/secure with error "
+            "ERR_CERT_AUTHORITY_INVALID (-202).</h2></body></html>",
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failed iframe gets the error page; its parent keeps its document.

@@ -1,8 +1,11 @@
-// The browser role's windows: titles, popups and closing, the page's dialogs
-// and the script functions' messages.
+// The browser role's windows: titles, popups and closing, leaving a page,
+// the page's dialogs, the right-click menu and the script functions'
+// messages.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +23,10 @@ namespace {
 
 using nlohmann::json;
 using test::HttpTestServer;
+
+// cef_navigation_type_t.
+constexpr int kNavigationReload = 3;
+constexpr int kNavigationOther = 5;
 
 HttpTestServer::Reply Html(std::string body) {
   HttpTestServer::Reply reply =
@@ -49,6 +56,30 @@ int IndexOf(const Events& events, const char* name, int id) {
       return static_cast<int>(i);
   }
   return -1;
+}
+
+// Index in |events| of the first event that is |event|, or -1.
+int IndexOfEvent(const Events& events, const json& event) {
+  const auto it = std::find(events.begin(), events.end(), event);
+  return it == events.end() ? -1 : static_cast<int>(it - events.begin());
+}
+
+// The frame whose documents are the main frame's.
+int64_t MainFrameId(const Events& events) {
+  for (const json& document : Filter(events, "frame.document")) {
+    if (document.value("main", false))
+      return document.value("frame", int64_t{-1});
+  }
+  return -1;
+}
+
+Events InFrame(const Events& events, const char* name, int64_t frame) {
+  Events found;
+  for (const json& event : Filter(events, name)) {
+    if (event.value("frame", int64_t{-1}) == frame)
+      found.push_back(event);
+  }
+  return found;
 }
 
 // A reply the test holds back until it lets it go. Letting go on
@@ -286,6 +317,93 @@ INSTANTIATE_TEST_SUITE_P(
                           "function(e) { e.returnValue = 'Stay here?'; }"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A page that asks to stay navigates or reloads itself: the leave-page
+// dialog is answered at once, and the next document loads in its place.
+struct LeaveCase {
+  const char* name;
+  // Run from a timer.
+  const char* leave;
+  const char* landing;
+  int navigation_type;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LeavePageTest : public BrowserWindowTest,
+                      public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavePageTest, TheDialogIsAnsweredAndTheNextDocumentLoads) {
+  const LeaveCase& c = GetParam();
+  ASSERT_NE(server_.port(), 0);
+  const std::string leaving =
+      std::string(
+          "<html><body><script>window.onbeforeunload = function() { return "
+          "'Stay here?'; }; setTimeout(function() { ") +
+      c.leave + "; }, 0);</script></body></html>";
+  const std::string landed =
+      "<html><body><script>console.log('landed');</script></body></html>";
+  // Only the first request for /page gets the page that leaves: a reload
+  // lands on one that stays.
+  auto served = std::make_shared<std::atomic<int>>(0);
+  server_.Route("/page", [served, leaving, landed](const auto&) {
+    return Html(served->fetch_add(1) == 0 ? leaving : landed);
+  });
+  server_.Route("/next", Html(landed));
+  ChildProcess* browser = Start({"--url=" + server_.Url("/page")});
+  ASSERT_NE(browser, nullptr);
+  WaitForLog(browser, "landed");
+  ASSERT_FALSE(HasFailure());
+  // The landed page has nothing to ask: the close raises no second dialog.
+  ASSERT_EQ(CloseAndWait(browser), 0) << browser->Describe();
+  const Events events = trace().Read();
+
+  const Events dialogs = Filter(events, "dialog");
+  ASSERT_EQ(dialogs.size(), 1u) << Dump(events);
+  EXPECT_EQ(dialogs[0].value("pid", 0), browser->pid());
+  EXPECT_EQ(dialogs[0].value("type", ""), "beforeunload");
+  EXPECT_EQ(dialogs[0].value("message", ""), "Stay here?");
+  EXPECT_EQ(dialogs[0].value("answered_by", ""), "client");
+  EXPECT_EQ(dialogs[0].value("result", false), true);
+
+  const int64_t main_frame = MainFrameId(events);
+  const Events navigations = InFrame(events, "navigation", main_frame);
+  ASSERT_EQ(navigations.size(), 2u) << Dump(events);
+  EXPECT_EQ(navigations[1].value("url", ""), server_.Url(c.landing));
+  EXPECT_EQ(navigations[1].value("type", -1), c.navigation_type);
+  EXPECT_FALSE(navigations[1].value("cancelled", true));
+  const Events documents = InFrame(events, "frame.document", main_frame);
+  ASSERT_EQ(documents.size(), 2u) << Dump(events);
+  EXPECT_EQ(documents[1].value("url", ""), server_.Url(c.landing));
+  EXPECT_EQ(documents[1].value("html", ""), landed);
+  EXPECT_EQ(documents[1].value("source", ""), "network");
+  // The answer comes first, then the new document.
+  EXPECT_LT(IndexOfEvent(events, navigations[1]),
+            IndexOfEvent(events, dialogs[0]));
+  EXPECT_LT(IndexOfEvent(events, dialogs[0]),
+            IndexOfEvent(events, documents[1]));
+  EXPECT_TRUE(Filter(events, "load.error").empty()) << Dump(events);
+
+  std::vector<std::string> targets;
+  for (const HttpTestServer::Request& request : server_.requests())
+    targets.push_back(request.target);
+  EXPECT_EQ(targets, (std::vector<std::string>{"/page", c.landing}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrowserWindowTest,
+    LeavePageTest,
+    ::testing::Values(LeaveCase{"AssignsLocation", "location = '/next'",
+                                "/next", kNavigationOther},
+                      LeaveCase{"SetsHref", "location.href = '/next'", "/next",
+                                kNavigationOther},
+                      LeaveCase{"Reloads", "location.reload()", "/page",
+                                kNavigationReload},
+                      LeaveCase{"GoesZeroInHistory", "history.go(0)", "/page",
+                                kNavigationReload}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The executable leaves alert, confirm and prompt to the platform, whose
 // dialogs answer OK with the page's default text.
 TEST_F(BrowserWindowTest, PageDialogsGetThePlatformsDefaultAnswers) {
@@ -367,6 +485,66 @@ TEST_F(BrowserWindowTest, ScriptFunctionMessagesAreDeclined) {
               json::array({names[i], "x-" + names[i]}));
     EXPECT_EQ(messages[i].value("handled", true), false);
   }
+}
+
+// A right click on the window (SIGUSR1 on Linux) shows the page menu: the
+// executable's handler keeps it as the platform makes it, nobody picks from
+// it, so it goes away and the page keeps its document. Each click is a menu
+// of its own.
+TEST_F(BrowserWindowTest, RightClickShowsThePageMenuAndNothingIsChosen) {
+  ChildProcess* browser = OpenPage(
+      "<html><body><script>console.log('shown');</script></body></html>");
+  ASSERT_NE(browser, nullptr);
+  const int pid = browser->pid();
+  WaitForLog(browser, "shown");
+  ASSERT_FALSE(HasFailure());
+  // One at a time: signals sent together may arrive as one.
+  for (size_t clicks = 1; clicks <= 2; ++clicks) {
+    ASSERT_TRUE(browser->Signal(SIGUSR1));
+    WaitForEvents(
+        [&](const Events& e) {
+          return Filter(e, "context_menu", pid).size() >= clicks;
+        },
+        browser, "a context_menu for the right click");
+    ASSERT_FALSE(HasFailure());
+  }
+  ASSERT_EQ(CloseAndWait(browser), 0) << browser->Describe();
+  const Events events = trace().Read();
+
+  const Events created = Filter(events, "browser.create", pid);
+  ASSERT_EQ(created.size(), 1u) << Dump(events);
+  const int id = created[0].value("browser", -1);
+  // Each click, then its menu.
+  Events clicks_and_menus;
+  for (const json& event : events) {
+    const std::string name = event.value("event", "");
+    if (name == "context_menu" ||
+        (name == "signal" && event.value("signal", "") == "right_click"))
+      clicks_and_menus.push_back(event);
+  }
+  ASSERT_EQ(clicks_and_menus.size(), 4u) << Dump(events);
+  const json click = {{"event", "signal"},
+                      {"pid", pid},
+                      {"signal", "right_click"},
+                      {"browser", id}};
+  const json menu = {{"event", "context_menu"},
+                     {"pid", pid},
+                     {"browser", id},
+                     {"items",
+                      {{100, "Back"},
+                       {101, "Forward"},
+                       {131, "Print..."},
+                       {132, "View source"}}},
+                     {"shown_by", "platform"},
+                     {"chosen", nullptr}};
+  EXPECT_EQ(clicks_and_menus, (Events{click, menu, click, menu}));
+
+  const int64_t main_frame = MainFrameId(events);
+  EXPECT_EQ(InFrame(events, "navigation", main_frame).size(), 1u)
+      << Dump(events);
+  EXPECT_EQ(InFrame(events, "frame.document", main_frame).size(), 1u)
+      << Dump(events);
+  EXPECT_TRUE(Filter(events, "load.error").empty()) << Dump(events);
 }
 
 }  // namespace
