@@ -36,7 +36,6 @@ using net::TransferRequest;
 using net::TransferResult;
 using test::ScriptedClient;
 using ::testing::ElementsAre;
-using ::testing::Pair;
 
 // Takes every transfer and answers only when the test says. Parses
 // "scheme://host[:port]..." URLs, which is all the tests here use.
@@ -299,37 +298,23 @@ class ResourceLoadTest : public BrowserProcessTest {
 
 // --- What the transport is asked ------------------------------------------
 
-TEST_F(ResourceLoadTest, TheTransportGetsTheRequestAsTheHandlerLeftIt) {
-  CefRefPtr<ScriptedClient> client(new ScriptedClient());
-  client->before_resource_load = [](const CefRefPtr<CefRequest>& request,
-                                    const CefRefPtr<CefRequestCallback>&) {
-    CefRequest::HeaderMap map;
-    request->GetHeaderMap(map);
-    map.erase("X-Gone");
-    map.emplace("X-Added", "1");
-    request->SetHeaderMap(map);
-    return RV_CONTINUE;
-  };
+// What goes on the wire is tested over HTTP (resource_loader_test.cc); this
+// is what only the transport sees.
+TEST_F(ResourceLoadTest, TheTransportGetsTheLoadsTimeoutsAndChecksTls) {
   FetchRequest request = Get("http://a.test:8080/form?x=1");
   request.method = u"POST";
   request.body = "a=1";
-  request.headers = {
-      {u"X-Gone", u"x"}, {u"B", u"2"}, {u"A", u"1"}, {u"B", u"again"}};
   net::TransferTimeouts timeouts;
   timeouts.connect = std::chrono::milliseconds(1234);
   timeouts.total = std::chrono::milliseconds(5678);
 
-  Start(request, client, nullptr, timeouts);
+  Start(request, nullptr, nullptr, timeouts);
   ASSERT_TRUE(WaitForTransfers(1));
 
   const TransferRequest sent = fake_->request(0);
   EXPECT_EQ(sent.url, "http://a.test:8080/form?x=1");
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.body, "a=1");
-  // The header map's order: by name, equal names as the page gave them.
-  EXPECT_THAT(sent.headers,
-              ElementsAre(Pair("A", "1"), Pair("B", "2"), Pair("B", "again"),
-                          Pair("X-Added", "1")));
   EXPECT_EQ(sent.timeouts.connect, timeouts.connect);
   EXPECT_EQ(sent.timeouts.total, timeouts.total);
   EXPECT_TRUE(sent.verify_tls);
