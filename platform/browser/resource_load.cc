@@ -86,11 +86,7 @@ void ResourceLoad::Start() {
 
 void ResourceLoad::Abort() {
   Finish(NetErrorResult(ERR_ABORTED, fetch_.url));
-  const NetworkTransport::TransferId in_flight =
-      transfer_.exchange(NetworkTransport::kNoTransfer);
-  if (in_flight != NetworkTransport::kNoTransfer) {
-    network_->Cancel(in_flight);
-  }
+  CancelTransfer();
 }
 
 void ResourceLoad::AskBeforeBrowse(bool is_redirect, Step next) {
@@ -281,6 +277,10 @@ void ResourceLoad::SendRequest() {
     return;
   }
   transfer_ = id;
+  // An Abort on another thread may have come before |id| was known.
+  if (finished_) {
+    CancelTransfer();
+  }
 }
 
 void ResourceLoad::OnTransferDone(net::TransferResult result) {
@@ -524,6 +524,14 @@ ResourceLoad::UrlKind ResourceLoad::Classify(const std::u16string& url) const {
     return network_->ParseHttpUrl(url) ? UrlKind::kHttp : UrlKind::kInvalid;
   }
   return UrlKind::kOther;
+}
+
+void ResourceLoad::CancelTransfer() {
+  const NetworkTransport::TransferId in_flight =
+      transfer_.exchange(NetworkTransport::kNoTransfer);
+  if (in_flight != NetworkTransport::kNoTransfer) {
+    network_->Cancel(in_flight);
+  }
 }
 
 bool ResourceLoad::IsFrameRequest() const {

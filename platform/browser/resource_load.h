@@ -59,6 +59,8 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   void Respond(FetchResult result);
   void Fail(int error);
   void Finish(FetchResult result);
+  // Any thread: drops the transfer in flight, if there is one.
+  void CancelTransfer();
 
   enum class UrlKind { kInvalid, kHttp, kFile, kOther };
   // An http(s) URL is valid when the transport can read it.

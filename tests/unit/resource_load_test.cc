@@ -519,6 +519,14 @@ TEST_F(ResourceLoadTest, AnswersAfterAnAbortChangeNothing) {
     EXPECT_EQ(result->error, ERR_ABORTED);
     const std::vector<std::string> events_at_abort = client->events();
     const size_t transfers_at_abort = fake_->count();
+
+    // The late answers: each would move a live load on.
+    held->AnswerAll();
+    if (c.pending == Pending::kTransfer) {
+      fake_->Answer(transfers_before, Response(200, {}, "late"));
+    }
+    Settle();
+
     // Only a transfer still under way is the transport's to drop.
     const std::vector<NetworkTransport::TransferId> cancelled =
         fake_->cancelled();
@@ -528,14 +536,6 @@ TEST_F(ResourceLoadTest, AnswersAfterAnAbortChangeNothing) {
     } else {
       EXPECT_EQ(cancelled.size(), cancels_before);
     }
-
-    // The late answers: each would move a live load on.
-    held->AnswerAll();
-    if (c.pending == Pending::kTransfer) {
-      fake_->Answer(transfers_before, Response(200, {}, "late"));
-    }
-    Settle();
-
     EXPECT_EQ(*done_calls_, 1);
     EXPECT_EQ(client->events(), events_at_abort);
     EXPECT_EQ(fake_->count(), transfers_at_abort);
