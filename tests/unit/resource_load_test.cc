@@ -34,6 +34,7 @@ namespace {
 using net::NetworkTransport;
 using net::TransferRequest;
 using net::TransferResult;
+using test::Get;
 using test::ScriptedClient;
 using ::testing::ElementsAre;
 
@@ -157,14 +158,6 @@ TransferResult Failure(int net_error) {
   TransferResult result;
   result.net_error = net_error;
   return result;
-}
-
-FetchRequest Get(const std::string& url,
-                 cef_resource_type_t type = RT_SUB_RESOURCE) {
-  FetchRequest request;
-  request.url = UTF8ToUTF16(url);
-  request.type = type;
-  return request;
 }
 
 // Callbacks a client keeps to answer later, from whichever thread.

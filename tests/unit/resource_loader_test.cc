@@ -35,6 +35,7 @@ extern char** environ;
 namespace velto::browser {
 namespace {
 
+using test::Get;
 using test::HttpTestServer;
 using test::ScriptedClient;
 using test::ThreadTag;
@@ -43,14 +44,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-FetchRequest Get(const std::string& url,
-                 cef_resource_type_t type = RT_SUB_RESOURCE) {
-  FetchRequest request;
-  request.url = UTF8ToUTF16(url);
-  request.type = type;
-  return request;
-}
 
 std::string HostLine(const HttpTestServer& server) {
   return "Host: 127.0.0.1:" + std::to_string(server.port());

@@ -1,5 +1,5 @@
-// The resource loader tests' client: its request handler writes down each
-// call and answers as the test scripts it.
+// The resource loader tests' client, whose request handler writes down each
+// call and answers as the test scripts it, and the requests they load.
 #ifndef TESTS_UNIT_SCRIPTED_CLIENT_H_
 #define TESTS_UNIT_SCRIPTED_CLIENT_H_
 
@@ -12,8 +12,19 @@
 #include "include/cef_client.h"
 #include "include/cef_request_handler.h"
 #include "include/cef_task.h"
+#include "platform/common/fetch.h"
+#include "platform/common/string_util.h"
 
 namespace velto::test {
+
+// A GET of |url|.
+inline FetchRequest Get(const std::string& url,
+                        cef_resource_type_t type = RT_SUB_RESOURCE) {
+  FetchRequest request;
+  request.url = UTF8ToUTF16(url);
+  request.type = type;
+  return request;
+}
 
 // "ui", "io" or "other".
 inline std::string ThreadTag() {
