@@ -7,9 +7,16 @@ file(GLOB platform_sources CONFIGURE_DEPENDS
 # The window table is shared; native_window_win.cc makes its real windows.
 list(APPEND platform_sources win32/window_table.cc)
 list(FILTER platform_sources EXCLUDE REGEX
-  "common/ipc_channel\\.cc$|browser/(libcurl|net_error|network_service|resource_load|resource_loader)\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
+  "common/ipc_channel\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 
 add_library(velto_platform SHARED ${platform_sources})
+# Resource loading's network transport, a feature choice: none yet, as
+# Debian builds no libcurl for mingw, so http: and https: loads fail with
+# ERR_NOT_IMPLEMENTED (browser/net/none/). A WinHTTP transport goes here.
+set(VELTO_NETWORK_TRANSPORT none)
+file(GLOB platform_network_sources CONFIGURE_DEPENDS
+  browser/net/*.cc browser/net/${VELTO_NETWORK_TRANSPORT}/*.cc)
+target_sources(velto_platform PRIVATE ${platform_network_sources})
 set_target_properties(velto_platform PROPERTIES
   OUTPUT_NAME cef PREFIX lib IMPORT_PREFIX lib)
 target_include_directories(velto_platform PUBLIC

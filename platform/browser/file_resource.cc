@@ -6,11 +6,13 @@
 #include <iterator>
 #include <map>
 
-#include "platform/browser/net_error_names.h"
+#include "platform/browser/net/net_error_names.h"
 #include "platform/renderer/url_util.h"
 
 namespace velto::browser {
 namespace {
+
+using net::NetErrorResult;
 
 std::u16string MimeTypeForPath(const std::string& path) {
   static const std::map<std::string, std::u16string> kTypes = {

@@ -1,18 +1,13 @@
 #include "platform/browser/resource_load.h"
 
-#include <curl/curl.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/browser/auth_callback_impl.h"
 #include "platform/browser/file_resource.h"
-#include "platform/browser/libcurl.h"
-#include "platform/browser/net_error.h"
+#include "platform/browser/net/http_util.h"
+#include "platform/browser/net/net_error_names.h"
 #include "platform/browser/request_callback_impl.h"
 #include "platform/browser/response_impl.h"
 #include "platform/browser/ssl_info_impl.h"
@@ -26,179 +21,14 @@
 namespace velto::browser {
 namespace {
 
+using net::NetErrorResult;
+using net::NetworkTransport;
+
 // As Chromium: the 21st redirect fails.
 constexpr int kMaxRedirects = 20;
 // A client that keeps answering with wrong credentials must not loop.
 constexpr int kMaxAuthAttempts = 5;
 constexpr char kRedactedBasic[] = "Basic [redacted]";
-
-enum class UrlKind { kInvalid, kHttp, kFile, kOther };
-
-struct HttpUrl {
-  std::string url;
-  std::string host;
-  int port = 0;
-  std::string origin;
-};
-
-std::optional<HttpUrl> ParseHttpUrl(const std::u16string& url) {
-  const Libcurl* curl = GetLibcurl();
-  CURLU* handle = curl ? curl->url() : nullptr;
-  if (!handle) {
-    return std::nullopt;
-  }
-  std::optional<HttpUrl> parsed;
-  const std::string utf8 = UTF16ToUTF8(url);
-  char* normalized = nullptr;
-  char* scheme = nullptr;
-  char* host = nullptr;
-  char* port = nullptr;
-  if (utf8.find('\0') == std::string::npos &&
-      curl->url_set(handle, CURLUPART_URL, utf8.c_str(), 0) == CURLUE_OK &&
-      curl->url_get(handle, CURLUPART_URL, &normalized, 0) == CURLUE_OK &&
-      curl->url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl->url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-      curl->url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) ==
-          CURLUE_OK &&
-      *host) {
-    parsed = HttpUrl{normalized, host, std::atoi(port),
-                     std::string(scheme) + "://" + host + ":" + port};
-  }
-  curl->free(normalized);
-  curl->free(scheme);
-  curl->free(host);
-  curl->free(port);
-  curl->url_cleanup(handle);
-  return parsed;
-}
-
-UrlKind Classify(const std::u16string& url) {
-  const std::u16string scheme = renderer::UrlScheme(url);
-  if (scheme.empty()) {
-    return UrlKind::kInvalid;
-  }
-  if (scheme == u"file") {
-    return UrlKind::kFile;
-  }
-  if (scheme == u"http" || scheme == u"https") {
-    return ParseHttpUrl(url) ? UrlKind::kHttp : UrlKind::kInvalid;
-  }
-  return UrlKind::kOther;
-}
-
-// RFC 9110 token: what a method or a header name may be.
-bool IsToken(std::string_view text) {
-  static constexpr std::string_view kPunctuation = "!#$%&'*+-.^_`|~";
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') ||
-           kPunctuation.find(c) != std::string_view::npos;
-  });
-}
-
-// CR or LF would end the line and start a header of the page's choosing.
-bool IsSafeHeaderValue(std::string_view value) {
-  return value.find_first_of(std::string_view("\r\n\0", 3)) ==
-         std::string_view::npos;
-}
-
-std::string Base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
-                       static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[n >> 18];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
-  }
-  if (i + 1 == bytes.size()) {
-    const unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-    out += kAlphabet[n >> 18];
-    out += kAlphabet[(n >> 12) & 63];
-    out += "==";
-  } else if (i + 2 == bytes.size()) {
-    const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
-                       static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[n >> 18];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-// The realm of a Basic challenge among the WWW-Authenticate headers.
-std::optional<std::string> BasicRealm(const WireHeaders& headers) {
-  for (const auto& [name, value] : headers) {
-    if (!EqualsIgnoringAsciiCase(name, "WWW-Authenticate")) {
-      continue;
-    }
-    std::string_view challenge = TrimSpaces(value);
-    if (challenge.size() < 5 ||
-        !EqualsIgnoringAsciiCase(challenge.substr(0, 5), "basic") ||
-        (challenge.size() > 5 && challenge[5] != ' ')) {
-      continue;
-    }
-    std::string realm;
-    const size_t key = challenge.find("realm=");
-    if (key != std::string_view::npos) {
-      std::string_view rest = challenge.substr(key + 6);
-      if (!rest.empty() && rest.front() == '"') {
-        for (size_t i = 1; i < rest.size() && rest[i] != '"'; ++i) {
-          if (rest[i] == '\\' && i + 1 < rest.size()) {
-            ++i;
-          }
-          realm += rest[i];
-        }
-      } else {
-        realm = std::string(rest.substr(0, rest.find_first_of(", ")));
-      }
-    }
-    return realm;
-  }
-  return std::nullopt;
-}
-
-std::u16string MimeTypeOf(const WireHeaders& headers) {
-  for (const auto& [name, value] : headers) {
-    if (EqualsIgnoringAsciiCase(name, "Content-Type")) {
-      const std::string_view whole(value);
-      std::string type{TrimSpaces(whole.substr(0, whole.find(';')))};
-      std::transform(type.begin(), type.end(), type.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-      });
-      return UTF8ToUTF16(type);
-    }
-  }
-  return std::u16string();
-}
-
-bool IsRedirectStatus(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 ||
-         status == 308;
-}
-
-bool IsBodyHeader(const std::u16string& name) {
-  const std::string utf8 = UTF16ToUTF8(name);
-  return utf8.size() > 8 &&
-         EqualsIgnoringAsciiCase(utf8.substr(0, 8), "content-");
-}
 
 cef_transition_type_t DefaultTransition(cef_resource_type_t type) {
   switch (type) {
@@ -215,8 +45,8 @@ cef_transition_type_t DefaultTransition(cef_resource_type_t type) {
 
 ResourceLoad::ResourceLoad(FetchRequest request,
                            LoadContext context,
-                           std::shared_ptr<NetworkService> network,
-                           TransferTimeouts timeouts,
+                           std::shared_ptr<NetworkTransport> network,
+                           net::TransferTimeouts timeouts,
                            Done done)
     : fetch_(std::move(request)),
       context_(std::move(context)),
@@ -256,6 +86,7 @@ void ResourceLoad::Start() {
 
 void ResourceLoad::Abort() {
   Finish(NetErrorResult(ERR_ABORTED, fetch_.url));
+  CancelTransfer();
 }
 
 void ResourceLoad::AskBeforeBrowse(bool is_redirect, Step next) {
@@ -361,19 +192,19 @@ void ResourceLoad::AfterBeforeResourceLoad() {
 void ResourceLoad::SendRequest() {
   const std::u16string url = request_->GetURL();
   const std::string method = UTF16ToUTF8(request_->GetMethod().ToString16());
-  if (!IsToken(method)) {
+  if (!net::IsToken(method)) {
     Fail(ERR_INVALID_ARGUMENT);
     return;
   }
   CefRequest::HeaderMap map;
   request_->GetHeaderMap(map);
-  WireHeaders wire;
+  net::WireHeaders wire;
   nlohmann::json logged = nlohmann::json::array();
   for (const auto& [name16, value16] : map) {
     const std::string name = UTF16ToUTF8(name16.ToString16());
     const std::string value = UTF16ToUTF8(value16.ToString16());
     // Dropped rather than repaired: a mended value is not what was asked.
-    if (!IsToken(name) || !IsSafeHeaderValue(value)) {
+    if (!net::IsToken(name) || !net::IsSafeHeaderValue(value)) {
       continue;
     }
     if (!authorization_.empty() &&
@@ -416,12 +247,12 @@ void ResourceLoad::SendRequest() {
     return;
   }
 
-  const std::optional<HttpUrl> target = ParseHttpUrl(url);
+  const std::optional<net::HttpUrl> target = network_->ParseHttpUrl(url);
   if (!target) {
     Fail(ERR_INVALID_URL);
     return;
   }
-  HttpTransferRequest transfer;
+  net::TransferRequest transfer;
   transfer.url = target->url;
   transfer.method = method;
   transfer.headers = std::move(wire);
@@ -429,37 +260,49 @@ void ResourceLoad::SendRequest() {
     transfer.body = body_;
   }
   transfer.verify_tls = !allowed_cert_origins_.contains(target->origin);
+  // Without a handler nobody reads the certificate's names.
+  transfer.describe_certificate_errors = handler_ != nullptr;
   transfer.timeouts = timeouts_;
-  const bool started = network_->Start(
+  const NetworkTransport::TransferId id = network_->Start(
       std::move(transfer),
-      [self = shared_from_this(), step](HttpTransferResult result) {
+      [self = shared_from_this(), step](net::TransferResult result) {
         self->PostToIo([self, step, result = std::move(result)]() mutable {
           if (self->IsCurrent(step)) {
             self->OnTransferDone(std::move(result));
           }
         });
       });
-  if (!started) {
+  if (id == NetworkTransport::kNoTransfer) {
     Fail(ERR_ABORTED);
+    return;
+  }
+  transfer_ = id;
+  // An Abort on another thread may have come before |id| was known.
+  if (finished_) {
+    CancelTransfer();
   }
 }
 
-void ResourceLoad::OnTransferDone(HttpTransferResult result) {
-  if (result.failure.code != CURLE_OK) {
-    const int error = NetErrorFromCurl(result.failure);
-    if (IsCertificateError(error) && handler_) {
-      ProbeCertificate(error);
+void ResourceLoad::OnTransferDone(net::TransferResult result) {
+  transfer_ = NetworkTransport::kNoTransfer;
+  if (result.net_error) {
+    if (net::IsCertificateError(result.net_error) && handler_) {
+      AskCertificateError(result.net_error, result.certificate_subject,
+                          result.certificate_issuer);
       return;
     }
-    Fail(error);
+    Fail(result.net_error);
     return;
   }
-  if (IsRedirectStatus(result.status) && !result.redirect_url.empty()) {
+  if (net::IsRedirectStatus(result.head.status) &&
+      !result.redirect_url.empty()) {
     FollowRedirect(result);
     return;
   }
-  if (result.status == 401 && handler_ && auth_attempts_ < kMaxAuthAttempts) {
-    if (std::optional<std::string> realm = BasicRealm(result.headers)) {
+  if (result.head.status == 401 && handler_ &&
+      auth_attempts_ < kMaxAuthAttempts) {
+    if (std::optional<std::string> realm =
+            net::BasicRealm(result.head.headers)) {
       AskCredentials(std::move(result), UTF8ToUTF16(*realm));
       return;
     }
@@ -467,43 +310,17 @@ void ResourceLoad::OnTransferDone(HttpTransferResult result) {
   RespondWithHttp(std::move(result));
 }
 
-void ResourceLoad::RespondWithHttp(HttpTransferResult result) {
+void ResourceLoad::RespondWithHttp(net::TransferResult result) {
   FetchResult fetched;
-  fetched.status = result.status;
-  fetched.status_text = UTF8ToUTF16(result.status_text);
-  fetched.mime_type = MimeTypeOf(result.headers);
-  for (const auto& [name, value] : result.headers) {
+  fetched.status = result.head.status;
+  fetched.status_text = UTF8ToUTF16(result.head.status_text);
+  fetched.mime_type = UTF8ToUTF16(net::MimeType(result.head.headers));
+  for (const auto& [name, value] : result.head.headers) {
     fetched.headers.emplace_back(UTF8ToUTF16(name), UTF8ToUTF16(value));
   }
   fetched.body = std::move(result.body);
   fetched.final_url = request_->GetURL();
   Respond(std::move(fetched));
-}
-
-void ResourceLoad::ProbeCertificate(int cert_error) {
-  const std::optional<HttpUrl> target = ParseHttpUrl(request_->GetURL());
-  if (!target) {
-    Fail(cert_error);
-    return;
-  }
-  const uint64_t step = ++step_;
-  HttpTransferRequest probe;
-  probe.url = target->url;
-  probe.certificate_probe = true;
-  probe.timeouts = timeouts_;
-  const bool started = network_->Start(
-      std::move(probe),
-      [self = shared_from_this(), step, cert_error](HttpTransferResult result) {
-        self->PostToIo([self, step, cert_error, result = std::move(result)] {
-          if (self->IsCurrent(step)) {
-            self->AskCertificateError(cert_error, result.certificate_subject,
-                                      result.certificate_issuer);
-          }
-        });
-      });
-  if (!started) {
-    Fail(ERR_ABORTED);
-  }
 }
 
 void ResourceLoad::AskCertificateError(int cert_error,
@@ -521,7 +338,8 @@ void ResourceLoad::AskCertificateError(int cert_error,
             self->Fail(cert_error);
             return;
           }
-          if (std::optional<HttpUrl> allowed = ParseHttpUrl(url)) {
+          if (std::optional<net::HttpUrl> allowed =
+                  self->network_->ParseHttpUrl(url)) {
             self->allowed_cert_origins_.insert(allowed->origin);
           }
           self->SendRequest();
@@ -542,7 +360,7 @@ void ResourceLoad::AskCertificateError(int cert_error,
   });
 }
 
-void ResourceLoad::FollowRedirect(const HttpTransferResult& result) {
+void ResourceLoad::FollowRedirect(const net::TransferResult& result) {
   if (redirects_ >= kMaxRedirects) {
     Fail(ERR_TOO_MANY_REDIRECTS);
     return;
@@ -565,21 +383,18 @@ void ResourceLoad::FollowRedirect(const HttpTransferResult& result) {
       Fail(ERR_UNSAFE_REDIRECT);
       return;
   }
-  const std::u16string method = request_->GetMethod().ToString16();
-  const bool to_get =
-      (method == u"POST" && (result.status == 301 || result.status == 302)) ||
-      (result.status == 303 && method != u"HEAD");
+  const std::string method = UTF16ToUTF8(request_->GetMethod().ToString16());
   // The handlers see the redirected request afresh, with the page's own
   // headers: what they added to the first one they add again.
   CefRequest::HeaderMap map;
   for (const auto& [name, value] : fetch_.headers) {
     map.emplace(name, value);
   }
-  if (to_get && method != u"GET") {
+  if (net::RedirectBecomesGet(method, result.head.status)) {
     request_->SetMethod(u"GET");
     body_.clear();
     std::erase_if(map, [](const auto& entry) {
-      return IsBodyHeader(entry.first.ToString16());
+      return net::IsBodyHeader(UTF16ToUTF8(entry.first.ToString16()));
     });
   }
   request_->SetHeaderMap(map);
@@ -593,9 +408,10 @@ void ResourceLoad::FollowRedirect(const HttpTransferResult& result) {
   BeforeResourceLoad();
 }
 
-void ResourceLoad::AskCredentials(HttpTransferResult result,
+void ResourceLoad::AskCredentials(net::TransferResult result,
                                   const std::u16string& realm) {
-  const std::optional<HttpUrl> url = ParseHttpUrl(request_->GetURL());
+  const std::optional<net::HttpUrl> url =
+      network_->ParseHttpUrl(request_->GetURL());
   if (!url) {
     RespondWithHttp(std::move(result));
     return;
@@ -608,8 +424,8 @@ void ResourceLoad::AskCredentials(HttpTransferResult result,
         std::optional<std::string> authorization;
         if (credentials) {
           authorization =
-              "Basic " + Base64(UTF16ToUTF8(credentials->username + u":" +
-                                            credentials->password));
+              net::BasicAuthorization(UTF16ToUTF8(credentials->username),
+                                      UTF16ToUTF8(credentials->password));
         }
         self->PostToIo([self, step, authorization] {
           if (!self->IsCurrent(step)) {
@@ -693,6 +509,28 @@ void ResourceLoad::Finish(FetchResult result) {
   }
   if (done) {
     done(std::move(result));
+  }
+}
+
+ResourceLoad::UrlKind ResourceLoad::Classify(const std::u16string& url) const {
+  const std::u16string scheme = renderer::UrlScheme(url);
+  if (scheme.empty()) {
+    return UrlKind::kInvalid;
+  }
+  if (scheme == u"file") {
+    return UrlKind::kFile;
+  }
+  if (scheme == u"http" || scheme == u"https") {
+    return network_->ParseHttpUrl(url) ? UrlKind::kHttp : UrlKind::kInvalid;
+  }
+  return UrlKind::kOther;
+}
+
+void ResourceLoad::CancelTransfer() {
+  const NetworkTransport::TransferId in_flight =
+      transfer_.exchange(NetworkTransport::kNoTransfer);
+  if (in_flight != NetworkTransport::kNoTransfer) {
+    network_->Cancel(in_flight);
   }
 }
 

@@ -1,5 +1,6 @@
 // One resource request on its way through the client's handlers, the
-// network (or the disk) and any redirects, to exactly one result.
+// network transport (or the disk) and any redirects, to exactly one result.
+// The same sequence runs whatever transport the build carries.
 #ifndef PLATFORM_BROWSER_RESOURCE_LOAD_H_
 #define PLATFORM_BROWSER_RESOURCE_LOAD_H_
 
@@ -13,7 +14,7 @@
 
 #include "include/cef_request_handler.h"
 #include "platform/browser/load_context.h"
-#include "platform/browser/network_service.h"
+#include "platform/browser/net/network_transport.h"
 #include "platform/common/fetch.h"
 #include "platform/common/request_impl.h"
 
@@ -25,8 +26,8 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
 
   ResourceLoad(FetchRequest request,
                LoadContext context,
-               std::shared_ptr<NetworkService> network,
-               TransferTimeouts timeouts,
+               std::shared_ptr<net::NetworkTransport> network,
+               net::TransferTimeouts timeouts,
                Done done);
   ResourceLoad(const ResourceLoad&) = delete;
   ResourceLoad& operator=(const ResourceLoad&) = delete;
@@ -48,18 +49,22 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   void BeforeResourceLoad();
   void AfterBeforeResourceLoad();
   void SendRequest();
-  void OnTransferDone(HttpTransferResult result);
-  void RespondWithHttp(HttpTransferResult result);
-  void ProbeCertificate(int cert_error);
+  void OnTransferDone(net::TransferResult result);
+  void RespondWithHttp(net::TransferResult result);
   void AskCertificateError(int cert_error,
                            const std::string& subject,
                            const std::string& issuer);
-  void FollowRedirect(const HttpTransferResult& result);
-  void AskCredentials(HttpTransferResult result, const std::u16string& realm);
+  void FollowRedirect(const net::TransferResult& result);
+  void AskCredentials(net::TransferResult result, const std::u16string& realm);
   void Respond(FetchResult result);
   void Fail(int error);
   void Finish(FetchResult result);
+  // Any thread: drops the transfer in flight, if there is one.
+  void CancelTransfer();
 
+  enum class UrlKind { kInvalid, kHttp, kFile, kOther };
+  // An http(s) URL is valid when the transport can read it.
+  UrlKind Classify(const std::u16string& url) const;
   bool IsFrameRequest() const;
   bool IsCurrent(uint64_t step) const;
   // False when the thread is gone; the load has then been aborted.
@@ -72,15 +77,15 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   const int64_t frame_id_;
   CefRefPtr<CefRequestHandler> handler_;
   CefRefPtr<RequestImpl> request_;
-  const std::shared_ptr<NetworkService> network_;
-  const TransferTimeouts timeouts_;
+  const std::shared_ptr<net::NetworkTransport> network_;
+  const net::TransferTimeouts timeouts_;
 
   // IO thread only.
   uint64_t step_ = 0;
   std::string body_;
   // Our credentials for the current URL, once the client gave them.
   std::string authorization_;
-  HttpTransferResult challenge_;
+  net::TransferResult challenge_;
   int redirects_ = 0;
   int auth_attempts_ = 0;
   bool owes_load_complete_ = false;
@@ -88,6 +93,9 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   std::set<std::string> allowed_cert_origins_;
 
   std::atomic<bool> finished_{false};
+  // The transfer in flight, for Abort to cancel.
+  std::atomic<net::NetworkTransport::TransferId> transfer_{
+      net::NetworkTransport::kNoTransfer};
   std::mutex done_mutex_;
   Done done_;
 };

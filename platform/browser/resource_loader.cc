@@ -7,24 +7,25 @@
 #include <utility>
 #include <vector>
 
-#include "platform/browser/libcurl.h"
-#include "platform/browser/net_error.h"
-#include "platform/browser/network_service.h"
+#include "platform/browser/net/net_error_names.h"
+#include "platform/browser/net/network_transport.h"
 #include "platform/browser/resource_load.h"
 #include "platform/common/named_threads.h"
 
 namespace velto::browser {
 namespace {
 
+using net::NetErrorResult;
+
 struct NetworkState {
   std::mutex mutex;
-  std::shared_ptr<NetworkService> service;
+  std::shared_ptr<net::NetworkTransport> transport;
   std::map<uint64_t, std::shared_ptr<ResourceLoad>> loads;
   uint64_t next_id = 1;
   // The IO thread ShutdownNetwork ran for; tasks it still runs start
   // nothing.
   std::weak_ptr<TaskLoop> stopped_io_loop;
-  TransferTimeouts timeouts;
+  net::TransferTimeouts timeouts;
 };
 
 NetworkState& State() {
@@ -76,12 +77,12 @@ void StartResourceLoad(const FetchRequest& request,
     if (state.stopped_io_loop.lock() == io) {
       refused = std::move(done);
     } else {
-      if (!state.service) {
-        state.service = std::make_shared<NetworkService>();
+      if (!state.transport) {
+        state.transport = net::CreateNetworkTransport();
       }
       const uint64_t id = state.next_id++;
       load = std::make_shared<ResourceLoad>(
-          request, std::move(context), state.service, state.timeouts,
+          request, std::move(context), state.transport, state.timeouts,
           [id, done = std::move(done)](FetchResult result) {
             Forget(id);
             done(std::move(result));
@@ -97,24 +98,24 @@ void StartResourceLoad(const FetchRequest& request,
 }
 
 void PrepareNetwork() {
-  GetLibcurl();
+  net::PrepareNetworkTransport();
 }
 
 void ShutdownNetwork() {
   NetworkState& state = State();
   std::map<uint64_t, std::shared_ptr<ResourceLoad>> loads;
-  std::shared_ptr<NetworkService> service;
+  std::shared_ptr<net::NetworkTransport> transport;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     loads.swap(state.loads);
-    service = std::move(state.service);
+    transport = std::move(state.transport);
     state.stopped_io_loop = NamedThreadLoop(TID_IO);
   }
   for (auto& [id, load] : loads) {
     load->Abort();
   }
-  if (service) {
-    service->Shutdown();
+  if (transport) {
+    transport->Shutdown();
   }
 }
 

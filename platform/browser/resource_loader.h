@@ -1,5 +1,5 @@
 // Loads what a frame asks for: the client's request handler first, then the
-// network (http:, https:) or the disk (file:).
+// build's network transport (http:, https:) or the disk (file:).
 #ifndef PLATFORM_BROWSER_RESOURCE_LOADER_H_
 #define PLATFORM_BROWSER_RESOURCE_LOADER_H_
 
@@ -17,13 +17,14 @@ void StartResourceLoad(const FetchRequest& request,
                        LoadContext context,
                        std::function<void(FetchResult)> done);
 
-// Opens the network library now, on the calling thread, rather than at the
-// first load: the browser process does it while its first renderer starts.
+// Opens the transport's library now, on the calling thread, rather than at
+// the first load: the browser process does it while its first renderer
+// starts.
 void PrepareNetwork();
 
-// Ends every load in flight with ERR_ABORTED and joins the network thread.
-// Call before the IO thread stops; loads started on that IO thread after
-// this fail with ERR_ABORTED. A later IO thread starts afresh.
+// Ends every load in flight with ERR_ABORTED and joins the transport's
+// threads. Call before the IO thread stops; loads started on that IO thread
+// after this fail with ERR_ABORTED. A later IO thread starts afresh.
 void ShutdownNetwork();
 
 // For loads that start after the call; 10 s and 30 s unless set.

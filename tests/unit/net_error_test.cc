@@ -1,4 +1,4 @@
-#include "platform/browser/net_error.h"
+#include "platform/browser/net/curl/curl_net_error.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,9 @@
 #include <string>
 
 #include "include/internal/cef_types.h"
+#include "platform/browser/net/net_error_names.h"
 
-namespace velto::browser {
+namespace velto::browser::net {
 namespace {
 
 struct CurlCase {
@@ -170,4 +171,4 @@ TEST(NetErrorNameTest, CertificateErrorRange) {
 }
 
 }  // namespace
-}  // namespace velto::browser
+}  // namespace velto::browser::net

@@ -1,12 +1,12 @@
 // libcurl, opened when the browser process first goes to the network.
 // Renderers never do: linking it would have each of them load libcurl and
 // the two dozen libraries it needs before its first script could run.
-#ifndef PLATFORM_BROWSER_LIBCURL_H_
-#define PLATFORM_BROWSER_LIBCURL_H_
+#ifndef PLATFORM_BROWSER_NET_CURL_LIBCURL_H_
+#define PLATFORM_BROWSER_NET_CURL_LIBCURL_H_
 
 #include <curl/curl.h>
 
-namespace velto::browser {
+namespace velto::browser::net {
 
 // What this process calls of libcurl.
 struct Libcurl {
@@ -36,6 +36,6 @@ struct Libcurl {
 // with one network.error event, when it cannot be opened.
 const Libcurl* GetLibcurl();
 
-}  // namespace velto::browser
+}  // namespace velto::browser::net
 
-#endif  // PLATFORM_BROWSER_LIBCURL_H_
+#endif  // PLATFORM_BROWSER_NET_CURL_LIBCURL_H_

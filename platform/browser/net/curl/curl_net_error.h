@@ -1,12 +1,10 @@
 // Chromium's net error numbers for what libcurl reports.
-#ifndef PLATFORM_BROWSER_NET_ERROR_H_
-#define PLATFORM_BROWSER_NET_ERROR_H_
+#ifndef PLATFORM_BROWSER_NET_CURL_CURL_NET_ERROR_H_
+#define PLATFORM_BROWSER_NET_CURL_CURL_NET_ERROR_H_
 
 #include <curl/curl.h>
 
-#include "platform/browser/net_error_names.h"
-
-namespace velto::browser {
+namespace velto::browser::net {
 
 // What a failed transfer tells beyond its CURLcode.
 struct CurlFailure {
@@ -22,6 +20,6 @@ struct CurlFailure {
 // 0 for CURLE_OK, otherwise an ERR_* code of cef_errorcode_t.
 int NetErrorFromCurl(const CurlFailure& failure);
 
-}  // namespace velto::browser
+}  // namespace velto::browser::net
 
-#endif  // PLATFORM_BROWSER_NET_ERROR_H_
+#endif  // PLATFORM_BROWSER_NET_CURL_CURL_NET_ERROR_H_

@@ -1,10 +1,10 @@
-#include "platform/browser/net_error.h"
+#include "platform/browser/net/curl/curl_net_error.h"
 
 #include <cerrno>
 
 #include "include/internal/cef_types.h"
 
-namespace velto::browser {
+namespace velto::browser::net {
 namespace {
 
 // OpenSSL's X509_V_ERR_* numbers; OpenSSL's headers are not ours to need.
@@ -184,4 +184,4 @@ int NetErrorFromCurl(const CurlFailure& failure) {
   }
 }
 
-}  // namespace velto::browser
+}  // namespace velto::browser::net

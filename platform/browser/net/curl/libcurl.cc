@@ -1,4 +1,4 @@
-#include "platform/browser/libcurl.h"
+#include "platform/browser/net/curl/libcurl.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/common/trace_log.h"
 
-namespace velto::browser {
+namespace velto::browser::net {
 namespace {
 
 // The soname of libcurl's ABI 4, which every libcurl since 7.16 keeps.
@@ -74,4 +74,4 @@ const Libcurl* GetLibcurl() {
   return curl;
 }
 
-}  // namespace velto::browser
+}  // namespace velto::browser::net

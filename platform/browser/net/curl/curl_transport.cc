@@ -1,30 +1,18 @@
-#include "platform/browser/network_service.h"
+#include "platform/browser/net/curl/curl_transport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
+#include <utility>
 
+#include "platform/browser/net/curl/curl_net_error.h"
+#include "platform/browser/net/net_error_names.h"
 #include "platform/common/ascii.h"
+#include "platform/common/string_util.h"
 #include "platform/os/threads.h"
 
-namespace velto::browser {
+namespace velto::browser::net {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
-                           text.back() == '\r' || text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-bool HasHeader(const WireHeaders& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
-    return EqualsIgnoringAsciiCase(header.first, name);
-  });
-}
 
 // The value after "Name:" in one line of curl's certificate description.
 std::string CertificateField(const curl_slist* fields, std::string_view name) {
@@ -32,7 +20,7 @@ std::string CertificateField(const curl_slist* fields, std::string_view name) {
     std::string_view line(fields->data);
     if (line.size() > name.size() && line[name.size()] == ':' &&
         EqualsIgnoringAsciiCase(line.substr(0, name.size()), name)) {
-      return std::string(Trim(line.substr(name.size() + 1)));
+      return std::string(TrimLineValue(line.substr(name.size() + 1)));
     }
   }
   return std::string();
@@ -40,22 +28,23 @@ std::string CertificateField(const curl_slist* fields, std::string_view name) {
 
 }  // namespace
 
-struct NetworkService::Transfer {
-  Transfer(const Libcurl& curl, HttpTransferRequest request, Callback done)
-      : curl(curl), request(std::move(request)), done(std::move(done)) {}
+struct CurlTransport::Transfer {
+  Transfer(const Libcurl& curl,
+           TransferId id,
+           TransferRequest request,
+           Callback done)
+      : curl(curl),
+        id(id),
+        request(std::move(request)),
+        done(std::move(done)) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
-  ~Transfer() {
-    if (easy) {
-      curl.easy_cleanup(easy);
-    }
-    curl.slist_free_all(header_list);
-  }
+  ~Transfer() { Reset(); }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<Transfer*>(self);
     const size_t length = size * count;
-    transfer->ParseHeaderLine(std::string_view(data, length));
+    AddResponseHeadLine(std::string_view(data, length), &transfer->result.head);
     return length;
   }
 
@@ -66,44 +55,13 @@ struct NetworkService::Transfer {
     return length;
   }
 
-  void ParseHeaderLine(std::string_view line) {
-    if (line.starts_with("HTTP/")) {
-      // A new status line: whatever came before was an interim 1xx.
-      result.headers.clear();
-      result.status_text.clear();
-      result.status = 0;
-      const size_t code_start = line.find(' ');
-      if (code_start == std::string_view::npos) {
-        return;
-      }
-      std::string_view rest = line.substr(code_start + 1);
-      const size_t text_start = rest.find(' ');
-      const std::string_view code = rest.substr(0, text_start);
-      for (char c : code) {
-        if (c < '0' || c > '9') {
-          return;
-        }
-        result.status = result.status * 10 + (c - '0');
-      }
-      if (text_start != std::string_view::npos) {
-        result.status_text = std::string(Trim(rest.substr(text_start + 1)));
-      }
-      return;
+  void Reset() {
+    if (easy) {
+      curl.easy_cleanup(easy);
+      easy = nullptr;
     }
-    if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-      // An obsolete folded line continues the previous value.
-      if (!result.headers.empty()) {
-        result.headers.back().second += " ";
-        result.headers.back().second += Trim(line);
-      }
-      return;
-    }
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) {
-      return;
-    }
-    result.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                std::string(Trim(line.substr(colon + 1))));
+    curl.slist_free_all(header_list);
+    header_list = nullptr;
   }
 
   bool Configure() {
@@ -111,7 +69,7 @@ struct NetworkService::Transfer {
     if (!easy) {
       return false;
     }
-    const HttpTransferRequest& r = request;
+    const TransferRequest& r = request;
     curl.easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl.easy_setopt(easy, CURLOPT_PRIVATE, this);
     // Only the web's schemes, whatever a URL or a server says.
@@ -127,10 +85,12 @@ struct NetworkService::Transfer {
                      static_cast<long>(r.timeouts.connect.count()));
     curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(r.timeouts.total.count()));
-    const long verify = r.verify_tls && !r.certificate_probe ? 1L : 0L;
+    const long verify = r.verify_tls && !probing ? 1L : 0L;
     curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, verify);
     curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
-    if (r.certificate_probe) {
+    if (probing) {
+      // curl names no certificate it refused: a second, unchecked handshake
+      // reads it.
       curl.easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
       curl.easy_setopt(easy, CURLOPT_CERTINFO, 1L);
       return true;
@@ -164,63 +124,79 @@ struct NetworkService::Transfer {
         line += ": ";
         line += value;
       }
-      curl_slist* grown = curl.slist_append(header_list, line.c_str());
-      if (!grown) {
+      if (!AppendHeaderLine(line)) {
         return false;
       }
-      header_list = grown;
     }
     // "Name:" withdraws a header curl would add on its own.
     for (const char* unasked : {"Accept", "Content-Type", "Expect"}) {
-      if (!HasHeader(r.headers, unasked)) {
-        curl_slist* grown = curl.slist_append(
-            header_list, (std::string(unasked) + ":").c_str());
-        if (!grown) {
-          return false;
-        }
-        header_list = grown;
+      if (!HasHeader(r.headers, unasked) &&
+          !AppendHeaderLine(std::string(unasked) + ":")) {
+        return false;
       }
     }
     curl.easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
     return true;
   }
 
+  bool AppendHeaderLine(const std::string& line) {
+    curl_slist* grown = curl.slist_append(header_list, line.c_str());
+    if (!grown) {
+      return false;
+    }
+    header_list = grown;
+    return true;
+  }
+
   void CollectResult(CURLcode code) {
-    result.failure.code = code;
+    if (probing) {
+      curl_certinfo* certificates = nullptr;
+      if (curl.easy_getinfo(easy, CURLINFO_CERTINFO, &certificates) ==
+              CURLE_OK &&
+          certificates && certificates->num_of_certs > 0) {
+        result.certificate_subject =
+            CertificateField(certificates->certinfo[0], "Subject");
+        result.certificate_issuer =
+            CertificateField(certificates->certinfo[0], "Issuer");
+      }
+      return;
+    }
+    CurlFailure failure;
+    failure.code = code;
     long os_errno = 0;
     curl.easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
-    result.failure.os_errno = os_errno;
+    failure.os_errno = os_errno;
     long verify_result = 0;
     curl.easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify_result);
-    result.failure.verify_result = verify_result;
+    failure.verify_result = verify_result;
     curl_off_t connect_time = 0;
     curl.easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect_time);
-    result.failure.connected = connect_time > 0;
+    failure.connected = connect_time > 0;
+    result.net_error = NetErrorFromCurl(failure);
     const char* location = nullptr;
     if (curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
         location) {
       result.redirect_url = location;
     }
-    curl_certinfo* certificates = nullptr;
-    if (request.certificate_probe &&
-        curl.easy_getinfo(easy, CURLINFO_CERTINFO, &certificates) == CURLE_OK &&
-        certificates && certificates->num_of_certs > 0) {
-      result.certificate_subject =
-          CertificateField(certificates->certinfo[0], "Subject");
-      result.certificate_issuer =
-          CertificateField(certificates->certinfo[0], "Issuer");
-    }
+  }
+
+  bool WantsCertificate() const {
+    return !probing && request.describe_certificate_errors &&
+           IsCertificateError(result.net_error);
   }
 
   const Libcurl& curl;
-  HttpTransferRequest request;
+  const TransferId id;
+  const TransferRequest request;
   Callback done;
-  HttpTransferResult result;
+  TransferResult result;
+  // Reading the certificate that the transfer failed on.
+  bool probing = false;
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
 };
 
-NetworkService::NetworkService()
+CurlTransport::CurlTransport()
     : curl_(GetLibcurl()), multi_(curl_ ? curl_->multi_init() : nullptr) {
   thread_ = std::thread([this] {
     os::SetCurrentThreadName("network");
@@ -228,31 +204,89 @@ NetworkService::NetworkService()
   });
 }
 
-NetworkService::~NetworkService() {
+CurlTransport::~CurlTransport() {
   Shutdown();
   if (multi_) {
     curl_->multi_cleanup(multi_);
   }
 }
 
-bool NetworkService::Start(HttpTransferRequest request, Callback done) {
-  if (!multi_) {
-    return false;
+std::optional<HttpUrl> CurlTransport::ParseHttpUrl(
+    const std::u16string& url) const {
+  CURLU* handle = curl_ ? curl_->url() : nullptr;
+  if (!handle) {
+    return std::nullopt;
   }
-  auto transfer =
-      std::make_unique<Transfer>(*curl_, std::move(request), std::move(done));
+  std::optional<HttpUrl> parsed;
+  const std::string utf8 = UTF16ToUTF8(url);
+  char* normalized = nullptr;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (utf8.find('\0') == std::string::npos &&
+      curl_->url_set(handle, CURLUPART_URL, utf8.c_str(), 0) == CURLUE_OK &&
+      curl_->url_get(handle, CURLUPART_URL, &normalized, 0) == CURLUE_OK &&
+      curl_->url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_->url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_->url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) ==
+          CURLUE_OK &&
+      *host) {
+    parsed = HttpUrl{normalized, host, std::atoi(port),
+                     std::string(scheme) + "://" + host + ":" + port};
+  }
+  curl_->free(normalized);
+  curl_->free(scheme);
+  curl_->free(host);
+  curl_->free(port);
+  curl_->url_cleanup(handle);
+  return parsed;
+}
+
+CurlTransport::TransferId CurlTransport::Start(TransferRequest request,
+                                               Callback done) {
+  if (!multi_) {
+    return kNoTransfer;
+  }
+  TransferId id = kNoTransfer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) {
-      return false;
+      return kNoTransfer;
     }
-    incoming_.push_back(std::move(transfer));
+    id = next_id_++;
+    incoming_.push_back(std::make_unique<Transfer>(
+        *curl_, id, std::move(request), std::move(done)));
   }
   curl_->multi_wakeup(multi_);
-  return true;
+  return id;
 }
 
-bool NetworkService::PostTask(Task task) {
+void CurlTransport::Cancel(TransferId id) {
+  if (!multi_ || id == kNoTransfer) {
+    return;
+  }
+  // Released unlocked: its callback may hold what calls back in here.
+  std::unique_ptr<Transfer> waiting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) {
+      return;
+    }
+    auto it = std::find_if(incoming_.begin(), incoming_.end(),
+                           [id](const auto& t) { return t->id == id; });
+    if (it != incoming_.end()) {
+      waiting = std::move(*it);
+      incoming_.erase(it);
+    } else {
+      cancelled_.push_back(id);
+    }
+  }
+  if (!waiting) {
+    curl_->multi_wakeup(multi_);
+  }
+}
+
+bool CurlTransport::PostTask(Task task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_ || !multi_) {
@@ -264,7 +298,7 @@ bool NetworkService::PostTask(Task task) {
   return true;
 }
 
-void NetworkService::Shutdown() {
+void CurlTransport::Shutdown() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -277,12 +311,13 @@ void NetworkService::Shutdown() {
   }
 }
 
-void NetworkService::Run() {
+void CurlTransport::Run() {
   if (!multi_) {
     return;
   }
   while (true) {
     std::vector<std::unique_ptr<Transfer>> incoming;
+    std::vector<TransferId> cancelled;
     std::vector<Task> tasks;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -290,11 +325,13 @@ void NetworkService::Run() {
         break;
       }
       incoming.swap(incoming_);
+      cancelled.swap(cancelled_);
       tasks.swap(tasks_);
     }
     for (Task& task : tasks) {
       task();
     }
+    DropCancelled(cancelled);
     for (auto& transfer : incoming) {
       AddTransfer(std::move(transfer));
     }
@@ -322,11 +359,11 @@ void NetworkService::Run() {
   // Dropped unlocked: what they hold may call back into Start().
 }
 
-void NetworkService::AddTransfer(std::unique_ptr<Transfer> transfer) {
+void CurlTransport::AddTransfer(std::unique_ptr<Transfer> transfer) {
   if (!transfer->Configure() ||
       curl_->multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
-    HttpTransferResult failed;
-    failed.failure.code = CURLE_FAILED_INIT;
+    TransferResult failed;
+    failed.net_error = NetErrorFromCurl(CurlFailure{CURLE_FAILED_INIT});
     transfer->done(std::move(failed));
     return;
   }
@@ -334,7 +371,19 @@ void NetworkService::AddTransfer(std::unique_ptr<Transfer> transfer) {
   active_[easy] = std::move(transfer);
 }
 
-void NetworkService::FinishTransfer(CURL* easy, CURLcode code) {
+void CurlTransport::DropCancelled(const std::vector<TransferId>& ids) {
+  for (TransferId id : ids) {
+    auto it = std::find_if(active_.begin(), active_.end(), [id](auto& entry) {
+      return entry.second->id == id;
+    });
+    if (it != active_.end()) {
+      curl_->multi_remove_handle(multi_, it->first);
+      active_.erase(it);
+    }
+  }
+}
+
+void CurlTransport::FinishTransfer(CURL* easy, CURLcode code) {
   auto it = active_.find(easy);
   if (it == active_.end()) {
     return;
@@ -343,12 +392,28 @@ void NetworkService::FinishTransfer(CURL* easy, CURLcode code) {
   active_.erase(it);
   transfer->CollectResult(code);
   curl_->multi_remove_handle(multi_, easy);
+  if (transfer->WantsCertificate() && StartCertificateProbe(transfer)) {
+    return;
+  }
   Callback done = std::move(transfer->done);
-  HttpTransferResult result = std::move(transfer->result);
+  TransferResult result = std::move(transfer->result);
   transfer.reset();
   if (done) {
     done(std::move(result));
   }
 }
 
-}  // namespace velto::browser
+bool CurlTransport::StartCertificateProbe(std::unique_ptr<Transfer>& transfer) {
+  transfer->Reset();
+  transfer->probing = true;
+  // A probe that cannot start leaves the error without names.
+  if (!transfer->Configure() ||
+      curl_->multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+    return false;
+  }
+  CURL* easy = transfer->easy;
+  active_[easy] = std::move(transfer);
+  return true;
+}
+
+}  // namespace velto::browser::net

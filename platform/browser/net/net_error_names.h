@@ -1,12 +1,12 @@
 // The names of Chromium's net error numbers.
-#ifndef PLATFORM_BROWSER_NET_ERROR_NAMES_H_
-#define PLATFORM_BROWSER_NET_ERROR_NAMES_H_
+#ifndef PLATFORM_BROWSER_NET_NET_ERROR_NAMES_H_
+#define PLATFORM_BROWSER_NET_NET_ERROR_NAMES_H_
 
 #include <string>
 
 #include "platform/common/fetch.h"
 
-namespace velto::browser {
+namespace velto::browser::net {
 
 // "ERR_NAME_NOT_RESOLVED" and so on for every cef_errorcode_t; "ERR_NONE"
 // for 0; an empty string for a number that is no known code.
@@ -18,6 +18,6 @@ bool IsCertificateError(int code);
 // A load that failed with |error| (and its name) at |url|.
 FetchResult NetErrorResult(int error, const std::u16string& url = {});
 
-}  // namespace velto::browser
+}  // namespace velto::browser::net
 
-#endif  // PLATFORM_BROWSER_NET_ERROR_NAMES_H_
+#endif  // PLATFORM_BROWSER_NET_NET_ERROR_NAMES_H_

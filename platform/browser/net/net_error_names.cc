@@ -1,8 +1,8 @@
-#include "platform/browser/net_error_names.h"
+#include "platform/browser/net/net_error_names.h"
 
 #include "include/internal/cef_types.h"
 
-namespace velto::browser {
+namespace velto::browser::net {
 
 const char16_t* NetErrorName(int code) {
   struct Entry {
@@ -90,4 +90,4 @@ FetchResult NetErrorResult(int error, const std::u16string& url) {
   return result;
 }
 
-}  // namespace velto::browser
+}  // namespace velto::browser::net
