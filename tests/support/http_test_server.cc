@@ -178,11 +178,19 @@ int HttpTestServer::UnusedPort() {
   sockaddr_in address = Loopback(0);
   socklen_t length = sizeof(address);
   int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    return 0;
   }
-  ::close(fd);
+  port = ntohs(address.sin_port);
+  // Bound and never listening, the socket refuses every connection and
+  // keeps any other server (another test's, running at the same time) off
+  // the port. It stays open until this process ends.
+  static std::mutex mutex;
+  static std::vector<int> held;
+  std::lock_guard<std::mutex> lock(mutex);
+  held.push_back(fd);
   return port;
 }
 

@@ -62,7 +62,8 @@ class HttpTestServer {
   // Closes every connection and joins every thread.
   ~HttpTestServer();
 
-  // A port on 127.0.0.1 that nothing listens on (bound once, then freed).
+  // A port on 127.0.0.1 that refuses connections: this process holds it
+  // bound, never listening, until it ends.
   static int UnusedPort();
 
   int port() const { return port_; }
