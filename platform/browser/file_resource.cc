@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/browser/net/net_error_names.h"
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 
 namespace velto::browser {
 namespace {
@@ -35,7 +35,7 @@ std::u16string MimeTypeForPath(const std::string& path) {
 }  // namespace
 
 FetchResult ReadFileResource(const std::u16string& url) {
-  const std::string path = renderer::FileUrlToPath(url);
+  const std::string path = FileUrlToPath(url);
   struct stat info = {};
   if (path.empty() || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
     return NetErrorResult(ERR_FILE_NOT_FOUND);

@@ -16,7 +16,7 @@
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 
 namespace velto::browser {
 namespace {
@@ -513,7 +513,7 @@ void ResourceLoad::Finish(FetchResult result) {
 }
 
 ResourceLoad::UrlKind ResourceLoad::Classify(const std::u16string& url) const {
-  const std::u16string scheme = renderer::UrlScheme(url);
+  const std::u16string scheme = UrlScheme(url);
   if (scheme.empty()) {
     return UrlKind::kInvalid;
   }

@@ -12,7 +12,7 @@
 #include "platform/renderer/html_document.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 
 namespace velto::renderer {
 namespace {

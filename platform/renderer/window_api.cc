@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 #include "platform/renderer/v8_engine.h"
 #include "platform/renderer/v8_exception_impl.h"
 #include "platform/renderer/v8_stack_trace_impl.h"

@@ -6,7 +6,7 @@
 
 #include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 #include "platform/renderer/v8_string_util.h"
 #include "platform/renderer/window_api.h"
 

@@ -302,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
             "<html><body bgcolor=\"white\"><h2>Failed to load URL "
             "http://nohost.invalid/?a=1&amp;b=&lt;i&gt;&quot;q&quot; with "
             "error ERR_NAME_NOT_RESOLVED (-105).</h2></body></html>"},
-        // The executable has no say in certificate errors: the load fails.
+        // The executable's handler takes no certificate errors: the load
+        // fails.
         MainFrameErrorCase{
             "SelfSignedCertificate", "https://127.0.0.1:{port}/secure", -202,
             "ERR_CERT_AUTHORITY_INVALID",

@@ -24,7 +24,7 @@
 #include "platform/browser/net/unavailable_transport.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 #include "tests/unit/browser_process_fixture.h"
 #include "tests/unit/scripted_client.h"
 
@@ -572,7 +572,7 @@ TEST_F(UnavailableTransportTest, FilesStillLoadThroughEveryHandler) {
   ASSERT_TRUE(mkdtemp(directory.data()));
   std::ofstream(directory + "/page.html") << "<b>disk</b>";
   const std::string url =
-      UTF16ToUTF8(renderer::PathToFileUrl(directory + "/page.html"));
+      UTF16ToUTF8(PathToFileUrl(directory + "/page.html"));
   CefRefPtr<ScriptedClient> client(new ScriptedClient());
 
   Start(Get(url, RT_MAIN_FRAME), client, transport_);

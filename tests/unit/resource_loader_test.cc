@@ -24,7 +24,7 @@
 #include "include/cef_task.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/tls_test_server.h"
 #include "tests/unit/browser_process_fixture.h"
@@ -761,7 +761,7 @@ class FileLoadTest : public ResourceLoaderTest {
     ResourceLoaderTest::TearDown();
   }
   std::string FileUrl(const std::string& name) const {
-    return UTF16ToUTF8(renderer::PathToFileUrl(directory_ + name));
+    return UTF16ToUTF8(PathToFileUrl(directory_ + name));
   }
 
   std::string directory_;

@@ -1,11 +1,11 @@
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 
 #include <string>
 
 #include "gtest/gtest.h"
 #include "platform/common/string_util.h"
 
-namespace velto::renderer {
+namespace velto {
 namespace {
 
 struct ResolveCase {
@@ -216,4 +216,4 @@ TEST(UrlUtilTest, PathsRoundTripThroughFileUrls) {
 }
 
 }  // namespace
-}  // namespace velto::renderer
+}  // namespace velto

@@ -1,4 +1,4 @@
-#include "platform/renderer/url_util.h"
+#include "platform/common/url_util.h"
 
 #include <cstddef>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 
-namespace velto::renderer {
+namespace velto {
 
 namespace {
 
@@ -474,4 +474,4 @@ std::u16string PathToFileUrl(const std::string& path) {
   return out;
 }
 
-}  // namespace velto::renderer
+}  // namespace velto

@@ -1,10 +1,10 @@
 // URL reference resolution and file URL conversion, as pure string logic.
-#ifndef PLATFORM_RENDERER_URL_UTIL_H_
-#define PLATFORM_RENDERER_URL_UTIL_H_
+#ifndef PLATFORM_COMMON_URL_UTIL_H_
+#define PLATFORM_COMMON_URL_UTIL_H_
 
 #include <string>
 
-namespace velto::renderer {
+namespace velto {
 
 // Resolves |reference| against |base| for the hierarchical schemes http,
 // https and file. A reference with its own scheme is returned as it is (only
@@ -25,6 +25,6 @@ std::string FileUrlToPath(const std::u16string& url);
 // Empty for a relative path.
 std::u16string PathToFileUrl(const std::string& path);
 
-}  // namespace velto::renderer
+}  // namespace velto
 
-#endif  // PLATFORM_RENDERER_URL_UTIL_H_
+#endif  // PLATFORM_COMMON_URL_UTIL_H_
