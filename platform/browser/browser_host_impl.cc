@@ -564,16 +564,9 @@ bool BrowserHostImpl::SendProcessMessage(CefProcessId target_process,
                                          CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || closed_)
     return false;
-  std::string error;
   const std::optional<ipc::Message> wire =
-      ProcessMessageImpl::WireFrom(*message, id_, &error);
-  if (!wire) {
-    Trace({{"event", "process.message_refused"},
-           {"browser", id_},
-           {"error", error}});
-    return false;
-  }
-  return SendToRenderer(*wire);
+      ProcessMessageImpl::WireToSend(*message, id_);
+  return wire && SendToRenderer(*wire);
 }
 
 CefRefPtr<CefBrowser> BrowserHostImpl::GetBrowser() {

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "platform/common/trace_log.h"
+
 namespace velto {
 
 ListValueImpl::ListValueImpl(std::vector<ipc::Value> values)
@@ -243,6 +245,19 @@ std::optional<ipc::Message> ProcessMessageImpl::WireFrom(
         return std::nullopt;
     }
   }
+  return wire;
+}
+
+// static
+std::optional<ipc::Message> ProcessMessageImpl::WireToSend(
+    CefProcessMessage& message,
+    int32_t browser_id) {
+  std::string error;
+  std::optional<ipc::Message> wire = WireFrom(message, browser_id, &error);
+  if (!wire)
+    Trace({{"event", "process.message_refused"},
+           {"browser", browser_id},
+           {"error", error}});
   return wire;
 }
 

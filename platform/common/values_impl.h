@@ -73,6 +73,10 @@ class ProcessMessageImpl : public CefProcessMessage {
   static std::optional<ipc::Message> WireFrom(CefProcessMessage& message,
                                               int32_t browser_id,
                                               std::string* error);
+  // WireFrom() for a sender: a refusal goes to the event log
+  // (process.message_refused).
+  static std::optional<ipc::Message> WireToSend(CefProcessMessage& message,
+                                                int32_t browser_id);
 
   // CefProcessMessage methods.
   bool IsValid() override;

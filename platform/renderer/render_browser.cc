@@ -152,16 +152,9 @@ bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
   // The common case goes out without a copy.
   if (auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get()))
     return process->SendView(impl->WireView(id_));
-  std::string error;
   const std::optional<ipc::Message> wire =
-      ProcessMessageImpl::WireFrom(*message, id_, &error);
-  if (!wire) {
-    Trace({{"event", "process.message_refused"},
-           {"browser", id_},
-           {"error", error}});
-    return false;
-  }
-  return process->Send(*wire);
+      ProcessMessageImpl::WireToSend(*message, id_);
+  return wire && process->Send(*wire);
 }
 
 }  // namespace velto::renderer
