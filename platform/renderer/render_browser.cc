@@ -4,7 +4,6 @@
 
 #include "platform/common/control_codec.h"
 #include "platform/common/frame_ids.h"
-#include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/renderer/render_process.h"
 
