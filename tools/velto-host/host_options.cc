@@ -43,9 +43,11 @@ on URL, with veltoRenderer as its renderer, and prints each process message
 the renderer sends as one JSON line on standard output, as it arrives:
   {"browser":1,"name":"msg_from_txrb_render","args":["getToken","onToken"]}
 "browser" is the browser's identifier; "args" holds the message's values as
-JSON strings, numbers, booleans and nulls. Nothing else goes to standard
-output (with --count, only the count does). Errors go to standard error as
-one line starting "velto-host: ".
+JSON strings, numbers, booleans and nulls. Messages that come in a burst are
+written together; a line is out as soon as no more messages wait, so a
+reader never waits for more traffic to see it. Nothing else goes to
+standard output (with --count, only the count does). Errors go to standard
+error as one line starting "velto-host: ".
 
 Switches:
   --url=URL          the page to open (required). A value without a scheme is

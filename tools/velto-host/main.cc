@@ -26,6 +26,7 @@
 #include "tools/velto-host/host_client.h"
 #include "tools/velto-host/host_command.h"
 #include "tools/velto-host/host_options.h"
+#include "tools/velto-host/host_output.h"
 #include "tools/velto-host/line_reader.h"
 
 namespace {
@@ -35,6 +36,7 @@ using velto::host::HostApp;
 using velto::host::HostClient;
 using velto::host::HostCommand;
 using velto::host::HostOptions;
+using velto::host::HostOutput;
 using velto::host::LineReader;
 
 constexpr int kExitStartFailed = 1;
@@ -179,14 +181,15 @@ int main(int argc, char** argv) {
   answers.leave_page = options.leave_page;
   velto::browser::SetPlatformDialogAnswers(answers);
 
-  CefRefPtr<CommandRunner> runner(new CommandRunner());
+  CefRefPtr<HostOutput> output(new HostOutput());
+  CefRefPtr<CommandRunner> runner(new CommandRunner(output));
   for (HostCommand& command : commands) {
     runner->Add(std::move(command));
   }
   if (!streamed) {
     runner->EndInput();
   }
-  CefRefPtr<HostClient> client(new HostClient(runner));
+  CefRefPtr<HostClient> client(new HostClient(runner, output));
   client->set_count_only(options.count);
   CefRefPtr<HostApp> app(new HostApp(options.url, client));
 
@@ -214,12 +217,14 @@ int main(int argc, char** argv) {
   }
 
   CefRunMessageLoop();
+  // What the last batch printed; its flush task would no longer run.
+  output->Flush();
   reader.reset();
   CefShutdown();
   if (options.count) {
-    const std::string line = client->CountLine();
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    output->Print(client->CountLine());
   }
+  output->Flush();
   velto::TraceThreadsLeftAtExit();
   return client->exit_code();
 }
