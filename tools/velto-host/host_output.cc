@@ -50,8 +50,8 @@ void HostOutput::Print(std::string_view line) {
   if (flush_posted_) {
     return;
   }
-  // Queued behind the batch being handled and whatever else waits. Before
-  // the loop runs or after it has stopped nothing would run it.
+  // Queued behind the batch being handled and whatever else waits. Once the
+  // UI thread's loop is gone nothing would run it: the lines go at once.
   flush_posted_ =
       CefPostTask(TID_UI, base::Bind(&HostOutput::OnFlushTask, this));
   if (!flush_posted_) {
