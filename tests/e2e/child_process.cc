@@ -1,6 +1,7 @@
 #include "tests/e2e/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -48,6 +50,12 @@ void WriteAll(int fd, const void* data, size_t size) {
     p += n;
     size -= static_cast<size_t>(n);
   }
+}
+
+void CloseIfOpen(int* fd) {
+  if (*fd >= 0)
+    ::close(*fd);
+  *fd = -1;
 }
 
 }  // namespace
@@ -100,12 +108,21 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   const std::string out_path = stdout_path.string();
   const std::string err_path = stderr_path.string();
 
+  // Close-on-exec: only the program's dup2 copies outlive an exec, so its
+  // input ends when this side's end closes.
+  int stdin_pipe[2] = {-1, -1};
+  int stdout_pipe[2] = {-1, -1};
   // The exec error travels back through a close-on-exec pipe: an empty read
   // means exec succeeded.
-  int status_pipe[2];
-  if (::pipe2(status_pipe, O_CLOEXEC) != 0) {
+  int status_pipe[2] = {-1, -1};
+  if ((io.stdin_pipe && ::pipe2(stdin_pipe, O_CLOEXEC) != 0) ||
+      (io.stdout_pipe && ::pipe2(stdout_pipe, O_CLOEXEC) != 0) ||
+      ::pipe2(status_pipe, O_CLOEXEC) != 0) {
     if (error)
       *error = std::string("pipe2: ") + std::strerror(errno);
+    for (int* fd : {&stdin_pipe[0], &stdin_pipe[1], &stdout_pipe[0],
+                    &stdout_pipe[1], &status_pipe[0], &status_pipe[1]})
+      CloseIfOpen(fd);
     return nullptr;
   }
 
@@ -114,8 +131,9 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   if (pid < 0) {
     if (error)
       *error = std::string("fork: ") + std::strerror(errno);
-    ::close(status_pipe[0]);
-    ::close(status_pipe[1]);
+    for (int* fd : {&stdin_pipe[0], &stdin_pipe[1], &stdout_pipe[0],
+                    &stdout_pipe[1], &status_pipe[0], &status_pipe[1]})
+      CloseIfOpen(fd);
     return nullptr;
   }
   if (pid == 0) {
@@ -131,9 +149,13 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     // Close-on-exec, so that only the dup2 copies reach the program. A
     // terminal given as input does not become the controlling one.
-    const int in = ::open(in_path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    const int out = ::open(out_path.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int in = io.stdin_pipe ? stdin_pipe[0]
+                                 : ::open(in_path.c_str(),
+                                          O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int out =
+        io.stdout_pipe ? stdout_pipe[1]
+                       : ::open(out_path.c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err = ::open(err_path.c_str(),
                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = in >= 0 && out >= 0 && err >= 0 && ::dup2(in, 0) >= 0 &&
@@ -158,6 +180,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   // Also set from this side, so the group exists before Start returns.
   ::setpgid(pid, pid);
   ::close(status_pipe[1]);
+  CloseIfOpen(&stdin_pipe[0]);
+  CloseIfOpen(&stdout_pipe[1]);
 
   int exec_errno = 0;
   ssize_t n;
@@ -167,7 +191,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
   ::close(status_pipe[0]);
 
   std::unique_ptr<ChildProcess> child(
-      new ChildProcess(pid, std::move(stdout_path), std::move(stderr_path)));
+      new ChildProcess(pid, std::move(stdout_path), std::move(stderr_path),
+                       stdin_pipe[1], stdout_pipe[0]));
   if (n > 0) {
     if (error)
       *error =
@@ -179,18 +204,27 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(
 
 ChildProcess::ChildProcess(pid_t pid,
                            std::filesystem::path stdout_path,
-                           std::filesystem::path stderr_path)
+                           std::filesystem::path stderr_path,
+                           int stdin_fd,
+                           int stdout_fd)
     : pid_(pid),
       stdout_path_(std::move(stdout_path)),
-      stderr_path_(std::move(stderr_path)) {}
+      stderr_path_(std::move(stderr_path)),
+      stdout_piped_(stdout_fd >= 0),
+      stdin_fd_(stdin_fd),
+      stdout_fd_(stdout_fd) {}
 
 ChildProcess::~ChildProcess() {
   KillGroupAndReap();
+  CloseIfOpen(&stdin_fd_);
+  CloseIfOpen(&stdout_fd_);
 }
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!exit_code_) {
+    // A program whose output pipe is full would wait for a reader.
+    ReadStdoutPipe(0);
     if (Reap(WNOHANG))
       break;
     if (std::chrono::steady_clock::now() >= deadline)
@@ -207,7 +241,83 @@ bool ChildProcess::Signal(int sig) {
 }
 
 std::string ChildProcess::ReadStdout() const {
-  return ReadWholeFile(stdout_path_);
+  if (!stdout_piped_)
+    return ReadWholeFile(stdout_path_);
+  while (ReadStdoutPipe(0)) {
+  }
+  return stdout_text_;
+}
+
+bool ChildProcess::WriteStdin(std::string_view text) {
+  // A program that has gone would raise SIGPIPE, which ends a test process;
+  // blocked, it is taken back here and the write fails with EPIPE instead.
+  sigset_t pipe_signal;
+  sigset_t old_mask;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+  bool written = stdin_fd_ >= 0;
+  while (written && !text.empty()) {
+    const ssize_t n = ::write(stdin_fd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      written = false;
+      break;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  const timespec now{};
+  while (::sigtimedwait(&pipe_signal, nullptr, &now) == SIGPIPE) {
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  return written;
+}
+
+void ChildProcess::CloseStdin() {
+  CloseIfOpen(&stdin_fd_);
+}
+
+std::optional<std::string> ChildProcess::ReadStdoutLine(
+    std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const size_t newline = stdout_text_.find('\n', next_line_);
+    if (newline != std::string::npos) {
+      std::string line = stdout_text_.substr(next_line_, newline - next_line_);
+      next_line_ = newline + 1;
+      return line;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (stdout_fd_ < 0 || left.count() <= 0)
+      return std::nullopt;
+    ReadStdoutPipe(static_cast<int>(left.count()));
+  }
+}
+
+bool ChildProcess::ReadStdoutPipe(int timeout_ms) const {
+  bool got = false;
+  while (stdout_fd_ >= 0) {
+    pollfd ready = {stdout_fd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, got ? 0 : timeout_ms);
+    if (polled < 0 && errno == EINTR)
+      continue;
+    if (polled <= 0)
+      break;
+    char buffer[65536];
+    const ssize_t n = ::read(stdout_fd_, buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ::close(stdout_fd_);
+      stdout_fd_ = -1;
+      break;
+    }
+    stdout_text_.append(buffer, static_cast<size_t>(n));
+    got = true;
+  }
+  return got;
 }
 
 std::string ChildProcess::ReadStderr() const {

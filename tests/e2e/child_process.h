@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto::e2e {
@@ -18,6 +19,12 @@ namespace velto::e2e {
 struct ChildProcessIo {
   // Opened for reading as standard input; empty: /dev/null.
   std::filesystem::path stdin_path;
+  // Standard input is a pipe that WriteStdin() writes to (|stdin_path| is
+  // then unused).
+  bool stdin_pipe = false;
+  // Standard output is a pipe that ReadStdoutLine() reads, instead of a
+  // file, as a program driving this one would read it.
+  bool stdout_pipe = false;
   // Where the program starts; empty: the test's own directory.
   std::filesystem::path working_dir;
   // When >= 0, open in the program as descriptor |inherit_as|.
@@ -58,8 +65,19 @@ class ChildProcess {
   bool Signal(int sig);
 
   const std::filesystem::path& stdout_path() const { return stdout_path_; }
+  // With a stdout pipe: everything read from it so far, after reading what
+  // it holds now.
   std::string ReadStdout() const;
   std::string ReadStderr() const;
+
+  // With a stdin pipe: writes |text| whole; false once the program's end is
+  // closed.
+  bool WriteStdin(std::string_view text);
+  // The program reads the end of its input.
+  void CloseStdin();
+  // With a stdout pipe: the next line, without its newline, waiting up to
+  // |timeout| for it; nullopt at the end of the output or after |timeout|.
+  std::optional<std::string> ReadStdoutLine(std::chrono::milliseconds timeout);
 
   // The program's output, for failure messages.
   std::string Describe() const;
@@ -67,15 +85,27 @@ class ChildProcess {
  private:
   ChildProcess(pid_t pid,
                std::filesystem::path stdout_path,
-               std::filesystem::path stderr_path);
+               std::filesystem::path stderr_path,
+               int stdin_fd,
+               int stdout_fd);
 
   bool Reap(int options);
   void KillGroupAndReap();
+  // Appends what the stdout pipe holds to |stdout_text_|, waiting up to
+  // |timeout_ms| for the first of it; false at its end or on timeout.
+  bool ReadStdoutPipe(int timeout_ms) const;
 
   const pid_t pid_;
   const std::filesystem::path stdout_path_;
   const std::filesystem::path stderr_path_;
   std::optional<int> exit_code_;
+  const bool stdout_piped_;
+  int stdin_fd_ = -1;
+  // Reading it is no change to the program, so const readers may.
+  mutable int stdout_fd_ = -1;
+  mutable std::string stdout_text_;
+  // Where ReadStdoutLine() goes on from in |stdout_text_|.
+  size_t next_line_ = 0;
 };
 
 }  // namespace velto::e2e

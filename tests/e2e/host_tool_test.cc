@@ -307,6 +307,38 @@ TEST_F(HostToolTest, PrintsEachMessageAsOneCompactJsonLine) {
       "\n");
 }
 
+// velto-host writes its lines without a JSON library; they must read as the
+// library's own compact form, byte for byte.
+TEST_F(HostToolTest, EscapesEveryCharacterAsTheJsonLibraryDoes) {
+  const HostRun run =
+      RunPage("host_idle.html", {WaitFor("idle"), Exec(R"(var controls = "";
+               for (var i = 0; i < 32; i++) controls += String.fromCharCode(i);
+               getToken(controls + "\x7f", "\"\\/", "\ud800 lone",
+                        "\u00e9\u76f4\ud83d\ude00\u2028", "");
+               isCefStyle("escapes:done");)"),
+                                 WaitFor("escapes:done"), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+
+  std::string controls;
+  for (char c = 0; c < 32; ++c) {
+    controls.push_back(c);
+  }
+  const std::vector<std::vector<std::string>> args = {
+      {"getToken", "idle"},
+      {"getToken", controls + "\x7f", "\"\\/", "\xEF\xBF\xBD lone",
+       "\xC3\xA9\xE7\x9B\xB4\xF0\x9F\x98\x80\xE2\x80\xA8", ""},
+      {"isCefStyle", "escapes:done"}};
+  std::string expected;
+  for (const std::vector<std::string>& call : args) {
+    nlohmann::ordered_json line;
+    line["browser"] = 1;
+    line["name"] = "msg_from_txrb_render";
+    line["args"] = call;
+    expected += line.dump() + "\n";
+  }
+  EXPECT_EQ(run.stdout_text, expected);
+}
+
 struct EndCase {
   const char* name;
   const char* page;

@@ -1,7 +1,6 @@
 #include "tools/velto-host/command_runner.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -49,7 +48,8 @@ void FillArguments(const nlohmann::json& args,
 
 }  // namespace
 
-CommandRunner::CommandRunner() = default;
+CommandRunner::CommandRunner(CefRefPtr<HostOutput> output)
+    : output_(std::move(output)) {}
 
 CommandRunner::~CommandRunner() = default;
 
@@ -99,6 +99,10 @@ void CommandRunner::OnMessage(std::vector<std::string> strings) {
   }
 }
 
+bool CommandRunner::WantsMessages() const {
+  return waiting_for_.has_value() || MayWaitForMessages();
+}
+
 void CommandRunner::RunReady() {
   while (started_ && !delaying_ && !waiting_for_ && !queue_.empty()) {
     const HostCommand command = std::move(queue_.front());
@@ -112,9 +116,9 @@ void CommandRunner::RunReady() {
 
 void CommandRunner::Run(const HostCommand& command) {
   if (NeedsBrowser(command.kind) && !browser_) {
-    std::fprintf(
-        stderr, "velto-host: skipping \"%s\": %s\n", command.name.c_str(),
-        browser_closed_ ? "the browser has closed" : "there is no browser");
+    output_->Note(
+        "skipping \"" + command.name + "\": " +
+        (browser_closed_ ? "the browser has closed" : "there is no browser"));
     return;
   }
 

@@ -10,13 +10,15 @@
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
 #include "tools/velto-host/host_command.h"
+#include "tools/velto-host/host_output.h"
 
 namespace velto::host {
 
 // Every method runs on the UI thread.
 class CommandRunner : public CefBase {
  public:
-  CommandRunner();
+  // Notes about skipped commands go to |output|.
+  explicit CommandRunner(CefRefPtr<HostOutput> output);
   CommandRunner(const CommandRunner&) = delete;
   CommandRunner& operator=(const CommandRunner&) = delete;
 
@@ -30,6 +32,8 @@ class CommandRunner : public CefBase {
   void OnBrowserClosed(const CefRefPtr<CefBrowser>& browser);
   // The string values of a message the renderer sent, for "wait for".
   void OnMessage(std::vector<std::string> strings);
+  // False once no "wait for", running or still to come, could use them.
+  bool WantsMessages() const;
 
  private:
   ~CommandRunner() override;
@@ -42,6 +46,7 @@ class CommandRunner : public CefBase {
   // A "wait for" still to come could match messages that arrive now.
   bool MayWaitForMessages() const;
 
+  CefRefPtr<HostOutput> output_;
   CefRefPtr<CefBrowser> browser_;
   std::deque<HostCommand> queue_;
   bool started_ = false;

@@ -1,7 +1,6 @@
 #include "tools/velto-host/host_client.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -9,37 +8,13 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "tools/velto-host/message_line.h"
 
 namespace velto::host {
 namespace {
 
 // If closing hangs, shutdown still ends every renderer.
 constexpr int64 kCloseGraceMs = 5000;
-
-nlohmann::ordered_json ListToJson(const CefRefPtr<CefListValue>& list) {
-  nlohmann::ordered_json values = nlohmann::ordered_json::array();
-  for (size_t i = 0; list && i < list->GetSize(); ++i) {
-    switch (list->GetType(i)) {
-      case VTYPE_BOOL:
-        values.push_back(list->GetBool(i));
-        break;
-      case VTYPE_INT:
-        values.push_back(list->GetInt(i));
-        break;
-      case VTYPE_DOUBLE:
-        values.push_back(list->GetDouble(i));
-        break;
-      case VTYPE_STRING:
-        values.push_back(list->GetString(i).ToString());
-        break;
-      default:
-        // Binary values, dictionaries and lists have no accessor here.
-        values.push_back(nullptr);
-        break;
-    }
-  }
-  return values;
-}
 
 // The string arguments, which a "wait for" command looks among.
 std::vector<std::string> Strings(const CefRefPtr<CefListValue>& list) {
@@ -54,8 +29,9 @@ std::vector<std::string> Strings(const CefRefPtr<CefListValue>& list) {
 
 }  // namespace
 
-HostClient::HostClient(CefRefPtr<CommandRunner> runner)
-    : runner_(std::move(runner)) {}
+HostClient::HostClient(CefRefPtr<CommandRunner> runner,
+                       CefRefPtr<HostOutput> output)
+    : runner_(std::move(runner)), output_(std::move(output)) {}
 
 HostClient::~HostClient() = default;
 
@@ -65,8 +41,7 @@ void HostClient::EndRun(int exit_code, const std::string& reason) {
   }
   ending_ = true;
   exit_code_ = exit_code;
-  std::fprintf(stderr, "velto-host: %s\n", reason.c_str());
-  std::fflush(stderr);
+  output_->Note(reason);
   // OnBeforeClose changes the list.
   const std::vector<CefRefPtr<CefBrowser>> browsers = browsers_;
   for (const CefRefPtr<CefBrowser>& browser : browsers) {
@@ -88,25 +63,26 @@ bool HostClient::OnProcessMessageReceived(
     CefRefPtr<CefBrowser> browser,
     CefProcessId /*source_process*/,
     CefRefPtr<CefProcessMessage> message) {
+  const bool wanted = runner_->WantsMessages();
   if (count_only_) {
     const auto now = std::chrono::steady_clock::now();
     if (messages_++ == 0) {
       first_message_ = now;
     }
     last_message_ = now;
-    runner_->OnMessage(Strings(message->GetArgumentList()));
+    if (wanted) {
+      runner_->OnMessage(Strings(message->GetArgumentList()));
+    }
     return true;
   }
-  nlohmann::ordered_json line;
-  line["browser"] = browser ? browser->GetIdentifier() : 0;
-  line["name"] = message->GetName().ToString();
-  line["args"] = ListToJson(message->GetArgumentList());
-  const std::string text =
-      line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-      "\n";
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-  runner_->OnMessage(Strings(message->GetArgumentList()));
+  line_.clear();
+  std::vector<std::string> strings;
+  AppendMessageLine(browser ? browser->GetIdentifier() : 0, message, &line_,
+                    wanted ? &strings : nullptr);
+  output_->Print(line_);
+  if (wanted) {
+    runner_->OnMessage(std::move(strings));
+  }
   return true;
 }
 

@@ -11,13 +11,14 @@
 #include "include/cef_client.h"
 #include "include/cef_life_span_handler.h"
 #include "tools/velto-host/command_runner.h"
+#include "tools/velto-host/host_output.h"
 
 namespace velto::host {
 
 // Every method runs on the UI thread.
 class HostClient : public CefClient, public CefLifeSpanHandler {
  public:
-  explicit HostClient(CefRefPtr<CommandRunner> runner);
+  HostClient(CefRefPtr<CommandRunner> runner, CefRefPtr<HostOutput> output);
   HostClient(const HostClient&) = delete;
   HostClient& operator=(const HostClient&) = delete;
 
@@ -29,7 +30,7 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   // {"messages":N,"first_to_last_ms":T} and a newline.
   std::string CountLine() const;
 
-  // Ends the run with |exit_code| after printing "velto-host: |reason|":
+  // Ends the run with |exit_code| after noting |reason| on standard error:
   // every browser closes without asking its page.
   void EndRun(int exit_code, const std::string& reason);
 
@@ -47,6 +48,9 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   ~HostClient() override;
 
   CefRefPtr<CommandRunner> runner_;
+  CefRefPtr<HostOutput> output_;
+  // One message's line, its buffer kept from one to the next.
+  std::string line_;
   std::vector<CefRefPtr<CefBrowser>> browsers_;
   bool first_browser_seen_ = false;
   bool ending_ = false;

@@ -43,9 +43,11 @@ on URL, with veltoRenderer as its renderer, and prints each process message
 the renderer sends as one JSON line on standard output, as it arrives:
   {"browser":1,"name":"msg_from_txrb_render","args":["getToken","onToken"]}
 "browser" is the browser's identifier; "args" holds the message's values as
-JSON strings, numbers, booleans and nulls. Nothing else goes to standard
-output (with --count, only the count does). Errors go to standard error as
-one line starting "velto-host: ".
+JSON strings, numbers, booleans and nulls. Messages that come in a burst are
+written together; a line is out as soon as no more messages wait, so a
+reader never waits for more traffic to see it. Nothing else goes to
+standard output (with --count, only the count does). Errors go to standard
+error as one line starting "velto-host: ".
 
 Switches:
   --url=URL          the page to open (required). A value without a scheme is
@@ -100,9 +102,12 @@ skipped.
         a user's right click at X,Y in the page: the menu is built and
         offered to the client; ID is the command the user picks (100 Back,
         101 Forward, 131 Print, 132 View source; 0 or absent: none)
-When the commands are not typed on a terminal they are read to their end and
-every line is checked before anything starts. On a terminal each line runs
-as it is entered, and a bad one ends the run.
+From a file (--commands=FILE, or standard input redirected from a regular
+file) the commands are read to their end and every line is checked before
+anything starts. From a terminal or a pipe each line runs as it arrives, so
+a program can write a command, read what it causes and then write the next;
+a bad line ends the run with exit 2, and what ran before it stays done. The
+end of the input ends the commands, not the run.
 
 Exit status: 0 once the last browser has closed (the page called
 window.close(), or "close"), 2 for bad input, 3 on --timeout, 1 when the

@@ -1,5 +1,6 @@
 // velto-host: the host client's browser process, as far as the renderer can
 // tell. See HostUsage() for what it does.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +26,8 @@
 #include "tools/velto-host/host_client.h"
 #include "tools/velto-host/host_command.h"
 #include "tools/velto-host/host_options.h"
-#include "tools/velto-host/terminal_reader.h"
+#include "tools/velto-host/host_output.h"
+#include "tools/velto-host/line_reader.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ using velto::host::HostApp;
 using velto::host::HostClient;
 using velto::host::HostCommand;
 using velto::host::HostOptions;
-using velto::host::TerminalReader;
+using velto::host::HostOutput;
+using velto::host::LineReader;
 
 constexpr int kExitStartFailed = 1;
 constexpr int kExitBadInput = 2;
@@ -79,14 +82,24 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error) {
   return true;
 }
 
-// Lines typed on a terminal are checked as they come; the first bad one ends
-// the run as bad input would have before it started.
-std::unique_ptr<TerminalReader> StartTerminalReader(
+// A file, or standard input redirected from one, is all there already: its
+// commands are checked before anything starts. A terminal, a pipe or a socket
+// may be a user or a program that waits for what the host prints before it
+// writes the next command. A closed standard input has no commands.
+bool CommandsAreAllThere(const HostOptions& options) {
+  struct stat info {};
+  return !options.commands_file.empty() || ::fstat(STDIN_FILENO, &info) != 0 ||
+         S_ISREG(info.st_mode);
+}
+
+// Lines that arrive are checked as they come; the first bad one ends the run
+// as bad input would have before it started.
+std::unique_ptr<LineReader> StartLineReader(
     const CefRefPtr<CommandRunner>& runner,
     const CefRefPtr<HostClient>& client) {
   auto line_number = std::make_shared<size_t>(0);
   auto failed = std::make_shared<bool>(false);
-  auto reader = std::make_unique<TerminalReader>(
+  auto reader = std::make_unique<LineReader>(
       STDIN_FILENO,
       [runner, client, line_number, failed](const std::string& line) {
         ++*line_number;
@@ -135,12 +148,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Piped or redirected commands are all known now: check every one before
-  // anything starts.
   std::vector<HostCommand> commands;
-  const bool from_terminal =
-      options.commands_file.empty() && ::isatty(STDIN_FILENO);
-  if (!from_terminal) {
+  const bool streamed = !CommandsAreAllThere(options);
+  if (!streamed) {
     std::string text;
     const bool read = options.commands_file.empty()
                           ? ReadAll(STDIN_FILENO, &text, &error)
@@ -171,14 +181,15 @@ int main(int argc, char** argv) {
   answers.leave_page = options.leave_page;
   velto::browser::SetPlatformDialogAnswers(answers);
 
-  CefRefPtr<CommandRunner> runner(new CommandRunner());
+  CefRefPtr<HostOutput> output(new HostOutput());
+  CefRefPtr<CommandRunner> runner(new CommandRunner(output));
   for (HostCommand& command : commands) {
     runner->Add(std::move(command));
   }
-  if (!from_terminal) {
+  if (!streamed) {
     runner->EndInput();
   }
-  CefRefPtr<HostClient> client(new HostClient(runner));
+  CefRefPtr<HostClient> client(new HostClient(runner, output));
   client->set_count_only(options.count);
   CefRefPtr<HostApp> app(new HostApp(options.url, client));
 
@@ -197,21 +208,23 @@ int main(int argc, char** argv) {
                        std::to_string(options.timeout_seconds) + " s"),
         options.timeout_seconds * 1000);
   }
-  std::unique_ptr<TerminalReader> reader;
-  if (from_terminal) {
-    reader = StartTerminalReader(runner, client);
+  std::unique_ptr<LineReader> reader;
+  if (streamed) {
+    reader = StartLineReader(runner, client);
     if (!reader) {
       runner->EndInput();
     }
   }
 
   CefRunMessageLoop();
+  // What the last batch printed; its flush task would no longer run.
+  output->Flush();
   reader.reset();
   CefShutdown();
   if (options.count) {
-    const std::string line = client->CountLine();
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    output->Print(client->CountLine());
   }
+  output->Flush();
   velto::TraceThreadsLeftAtExit();
   return client->exit_code();
 }

@@ -1,6 +1,7 @@
-// Reads commands typed on a terminal, line by line, on a thread of its own.
-#ifndef TOOLS_VELTO_HOST_TERMINAL_READER_H_
-#define TOOLS_VELTO_HOST_TERMINAL_READER_H_
+// Reads commands line by line as they arrive on a terminal or a pipe, on a
+// thread of its own.
+#ifndef TOOLS_VELTO_HOST_LINE_READER_H_
+#define TOOLS_VELTO_HOST_LINE_READER_H_
 
 #include <functional>
 #include <string>
@@ -8,18 +9,18 @@
 
 namespace velto::host {
 
-class TerminalReader {
+class LineReader {
  public:
   using LineHandler = std::function<void(const std::string& line)>;
   using EndHandler = std::function<void()>;
 
   // Both run on the reader's thread: |on_line| for each line (without its
   // newline), |on_end| once the input has ended.
-  TerminalReader(int fd, LineHandler on_line, EndHandler on_end);
-  TerminalReader(const TerminalReader&) = delete;
-  TerminalReader& operator=(const TerminalReader&) = delete;
+  LineReader(int fd, LineHandler on_line, EndHandler on_end);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
   // Stops the thread even while it waits for a line.
-  ~TerminalReader();
+  ~LineReader();
 
   // False when the thread could not be started.
   bool Start();
@@ -37,4 +38,4 @@ class TerminalReader {
 
 }  // namespace velto::host
 
-#endif  // TOOLS_VELTO_HOST_TERMINAL_READER_H_
+#endif  // TOOLS_VELTO_HOST_LINE_READER_H_

@@ -1,4 +1,4 @@
-#include "tools/velto-host/terminal_reader.h"
+#include "tools/velto-host/line_reader.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,10 +11,10 @@
 
 namespace velto::host {
 
-TerminalReader::TerminalReader(int fd, LineHandler on_line, EndHandler on_end)
+LineReader::LineReader(int fd, LineHandler on_line, EndHandler on_end)
     : fd_(fd), on_line_(std::move(on_line)), on_end_(std::move(on_end)) {}
 
-TerminalReader::~TerminalReader() {
+LineReader::~LineReader() {
   if (thread_.joinable()) {
     const char byte = 0;
     ssize_t n;
@@ -31,7 +31,7 @@ TerminalReader::~TerminalReader() {
   }
 }
 
-bool TerminalReader::Start() {
+bool LineReader::Start() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     return false;
@@ -45,7 +45,7 @@ bool TerminalReader::Start() {
   return true;
 }
 
-void TerminalReader::Run() {
+void LineReader::Run() {
   std::string pending;
   char buffer[4096];
   while (true) {
