@@ -5,7 +5,7 @@
 file(GLOB platform_sources CONFIGURE_DEPENDS
   common/*.cc browser/*.cc renderer/*.cc os/*_win.cc win32/*_win.cc)
 list(FILTER platform_sources EXCLUDE REGEX
-  "common/ipc_channel\\.cc$|browser/(libcurl|net_error|network_service|resource_load|resource_loader)\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
+  "browser/(libcurl|net_error|network_service|resource_load|resource_loader)\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 
 add_library(velto_platform SHARED ${platform_sources})
 set_target_properties(velto_platform PROPERTIES
