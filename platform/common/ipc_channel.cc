@@ -30,7 +30,6 @@ constexpr int kWriterSpins = 1000;
 constexpr size_t kKeptBufferBytes = size_t{64} * 1024;
 // How long Close lets the writer finish what is queued.
 constexpr auto kFlushTimeout = std::chrono::seconds(1);
-constexpr size_t kReadBufferBytes = size_t{64} * 1024;
 
 // Takes the send lock for the writer. Senders hold it only to append a
 // frame: spinning for it first spares them waking this thread as they let go.
@@ -255,7 +254,7 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
   Message message;
   std::string error;
   bool failed = false;
-  char buf[kReadBufferBytes];
+  char buf[64 * 1024];
   while (!failed) {
     const os::BytePipe::ReadResult read = s.pipe.Read(buf, sizeof(buf));
     if (read.status == os::BytePipe::ReadStatus::kError) {
