@@ -7,7 +7,7 @@ file(GLOB platform_sources CONFIGURE_DEPENDS
 # The window table is shared; native_window_win.cc makes its real windows.
 list(APPEND platform_sources win32/window_table.cc)
 list(FILTER platform_sources EXCLUDE REGEX
-  "common/ipc_channel\\.cc$|renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
+  "renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 
 add_library(velto_platform SHARED ${platform_sources})
 # Resource loading's network transport, a feature choice: none yet, as

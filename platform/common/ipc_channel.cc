@@ -1,19 +1,15 @@
-// One end of the IPC socket: a reader thread, and sending through a writer
+// One end of the IPC pipe: a reader thread, and sending through a writer
 // thread that batches.
 #include "platform/common/ipc_channel.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "platform/common/trace_log.h"
+#include "platform/os/byte_pipe.h"
 #include "platform/os/threads.h"
 
 namespace velto::ipc {
@@ -45,42 +41,15 @@ void Relock(std::unique_lock<std::mutex>& lock) {
   lock.lock();
 }
 
-// Writes all of |data| to the blocking or non-blocking socket |fd|.
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n =
-        ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 1000);
-      continue;
-    }
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct Channel::State {
-  State(int socket, std::string peer)
-      : fd(socket), peer_name(std::move(peer)) {}
-  ~State() {
-    if (fd >= 0)
-      ::close(fd);
-  }
+  State(int fd, std::string peer) : pipe(fd), peer_name(std::move(peer)) {}
 
-  // Shuts the socket down once; reading and sending end.
+  // Shuts the pipe down once; reading and sending end.
   void Shutdown() {
     if (!shut_down.exchange(true))
-      ::shutdown(fd, SHUT_RDWR);
+      pipe.Shutdown();
   }
 
   // No Send is taken from now on; the writer finishes what is queued.
@@ -91,13 +60,14 @@ struct Channel::State {
     room.notify_all();
   }
 
-  int fd;  // -1 once closed; changes under send_mutex after the reader ends
+  // Closed under send_mutex once the reader has ended.
+  os::BytePipe pipe;
   const std::string peer_name;
 
   std::mutex send_mutex;
   // Everything below up to |writer| is guarded by send_mutex.
   bool send_closed = false;
-  // Frames not yet handed to the socket, in order. The writer swaps it for
+  // Frames not yet handed to the pipe, in order. The writer swaps it for
   // its own emptied buffer, so both keep their capacity.
   std::string queue;
   bool writing = false;  // the writer has a batch out of the queue
@@ -174,17 +144,13 @@ bool Channel::Send(const MessageView& message) {
 
 // static
 bool Channel::WriteQueuedNow(State& s) {
-  ssize_t n;
-  do {
-    n = ::send(s.fd, s.queue.data(), s.queue.size(),
-               MSG_NOSIGNAL | MSG_DONTWAIT);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+  const std::optional<size_t> written = s.pipe.WriteNow(s.queue);
+  if (!written) {
     s.queue.clear();
     s.EndSending();
     return false;
   }
-  s.queue.erase(0, n > 0 ? static_cast<size_t>(n) : 0);
+  s.queue.erase(0, *written);
   return true;
 }
 
@@ -223,10 +189,7 @@ void Channel::Close() {
     return;
   // The reader is gone (or never ran): close the descriptor now.
   std::lock_guard<std::mutex> send_lock(s.send_mutex);
-  if (s.fd >= 0) {
-    ::close(s.fd);
-    s.fd = -1;
-  }
+  s.pipe.Close();
 }
 
 // The thread holds the state through its own copy of the pointer.
@@ -244,7 +207,7 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
       s.writing = true;
       lock.unlock();
       s.room.notify_all();
-      const bool written = WriteAll(s.fd, batch);
+      const bool written = s.pipe.WriteAll(batch);
       batch.clear();
       last_traffic = Clock::now();
       Relock(lock);
@@ -283,6 +246,7 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
   s.drained.notify_all();
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void Channel::ReadLoop(std::shared_ptr<State> state) {
   os::SetCurrentThreadName("ipc-reader");
   State& s = *state;
@@ -292,17 +256,15 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
   bool failed = false;
   char buf[64 * 1024];
   while (!failed) {
-    const ssize_t n = ::recv(s.fd, buf, sizeof(buf), 0);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      if (errno == ECONNRESET || s.closing)
-        break;  // peer went away
-      error = std::string("recv failed: ") + std::strerror(errno);
-      failed = true;
+    const os::BytePipe::ReadResult read = s.pipe.Read(buf, sizeof(buf));
+    if (read.status == os::BytePipe::ReadStatus::kError) {
+      if (!s.closing) {
+        error = read.error;
+        failed = true;
+      }
       break;
     }
-    if (n == 0) {
+    if (read.status == os::BytePipe::ReadStatus::kEnd) {
       if (decoder.buffered() != 0 && !s.closing) {
         error = "stream ended inside a frame (" +
                 std::to_string(decoder.buffered()) + " bytes pending)";
@@ -310,7 +272,7 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
       }
       break;
     }
-    decoder.Append(std::string_view(buf, static_cast<size_t>(n)));
+    decoder.Append(std::string_view(buf, read.size));
     while (true) {
       if (s.closing)
         break;

@@ -1,5 +1,5 @@
-// One end of the socket between a browser process and a renderer: a reader
-// thread that decodes frames, and thread-safe sending through a writer
+// One end of the byte pipe between a browser process and a renderer: a
+// reader thread that decodes frames, and thread-safe sending through a writer
 // thread that writes what piles up in one go.
 #ifndef PLATFORM_COMMON_IPC_CHANNEL_H_
 #define PLATFORM_COMMON_IPC_CHANNEL_H_
@@ -24,7 +24,8 @@ class Channel {
   // Empty |error| for an orderly end of the stream.
   using ClosedCallback = std::function<void(const std::string& error)>;
 
-  // Takes ownership of the connected socket |fd|.
+  // Takes ownership of |fd|, one end of os::CreateSocketPair() (on Windows
+  // a pipe handle's value).
   Channel(int fd, std::string peer_name);
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -34,12 +35,13 @@ class Channel {
   void Start(MessageCallback on_message, ClosedCallback on_closed);
   // Thread-safe; false once the channel is closed or the message is too
   // large. Frames leave in the order of the Send calls. On a quiet channel
-  // the frame is written at once; while traffic is heavy it is queued for
-  // the writer thread, and Send waits while the queue is full (the peer reads
-  // more slowly than this end sends).
+  // the frame is written at once (on Windows the writer is woken for it);
+  // while traffic is heavy it is queued for the writer thread, and Send
+  // waits while the queue is full (the peer reads more slowly than this end
+  // sends).
   bool Send(const MessageView& message);
   // Lets the writer finish what is queued (for a second at most), then shuts
-  // the socket down and joins both threads; no callback runs after it
+  // the pipe down and joins both threads; no callback runs after it
   // returns, and none starts once it has begun (a local Close does not report
   // on_closed). Safe to call twice. Called on the reader thread (from a
   // callback), it does not wait for the reader: the reader leaves its loop
@@ -50,11 +52,11 @@ class Channel {
 
  private:
   // What the reader and writer threads share with the Channel; the last
-  // holder closes the socket.
+  // holder closes the pipe.
   struct State;
   static void ReadLoop(std::shared_ptr<State> state);
   static void WriteLoop(std::shared_ptr<State> state);
-  // Writes what the socket takes of the queue without blocking; false, and
+  // Writes what the pipe takes of the queue without blocking; false, and
   // sending ends, on an error. Needs the send lock.
   static bool WriteQueuedNow(State& s);
 

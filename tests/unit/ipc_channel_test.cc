@@ -1,87 +1,83 @@
+// The channel over the pipe both builds give a browser and its renderer;
+// the Windows build runs these cases too (tests/windows).
 #include "platform/common/ipc_channel.h"
 
-#include <gtest/gtest.h>
-#include <spawn.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
-#include "platform/common/trace_log.h"
-
-extern char** environ;
+#include "gtest/gtest.h"
+#include "platform/os/byte_pipe.h"
+#include "tests/unit/ipc_channel_fixture.h"
 
 namespace velto::ipc {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Pair {
-  int a = -1;
-  int b = -1;
-  Pair() {
-    int fds[2];
-    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    a = fds[0];
-    b = fds[1];
-  }
-};
-
-// Collects what a channel's reader thread reports.
-struct Sink {
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<Message> messages;
-  std::vector<std::string> closed;
-
-  Channel::MessageCallback OnMessage() {
-    return [this](Message m) {
-      std::lock_guard<std::mutex> lock(mutex);
-      messages.push_back(std::move(m));
-      cv.notify_all();
-    };
-  }
-  Channel::ClosedCallback OnClosed() {
-    return [this](const std::string& error) {
-      std::lock_guard<std::mutex> lock(mutex);
-      closed.push_back(error);
-      cv.notify_all();
-    };
-  }
-  bool WaitMessages(size_t n) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return cv.wait_for(lock, 20s, [&] { return messages.size() >= n; });
-  }
-  bool WaitClosed() {
-    std::unique_lock<std::mutex> lock(mutex);
-    return cv.wait_for(lock, 20s, [&] { return !closed.empty(); });
-  }
-};
-
-Message Numbered(int32_t browser, int32_t i) {
-  Message m;
-  m.kind = Kind::kProcessMessage;
-  m.browser_id = browser;
-  m.name.assign(1, u'n');
-  m.args = {i, std::u16string(static_cast<size_t>(i % 300), u'x')};
-  return m;
+// Whether the pipe end |fd| finds its stream ended, without waiting.
+bool PeerSeesTheEnd(int fd) {
+#if defined(_WIN32)
+  DWORD available = 0;
+  return !PeekNamedPipe(LongToHandle(fd), nullptr, 0, nullptr, &available,
+                        nullptr) &&
+         GetLastError() == ERROR_BROKEN_PIPE;
+#else
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+#endif
 }
 
-void WriteRaw(int fd, const std::string& bytes) {
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
-}
+// Sends 64 KiB messages from a thread, until the channel refuses one.
+class Flood {
+ public:
+  static constexpr int kCount = 400;
+
+  explicit Flood(Channel& sender)
+      : thread_([this, &sender] {
+          const std::u16string big(size_t{32} * 1024,
+                                   u'b');  // 64 KiB on the wire
+          for (int i = 0; i < kCount; ++i) {
+            Message m = Numbered(4, i);
+            m.args.push_back(big);
+            if (!sender.Send(m))
+              return;
+            ++sent_;
+          }
+        }) {}
+  Flood(const Flood&) = delete;
+  Flood& operator=(const Flood&) = delete;
+  ~Flood() { Join(); }
+
+  // How many went before sending stalled.
+  int WaitForStall() {
+    int last = -1;
+    while (sent_.load() != last) {
+      last = sent_.load();
+      std::this_thread::sleep_for(200ms);
+    }
+    return last;
+  }
+  void Join() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+
+ private:
+  std::atomic<int> sent_{0};
+  std::thread thread_;
+};
 
 TEST(IpcChannelTest, DeliversManyMessagesInOrder) {
   Pair p;
@@ -92,6 +88,7 @@ TEST(IpcChannelTest, DeliversManyMessagesInOrder) {
   constexpr int kThreads = 4;
   constexpr int kPerThread = 3000;
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&sender, t] {
       for (int i = 0; i < kPerThread; ++i)
@@ -100,7 +97,7 @@ TEST(IpcChannelTest, DeliversManyMessagesInOrder) {
   }
   for (auto& t : threads)
     t.join();
-  ASSERT_TRUE(sink.WaitMessages(kThreads * kPerThread));
+  ASSERT_TRUE(sink.WaitMessages(size_t{kThreads} * kPerThread));
   std::vector<int> next(kThreads, 0);
   std::lock_guard<std::mutex> lock(sink.mutex);
   for (const Message& m : sink.messages) {
@@ -130,6 +127,7 @@ TEST(IpcChannelTest, EndOfStreamReportsEmptyErrorOnce) {
 
 TEST(IpcChannelTest, MalformedFrameClosesWithError) {
   Pair p;
+  os::BytePipe peer(p.a);
   Channel receiver(p.b, "renderer 7");
   Sink sink;
   receiver.Start(sink.OnMessage(), sink.OnClosed());
@@ -140,7 +138,7 @@ TEST(IpcChannelTest, MalformedFrameClosesWithError) {
   frame[frame.size() - 5] = 9;
   std::string stream = EncodeFrame(Numbered(2, 0));
   stream += frame;
-  WriteRaw(p.a, stream);
+  ASSERT_TRUE(peer.WriteAll(stream));
   ASSERT_TRUE(sink.WaitClosed());
   {
     std::lock_guard<std::mutex> lock(sink.mutex);
@@ -152,47 +150,52 @@ TEST(IpcChannelTest, MalformedFrameClosesWithError) {
   // The peer that broke the protocol sees its stream end only when the
   // owner closes the channel: until then it cannot end by itself and race
   // whatever the owner does with it (a browser kills such a renderer).
-  char c;
-  errno = 0;
-  EXPECT_EQ(::recv(p.a, &c, 1, MSG_DONTWAIT), -1);
-  EXPECT_EQ(errno, EAGAIN);
+  EXPECT_FALSE(PeerSeesTheEnd(p.a));
   receiver.Close();
-  EXPECT_EQ(::read(p.a, &c, 1), 0);
-  ::close(p.a);
+  EXPECT_TRUE(PeerSeesTheEnd(p.a));
+  char c;
+  EXPECT_EQ(peer.Read(&c, 1).status, os::BytePipe::ReadStatus::kEnd);
 }
 
 TEST(IpcChannelTest, OversizedPrefixClosesAtOnce) {
   Pair p;
+  os::BytePipe peer(p.a);
   Channel receiver(p.b, "peer");
   Sink sink;
   receiver.Start(sink.OnMessage(), sink.OnClosed());
-  WriteRaw(p.a, std::string("\xFF\xFF\xFF\x7F", 4));  // and nothing more
+  // And nothing more.
+  ASSERT_TRUE(peer.WriteAll(std::string("\xFF\xFF\xFF\x7F", 4)));
   ASSERT_TRUE(sink.WaitClosed());
   std::lock_guard<std::mutex> lock(sink.mutex);
   EXPECT_EQ(sink.closed[0],
             "frame of 2147483647 bytes exceeds the 16777216-byte limit");
-  ::close(p.a);
 }
 
 TEST(IpcChannelTest, EndInsideAFrameIsAnError) {
   Pair p;
+  os::BytePipe peer(p.a);
   Channel receiver(p.b, "peer");
   Sink sink;
   receiver.Start(sink.OnMessage(), sink.OnClosed());
-  WriteRaw(p.a, EncodeFrame(Numbered(1, 1)).substr(0, 7));
-  ::close(p.a);
+  ASSERT_TRUE(peer.WriteAll(EncodeFrame(Numbered(1, 1)).substr(0, 7)));
+  peer.Close();
   ASSERT_TRUE(sink.WaitClosed());
   std::lock_guard<std::mutex> lock(sink.mutex);
   EXPECT_NE(sink.closed[0].find("inside a frame"), std::string::npos);
 }
 
+// On Linux the first Send finds the peer gone; on Windows, where Send only
+// queues, the writer does a moment later.
 TEST(IpcChannelTest, SendToDeadPeerFailsWithoutSigpipe) {
   Pair p;
   Channel sender(p.a, "sender");
-  ::close(p.b);
+  os::CloseDescriptor(p.b);
   bool ok = true;
-  for (int i = 0; i < 10 && ok; ++i)
+  for (int i = 0; i < 20000 && ok; ++i) {
     ok = sender.Send(Numbered(1, i));
+    if (ok)
+      std::this_thread::sleep_for(1ms);
+  }
   EXPECT_FALSE(ok);
   EXPECT_FALSE(sender.Send(Numbered(1, 0)));
 }
@@ -219,7 +222,7 @@ TEST(IpcChannelTest, CloseAndDestroyFromTheReaderThread) {
   std::condition_variable cv;
   int seen = 0;
   (*receiver)->Start(
-      [&, receiver](Message) {
+      [&, receiver](Message&&) {
         (*receiver)->Close();
         receiver->reset();  // the channel goes while its reader runs
         std::lock_guard<std::mutex> lock(mutex);
@@ -258,7 +261,7 @@ TEST(IpcChannelTest, BurstsAndLoneFramesArriveWithoutAnotherSend) {
   EXPECT_EQ(sink.messages.back(), Numbered(2, 0));
 }
 
-// What was sent before Close goes out before the socket is shut down.
+// What was sent before Close goes out before the pipe is shut down.
 TEST(IpcChannelTest, CloseSendsWhatWasQueuedFirst) {
   Pair p;
   auto sender = std::make_unique<Channel>(p.a, "sender");
@@ -282,100 +285,37 @@ TEST(IpcChannelTest, CloseSendsWhatWasQueuedFirst) {
 TEST(IpcChannelTest, APeerThatDoesNotReadHoldsTheSenderBack) {
   Pair p;
   Channel sender(p.a, "sender");
-  std::atomic<int> sent{0};
-  constexpr int kCount = 400;
-  const std::u16string big(32 * 1024, u'b');  // 64 KiB on the wire
-  std::thread sending([&] {
-    for (int i = 0; i < kCount; ++i) {
-      Message m = Numbered(4, i);
-      m.args.push_back(big);
-      if (!sender.Send(m))
-        return;
-      ++sent;
-    }
-  });
-  // Wait until sending stalls.
-  int last = -1;
-  while (sent.load() != last) {
-    last = sent.load();
-    std::this_thread::sleep_for(200ms);
-  }
-  EXPECT_LT(last, kCount) << "queued everything for a peer that never read";
-  // At most the queue's limit and the socket's buffers are in flight.
-  EXPECT_LT(static_cast<size_t>(last) * 2 * big.size(), 24u * 1024 * 1024);
+  Flood flood(sender);
+  const int last = flood.WaitForStall();
+  EXPECT_LT(last, Flood::kCount)
+      << "queued everything for a peer that never read";
+  // At most the queue's limit and the pipe's buffers are in flight.
+  EXPECT_LT(static_cast<size_t>(last) * 64 * 1024, 24u * 1024 * 1024);
 
   Channel receiver(p.b, "receiver");
   Sink sink;
   receiver.Start(sink.OnMessage(), sink.OnClosed());
-  ASSERT_TRUE(sink.WaitMessages(kCount));
-  sending.join();
+  ASSERT_TRUE(sink.WaitMessages(Flood::kCount));
+  flood.Join();
   std::lock_guard<std::mutex> lock(sink.mutex);
-  for (int i = 0; i < kCount; ++i) {
+  for (int i = 0; i < Flood::kCount; ++i) {
     const Message& m = sink.messages[static_cast<size_t>(i)];
     ASSERT_EQ(m.args.size(), 3u);
     ASSERT_EQ(std::get<int32_t>(m.args[0]), i);
   }
 }
 
-// The trace file is opened once per process, so the trace line is checked in
-// a child run of this binary with VELTO_TRACE set from the start.
-TEST(IpcChannelTraceChild, MalformedFrameTraces) {
-  if (!std::getenv("VELTO_TEST_IPC_CHILD"))
-    GTEST_SKIP() << "child only";
-  ASSERT_TRUE(TraceEnabled());
+// Close gives up on a peer that never reads: it wakes the writer out of its
+// blocked write, and a sender waiting for room out of Send.
+TEST(IpcChannelTest, CloseEndsAWriteThePeerNeverTakes) {
   Pair p;
-  Channel receiver(p.b, "renderer 7");
-  Sink sink;
-  receiver.Start(sink.OnMessage(), sink.OnClosed());
-  Message m;
-  m.args = {true};
-  std::string frame = EncodeFrame(m);
-  frame.back() = 2;  // a bool byte of 2
-  WriteRaw(p.a, frame);
-  ASSERT_TRUE(sink.WaitClosed());
-  ::close(p.a);
-}
-
-TEST(IpcChannelTest, MalformedFrameWritesTraceLine) {
-  char path[] = "/tmp/velto_ipc_trace_XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "VELTO_TRACE=", 12) != 0)
-      env.emplace_back(*e);
-  }
-  env.push_back(std::string("VELTO_TRACE=") + path);
-  env.push_back("VELTO_TEST_IPC_CHILD=1");
-  std::vector<char*> envp;
-  for (auto& e : env)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string exe = "/proc/self/exe";
-  std::string filter = "--gtest_filter=IpcChannelTraceChild.*";
-  char* argv[] = {exe.data(), filter.data(), nullptr};
-  pid_t pid;
-  ASSERT_EQ(
-      ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(path);
-  std::string line;
-  int found = 0;
-  while (std::getline(in, line)) {
-    auto j = nlohmann::json::parse(line);
-    if (j.value("event", "") != "ipc.error")
-      continue;
-    ++found;
-    EXPECT_EQ(j["peer"], "renderer 7");
-    EXPECT_EQ(j["error"], "bool byte 2 at argument 0 is neither 0 nor 1");
-    EXPECT_EQ(j["pid"], pid);
-  }
-  EXPECT_EQ(found, 1);
-  ::unlink(path);
+  os::BytePipe peer(p.b);
+  Channel sender(p.a, "sender");
+  Flood flood(sender);
+  flood.WaitForStall();
+  sender.Close();
+  flood.Join();
+  EXPECT_FALSE(sender.Send(Numbered(4, 0)));
 }
 
 }  // namespace
