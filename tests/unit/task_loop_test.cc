@@ -14,6 +14,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Ends a loop that missed its wake-up, and tells by setting |fired|.
+void PostFallbackQuit(TaskLoop& loop, bool* fired) {
+  loop.PostDelayedTask(
+      [&loop, fired] {
+        *fired = true;
+        loop.Quit();
+      },
+      20s);
+}
+
 // A loop wakes only when it sleeps: tasks posted from other threads, some
 // while it runs tasks, some while it sleeps, some while it is waking, all
 // run, in order, without waiting for anything else to wake it.
@@ -25,13 +35,7 @@ TEST(TaskLoopTest, TasksFromOtherThreadsRunInOrderWhetherItSleepsOrNot) {
   std::vector<std::vector<int>> ran(kThreads);
   int finished = 0;
   bool watchdog_fired = false;
-  // Would end a loop that missed its wake-up, and tell.
-  loop.PostDelayedTask(
-      [&] {
-        watchdog_fired = true;
-        loop.Quit();
-      },
-      20s);
+  PostFallbackQuit(loop, &watchdog_fired);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -70,12 +74,7 @@ TEST(TaskLoopTest, ATaskPostedLongAfterTheLoopSleptWakesIt) {
     });
   });
   bool fallback = false;
-  loop.PostDelayedTask(
-      [&] {
-        fallback = true;
-        loop.Quit();
-      },
-      20s);
+  PostFallbackQuit(loop, &fallback);
   loop.Run();
   poster.join();
   EXPECT_TRUE(ran);
@@ -187,12 +186,7 @@ TEST(TaskLoopTest, WatchedDescriptorsRunTheirHandlerWhenReadable) {
     }
   });
   bool fallback = false;
-  loop.PostDelayedTask(
-      [&] {
-        fallback = true;
-        loop.Quit();
-      },
-      20s);
+  PostFallbackQuit(loop, &fallback);
   loop.Run();
   writer.join();
   EXPECT_FALSE(fallback);
