@@ -44,7 +44,7 @@ std::optional<T> DecodeArgs(const std::vector<ipc::Value>& args,
   bool matches = true;
   std::apply(
       [&](auto... field) {
-        auto take = [&](auto member) {
+        [[maybe_unused]] auto take = [&](auto member) {
           using Field = std::remove_reference_t<decltype(message.*member)>;
           const Field* value = std::get_if<Field>(&args[index++]);
           if (value)

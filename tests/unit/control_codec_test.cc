@@ -20,7 +20,7 @@ T Sample() {
   int n = 0;
   std::apply(
       [&](auto... field) {
-        auto fill = [&](auto member) {
+        [[maybe_unused]] auto fill = [&](auto member) {
           using Field = std::remove_reference_t<decltype(message.*member)>;
           ++n;
           if constexpr (std::is_same_v<Field, bool>)
