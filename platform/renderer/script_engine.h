@@ -1,0 +1,103 @@
+// The seam between a document's script and the engine that runs it. Values,
+// functions and contexts are the CefV8* API itself; what that API leaves
+// out (making a document's context, running its scripts, calling page code
+// with its error, accessor properties on the global, the engine's life on
+// the render thread) is here. Each engine (V8, Duktape) implements both;
+// the page's window API is written once over them.
+#ifndef PLATFORM_RENDERER_SCRIPT_ENGINE_H_
+#define PLATFORM_RENDERER_SCRIPT_ENGINE_H_
+
+#include <cstddef>
+#include <memory>
+
+#include "include/cef_v8.h"
+
+namespace velto::renderer {
+
+// One document's context, as its engine made it.
+class ScriptContext : public CefV8Context {
+ public:
+  // Runs |code| as a classic script in this context, entering it. False
+  // when it threw; |exception| and |stack_trace| (either may be null) then
+  // describe the error.
+  virtual bool Execute(const CefString& code,
+                       const CefString& script_url,
+                       int start_line,
+                       CefRefPtr<CefV8Exception>* exception,
+                       CefRefPtr<CefV8StackTrace>* stack_trace) = 0;
+  // Calls |function| with |receiver| as this, entering the context. False
+  // when it threw, described as by Execute(). |result| may be null.
+  virtual bool Call(CefRefPtr<CefV8Value> function,
+                    CefRefPtr<CefV8Value> receiver,
+                    const CefV8ValueList& arguments,
+                    CefRefPtr<CefV8Value>* result,
+                    CefRefPtr<CefV8Exception>* exception,
+                    CefRefPtr<CefV8StackTrace>* stack_trace) = 0;
+  // The global object is the engine's own, not one made with an accessor,
+  // so the window's accessor properties (location, ...) are defined here.
+  virtual bool SetGlobalAccessor(const CefString& name,
+                                 CefRefPtr<CefV8Accessor> accessor) = 0;
+  // The document has gone: the context becomes invalid and every function
+  // handler created in it is released. Not named Release(): that name is
+  // the reference count's.
+  virtual void Dispose() = 0;
+};
+
+// The render thread's engine. At most one is current: the CefV8* API's
+// static functions (CefV8Value::Create*, CefV8Context::GetCurrentContext,
+// CefV8StackTrace::GetCurrent, ...) go to it.
+class ScriptEngine {
+ public:
+  // Makes |engine| current; the calling thread becomes the only one that
+  // may use it.
+  static void Start(std::unique_ptr<ScriptEngine> engine);
+  // Releases every context and function handler, then ends the engine.
+  // Start() may be called again afterwards.
+  static void Stop();
+  // Null outside Start..Stop.
+  static ScriptEngine* Current();
+
+  ScriptEngine() = default;
+  ScriptEngine(const ScriptEngine&) = delete;
+  ScriptEngine& operator=(const ScriptEngine&) = delete;
+  virtual ~ScriptEngine() = default;
+
+  // A fresh context with a fresh global object for a document of |frame|;
+  // holds |browser| and |frame| until Dispose(). Both may be null in tests.
+  virtual CefRefPtr<ScriptContext> CreateContext(CefRefPtr<CefBrowser> browser,
+                                                 CefRefPtr<CefFrame> frame) = 0;
+  // Function handlers still held, across every context.
+  virtual size_t HeldHandlerCount() = 0;
+  // A document's context has gone: collect what it left, soon, on the
+  // render thread.
+  virtual void CollectGarbageSoon() = 0;
+
+  // Behind the CefV8* API's static functions.
+  virtual CefRefPtr<CefV8Value> CreateUndefined() = 0;
+  virtual CefRefPtr<CefV8Value> CreateNull() = 0;
+  virtual CefRefPtr<CefV8Value> CreateBool(bool value) = 0;
+  virtual CefRefPtr<CefV8Value> CreateInt(int32_t value) = 0;
+  virtual CefRefPtr<CefV8Value> CreateUInt(uint32_t value) = 0;
+  virtual CefRefPtr<CefV8Value> CreateDouble(double value) = 0;
+  virtual CefRefPtr<CefV8Value> CreateString(const CefString& value) = 0;
+  virtual CefRefPtr<CefV8Value> CreateObject(
+      CefRefPtr<CefV8Accessor> accessor) = 0;
+  virtual CefRefPtr<CefV8Value> CreateArray(int length) = 0;
+  virtual CefRefPtr<CefV8Value> CreateFunction(
+      const CefString& name,
+      CefRefPtr<CefV8Handler> handler) = 0;
+  virtual CefRefPtr<CefV8Context> GetCurrentContext() = 0;
+  virtual CefRefPtr<CefV8Context> GetEnteredContext() = 0;
+  virtual bool InContext() = 0;
+  virtual CefRefPtr<CefV8StackTrace> GetCurrentStackTrace(int frame_limit) = 0;
+};
+
+// The build's engine (VELTO_SCRIPT_ENGINE): what the renderer starts.
+std::unique_ptr<ScriptEngine> CreateBuildScriptEngine();
+// For a process about to exit, after Stop(): the build's engine ends for
+// good, with every thread it runs. Start() does nothing afterwards.
+void ShutdownBuildScriptEngine();
+
+}  // namespace velto::renderer
+
+#endif  // PLATFORM_RENDERER_SCRIPT_ENGINE_H_
