@@ -18,6 +18,7 @@ add_library(nlohmann_json::nlohmann_json ALIAS velto_nlohmann_json)
 
 add_subdirectory(platform)
 add_subdirectory(libcef_renderer)
+add_subdirectory(tools/velto-host)
 
 include(CTest)
 if(BUILD_TESTING)

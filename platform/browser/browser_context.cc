@@ -85,6 +85,15 @@ void BrowserContext::Start() {
           });
       });
 
+  win32::WindowTable::Get().SetContextMenuHandler(
+      [weak_loop = std::weak_ptr<TaskLoop>(ui_loop_)](HWND hwnd, int x, int y) {
+        if (std::shared_ptr<TaskLoop> loop = weak_loop.lock())
+          loop->PostTask([hwnd, x, y] {
+            if (BrowserContext* context = BrowserContext::Get())
+              context->OnWindowContextMenuRequested(hwnd, x, y);
+          });
+      });
+
   ui_loop_->PostTask([app = app_] {
     CefRefPtr<CefBrowserProcessHandler> handler =
         app ? app->GetBrowserProcessHandler() : nullptr;
@@ -102,6 +111,7 @@ BrowserContext::~BrowserContext() {
   browsers.clear();
 
   win32::WindowTable::Get().SetCloseHandler(nullptr);
+  win32::WindowTable::Get().SetContextMenuHandler(nullptr);
   if (termination_fd_ >= 0)
     ui_loop_->UnwatchDescriptor(termination_fd_);
   if (right_click_fd_ >= 0)
@@ -206,6 +216,14 @@ void BrowserContext::OnRightClickSignal() {
       if (!browsers.empty())
         browsers[0]->ShowContextMenu(0, 0, 0);
     }
+  }
+}
+
+void BrowserContext::OnWindowContextMenuRequested(HWND hwnd, int x, int y) {
+  for (const auto& browser : Browsers()) {
+    // Nobody picks from the menu, as with Linux's right-click signal.
+    if (browser->GetWindowHandle() == hwnd)
+      browser->ShowContextMenu(x, y, 0);
   }
 }
 

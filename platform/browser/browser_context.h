@@ -55,6 +55,9 @@ class BrowserContext {
   // Linux's stand-in for a user's right click on the first open browser's
   // window.
   void OnRightClickSignal();
+  // A user right-clicked |hwnd| at |x|,|y| of its client area: its browser
+  // shows the page's menu, as OnRightClickSignal() does.
+  void OnWindowContextMenuRequested(HWND hwnd, int x, int y);
   // A user asked |hwnd| to close: its browser closes by its own rules.
   void OnWindowCloseRequested(HWND hwnd);
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <windowsx.h>
+
 #include <string>
 
 #include "platform/common/string_util.h"
@@ -22,6 +24,18 @@ LRESULT CALLBACK WindowProc(HWND hwnd,
   // Closing is the browser's to decide; it destroys the window itself.
   if (message == WM_CLOSE && WindowTable::Get().RequestClose(hwnd))
     return 0;
+  // DefWindowProcW makes a right button's release (WM_RBUTTONUP) and
+  // Shift+F10 into this message, in screen coordinates.
+  if (message == WM_CONTEXTMENU) {
+    POINT point = {GET_X_LPARAM(l_param), GET_Y_LPARAM(l_param)};
+    // From the keyboard there is no place: the view's origin.
+    if (point.x == -1 && point.y == -1)
+      point = {0, 0};
+    else
+      ScreenToClient(hwnd, &point);
+    if (WindowTable::Get().RequestContextMenu(hwnd, point.x, point.y))
+      return 0;
+  }
   return DefWindowProcW(hwnd, message, w_param, l_param);
 }
 

@@ -258,4 +258,27 @@ bool WindowTable::RequestClose(HWND hwnd) {
   return true;
 }
 
+void WindowTable::SetContextMenuHandler(ContextMenuHandler handler) {
+  std::lock_guard lock(mutex_);
+  context_menu_handler_ = std::move(handler);
+}
+
+bool WindowTable::RequestContextMenu(HWND hwnd, int x, int y) {
+  ContextMenuHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (!windows_.contains(hwnd))
+      return false;
+    handler = context_menu_handler_;
+  }
+  Trace({{"event", "window.context_menu_request"},
+         {"hwnd", HandleValue(hwnd)},
+         {"x", x},
+         {"y", y}});
+  // Outside the lock: a client's menu handler may close the window.
+  if (handler)
+    handler(hwnd, x, y);
+  return true;
+}
+
 }  // namespace velto::win32

@@ -47,6 +47,9 @@ class WindowTable {
   // What a user closing a window asks for; it decides whether the window
   // goes.
   using CloseHandler = std::function<void(HWND hwnd)>;
+  // What a user's right click at |x|,|y| in the client area of |hwnd| asks
+  // for: the page's context menu.
+  using ContextMenuHandler = std::function<void(HWND hwnd, int x, int y)>;
 
   static WindowTable& Get();
 
@@ -71,6 +74,12 @@ class WindowTable {
   // handler on the calling thread. False for a window that is not here.
   bool RequestClose(HWND hwnd);
 
+  void SetContextMenuHandler(ContextMenuHandler handler);
+  // A user right-clicks |hwnd| at |x|,|y| (WM_CONTEXTMENU on Windows): runs
+  // the context-menu handler on the calling thread. False for a window that
+  // is not here.
+  bool RequestContextMenu(HWND hwnd, int x, int y);
+
  private:
   WindowTable() = default;
 
@@ -87,6 +96,7 @@ class WindowTable {
   uintptr_t next_handle_ = 0x10000;
   int default_placements_ = 0;
   CloseHandler close_handler_;
+  ContextMenuHandler context_menu_handler_;
 };
 
 // Test seam: GetModuleFileNameW reports |path| instead of the real one until

@@ -5,7 +5,6 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,60 +17,16 @@
 #include "tests/windows/launched_process.h"
 #include "tests/windows/temp_directory.h"
 #include "tests/windows/window_text_log.h"
+#include "tests/windows/wine_test_util.h"
 
 namespace velto::test {
 namespace {
 
-// Generous bounds on waits that end as soon as what they wait for happens.
-constexpr DWORD kExitTimeoutMs = 60000;
-constexpr DWORD kPollIntervalMs = 1;
-constexpr ULONGLONG kWaitLimitMs = 60000;
-
 constexpr wchar_t kExecutableName[] = L"veltoRenderer.exe";
 constexpr wchar_t kWindowName[] = L"veltoRenderer";
 
-std::wstring Wide(const std::string& utf8) {
-  const int size = MultiByteToWideChar(
-      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                      wide.data(), size);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr,
-                                       0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                      utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
-
-// The directory of this test program, where the build puts the executable.
-std::wstring BuildDirectory() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring directory = path;
-  return directory.substr(0, directory.find_last_of(L'\\'));
-}
-
 std::wstring ExecutablePath() {
   return BuildDirectory() + L"\\" + kExecutableName;
-}
-
-std::wstring FileUrl(const std::wstring& path) {
-  std::wstring url = L"file:///";
-  for (wchar_t c : path) {
-    if (c == L'\\')
-      url += L'/';
-    else if (c == L' ')
-      url += L"%20";
-    else
-      url += c;
-  }
-  return url;
 }
 
 std::wstring ImagePath(HANDLE process) {
@@ -82,74 +37,10 @@ std::wstring ImagePath(HANDLE process) {
   return std::wstring(path, size);
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 std::wstring WindowText(HWND hwnd) {
   wchar_t text[512] = {};
   GetWindowTextW(hwnd, text, 512);
   return text;
-}
-
-// The event log's lines, parsed; lines a writer has not finished are left.
-std::vector<nlohmann::json> ReadTrace(const std::wstring& path) {
-  std::vector<nlohmann::json> events;
-  std::ifstream file(Utf8(path), std::ios::binary);
-  std::string line;
-  while (std::getline(file, line)) {
-    nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-    if (!event.is_discarded())
-      events.push_back(std::move(event));
-  }
-  return events;
-}
-
-std::optional<nlohmann::json> FindEvent(
-    const std::vector<nlohmann::json>& events,
-    const std::string& name) {
-  for (const nlohmann::json& event : events) {
-    if (event.value("event", "") == name)
-      return event;
-  }
-  return std::nullopt;
-}
-
-// Polls |ready| until it gives a value, or the wait limit passes.
-template <typename T, typename Ready>
-std::optional<T> WaitFor(Ready ready) {
-  const ULONGLONG deadline = GetTickCount64() + kWaitLimitMs;
-  while (true) {
-    if (std::optional<T> value = ready())
-      return value;
-    if (GetTickCount64() > deadline)
-      return std::nullopt;
-    Sleep(kPollIntervalMs);
-  }
-}
-
-struct WindowSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows's own pointer.
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  // Wine gives every GUI thread a hidden "Default IME" window too.
-  if (pid != search->pid || !IsWindowVisible(hwnd))
-    return TRUE;
-  search->found = hwnd;
-  return FALSE;
-}
-
-// The visible top-level window of process |pid|, once it has one.
-std::optional<HWND> TopLevelWindowOf(DWORD pid) {
-  WindowSearch search{pid, nullptr};
-  EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found ? std::optional<HWND>(search.found) : std::nullopt;
 }
 
 // A renderer started by process |parent|, opened so that it can be waited
@@ -346,6 +237,75 @@ TEST_F(BrowserWindowTest, ShowsThePageTitleAndEndsOnWmClose) {
   EXPECT_THAT(texts.TextsOf(*hwnd),
               testing::ElementsAre(Utf8(kWindowName), Utf8(page_title)));
   ExpectWindowRecords(ReadTrace(TracePath()), *hwnd);
+}
+
+// A right click on the real window shows the page menu through the
+// executable's handler, one menu per click, at the click's place in the
+// client area, and nobody picks from it: whether the button's release comes
+// (which the system makes the menu message), the menu message itself, or
+// the keyboard's, which has no place. The last close still exits 0.
+TEST_F(BrowserWindowTest, RightClickShowsThePageMenu) {
+  std::unique_ptr<LaunchedProcess> browser = LaunchedProcess::Start(
+      ExecutablePath(), L"--url=" + PageUrl(), TracePath());
+  ASSERT_TRUE(browser);
+  const std::optional<HWND> hwnd =
+      WaitFor<HWND>([&] { return TopLevelWindowOf(browser->pid()); });
+  ASSERT_TRUE(hwnd) << "no window";
+  // The page is in, so the menu is the page's.
+  ASSERT_TRUE(WaitForEvents(TracePath(), "frame.document", 1));
+
+  POINT place = {40, 30};
+  POINT on_screen = place;
+  ASSERT_TRUE(ClientToScreen(*hwnd, &on_screen));
+  struct Click {
+    UINT message;
+    WPARAM w_param;
+    LPARAM l_param;
+  };
+  const Click clicks[] = {
+      {WM_RBUTTONUP, 0, MAKELPARAM(place.x, place.y)},
+      {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(*hwnd),
+       MAKELPARAM(on_screen.x, on_screen.y)},
+      {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(*hwnd), MAKELPARAM(-1, -1)},
+  };
+  // One at a time, so that each menu is known to be its click's.
+  for (size_t i = 0; i < std::size(clicks); ++i) {
+    ASSERT_TRUE(PostMessageW(*hwnd, clicks[i].message, clicks[i].w_param,
+                             clicks[i].l_param));
+    ASSERT_TRUE(WaitForEvents(TracePath(), "context_menu", i + 1))
+        << "no menu for click " << i;
+  }
+  ASSERT_TRUE(PostMessageW(*hwnd, WM_CLOSE, 0, 0));
+  EXPECT_EQ(browser->WaitForExit(kExitTimeoutMs), 0u);
+
+  const std::vector<nlohmann::json> events = ReadTrace(TracePath());
+  const std::optional<nlohmann::json> created =
+      FindEvent(events, "browser.create");
+  ASSERT_TRUE(created);
+  const int id = (*created)["browser"];
+  const uint64_t handle = reinterpret_cast<uintptr_t>(*hwnd);
+  const auto request = [&](int x, int y) {
+    return nlohmann::json{{"event", "window.context_menu_request"},
+                          {"pid", browser->pid()},
+                          {"hwnd", handle},
+                          {"x", x},
+                          {"y", y}};
+  };
+  EXPECT_THAT(FilterEvents(events, "window.context_menu_request"),
+              testing::ElementsAre(request(place.x, place.y),
+                                   request(place.x, place.y), request(0, 0)));
+  const nlohmann::json menu = {{"event", "context_menu"},
+                               {"pid", browser->pid()},
+                               {"browser", id},
+                               {"items",
+                                {{100, "Back"},
+                                 {101, "Forward"},
+                                 {131, "Print..."},
+                                 {132, "View source"}}},
+                               {"shown_by", "platform"},
+                               {"chosen", nullptr}};
+  EXPECT_THAT(FilterEvents(events, "context_menu"),
+              testing::ElementsAre(menu, menu, menu));
 }
 
 // chrome://crash faults the renderer for real, so it ends with the

@@ -44,8 +44,10 @@ bool HasUrlScheme(std::string_view input) {
 
 std::string FileUrlFromPath(const std::filesystem::path& absolute_path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const char c : absolute_path.string()) {
+  // A Windows path starts with its drive: file:///C:/dir/page.html.
+  const std::string path = absolute_path.generic_string();
+  std::string url = path.starts_with('/') ? "file://" : "file:///";
+  for (const char c : path) {
     if (StandsForItselfInPath(c)) {
       url.push_back(c);
       continue;
@@ -64,7 +66,8 @@ std::optional<std::string> ResolveUrlInput(const std::string& input,
     *error = "the URL is empty";
     return std::nullopt;
   }
-  if (HasUrlScheme(input)) {
+  // On Windows C:\page.html is a path on drive C, not a URL.
+  if (HasUrlScheme(input) && !std::filesystem::path(input).has_root_name()) {
     return input;
   }
 

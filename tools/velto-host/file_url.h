@@ -12,8 +12,9 @@ namespace velto::host {
 // True when |input| starts with "scheme:" as URLs do.
 bool HasUrlScheme(std::string_view input);
 
-// "file://" and |absolute_path|, percent-encoding every byte that may not
-// stand for itself in a URL path.
+// The file URL of |absolute_path|, "/" between its parts (file:///C:/a on
+// Windows), percent-encoding every byte that may not stand for itself in a
+// URL path.
 std::string FileUrlFromPath(const std::filesystem::path& absolute_path);
 
 // A URL with a scheme as it is; anything else is a path to a file that must

@@ -1,9 +1,5 @@
 #include "tools/velto-host/host_options.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +9,8 @@
 #include <set>
 #include <system_error>
 
+#include "platform/os/process.h"
+#include "platform/os/standard_io.h"
 #include "tools/velto-host/file_url.h"
 
 namespace velto::host {
@@ -120,17 +118,15 @@ prints
   {"browser":1,"name":"msg_from_txrb_render","args":["getToken","idle"]}
 )";
 
-std::string ExecutableDirectory() {
-  std::error_code ec;
-  const std::filesystem::path self =
-      std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : self.parent_path().string();
-}
+constexpr char kSeparator =
+    static_cast<char>(std::filesystem::path::preferred_separator);
 
-bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+// The renderer is looked for beside velto-host itself.
+std::string ExecutableDirectory() {
+  const std::string self = os::ExecutablePath();
+  const size_t separator = self.find_last_of(kSeparator);
+  return separator == std::string::npos ? std::string()
+                                        : self.substr(0, separator);
 }
 
 std::optional<int64_t> ParseSeconds(std::string_view text) {
@@ -153,15 +149,17 @@ std::string Absolute(const std::string& path) {
 // The platform creates the log on first use and says nothing if it cannot;
 // finding out now gives the user a reason instead of an empty log.
 bool CheckTraceFile(const std::string& path, std::string* error) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
+  errno = 0;
+  const int fd = os::OpenForAppend(path);
   if (fd < 0) {
-    *error = "cannot write the event log " + path + ": " + std::strerror(errno);
+    *error = "cannot write the event log " + path;
+    // Windows tells no errno.
+    if (errno != 0) {
+      *error += std::string(": ") + std::strerror(errno);
+    }
     return false;
   }
-  ::close(fd);
+  os::CloseDescriptor(fd);
   return true;
 }
 
@@ -294,9 +292,11 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   }
 
   options->renderer_path = renderer_input.empty()
-                               ? ExecutableDirectory() + "/" + kRendererFileName
+                               ? ExecutableDirectory() + kSeparator +
+                                     kRendererFileName +
+                                     std::string(os::ExecutableSuffix())
                                : Absolute(renderer_input);
-  if (!IsExecutableFile(options->renderer_path)) {
+  if (!os::IsExecutableFile(options->renderer_path)) {
     *error = "no renderer executable at " + options->renderer_path +
              (renderer_input.empty() ? " (build veltoRenderer, or pass "
                                        "--renderer=PATH)"

@@ -1,41 +1,11 @@
 #include "tools/velto-host/host_output.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/os/standard_io.h"
 
 namespace velto::host {
-namespace {
-
-// What cannot be written (a reader that went away) is dropped, as stdio
-// would drop it.
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n > 0) {
-      text.remove_prefix(static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    // A reader may have made the descriptor non-blocking.
-    if (n < 0 && errno == EAGAIN) {
-      pollfd ready = {fd, POLLOUT, 0};
-      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) {
-        continue;
-      }
-    }
-    return;
-  }
-}
-
-}  // namespace
 
 HostOutput::HostOutput() = default;
 
@@ -61,14 +31,14 @@ void HostOutput::Print(std::string_view line) {
 
 void HostOutput::Note(const std::string& text) {
   Flush();
-  WriteAll(STDERR_FILENO, "velto-host: " + text + "\n");
+  os::WriteStandardError("velto-host: " + text + "\n");
 }
 
 void HostOutput::Flush() {
   if (gathered_.empty()) {
     return;
   }
-  WriteAll(STDOUT_FILENO, gathered_);
+  os::WriteStandardOutput(gathered_);
   gathered_.clear();
   // A burst's buffer is kept for the next; a huge line's is not.
   if (gathered_.capacity() > 2 * kMaxGathered) {

@@ -1,11 +1,13 @@
-// Reads commands line by line as they arrive on a terminal or a pipe, on a
-// thread of its own.
+// Reads standard input line by line as it arrives on a terminal or a pipe,
+// on a thread of its own.
 #ifndef TOOLS_VELTO_HOST_LINE_READER_H_
 #define TOOLS_VELTO_HOST_LINE_READER_H_
 
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "platform/os/standard_input_stream.h"
 
 namespace velto::host {
 
@@ -16,7 +18,7 @@ class LineReader {
 
   // Both run on the reader's thread: |on_line| for each line (without its
   // newline), |on_end| once the input has ended.
-  LineReader(int fd, LineHandler on_line, EndHandler on_end);
+  LineReader(LineHandler on_line, EndHandler on_end);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   // Stops the thread even while it waits for a line.
@@ -28,11 +30,9 @@ class LineReader {
  private:
   void Run();
 
-  const int fd_;
   LineHandler on_line_;
   EndHandler on_end_;
-  int stop_read_ = -1;
-  int stop_write_ = -1;
+  os::StandardInputStream input_;
   std::thread thread_;
 };
 

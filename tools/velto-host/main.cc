@@ -1,12 +1,5 @@
 // velto-host: the host client's browser process, as far as the renderer can
 // tell. See HostUsage() for what it does.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,6 +14,7 @@
 #include "platform/common/command_line_impl.h"
 #include "platform/common/exit_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/os/standard_io.h"
 #include "tools/velto-host/command_runner.h"
 #include "tools/velto-host/host_app.h"
 #include "tools/velto-host/host_client.h"
@@ -45,29 +39,8 @@ constexpr int kExitTimedOut = 3;
 constexpr char kStdinName[] = "stdin";
 
 int Fail(int exit_code, const std::string& message) {
-  std::fprintf(stderr, "velto-host: %s\n", message.c_str());
+  velto::os::WriteStandardError("velto-host: " + message + "\n");
   return exit_code;
-}
-
-// Everything until end of input. A closed descriptor is an input without
-// commands.
-bool ReadAll(int fd, std::string* text, std::string* error) {
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-    if (n > 0) {
-      text->append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n == 0 || errno == EBADF) {
-      return true;
-    }
-    if (errno == EINTR) {
-      continue;
-    }
-    *error = std::string("cannot read stdin: ") + std::strerror(errno);
-    return false;
-  }
 }
 
 bool ReadFile(const std::string& path, std::string* text, std::string* error) {
@@ -87,9 +60,8 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error) {
 // may be a user or a program that waits for what the host prints before it
 // writes the next command. A closed standard input has no commands.
 bool CommandsAreAllThere(const HostOptions& options) {
-  struct stat info {};
-  return !options.commands_file.empty() || ::fstat(STDIN_FILENO, &info) != 0 ||
-         S_ISREG(info.st_mode);
+  return !options.commands_file.empty() ||
+         velto::os::StandardInputKind() != velto::os::InputKind::kStream;
 }
 
 // Lines that arrive are checked as they come; the first bad one ends the run
@@ -100,7 +72,6 @@ std::unique_ptr<LineReader> StartLineReader(
   auto line_number = std::make_shared<size_t>(0);
   auto failed = std::make_shared<bool>(false);
   auto reader = std::make_unique<LineReader>(
-      STDIN_FILENO,
       [runner, client, line_number, failed](const std::string& line) {
         ++*line_number;
         if (*failed || velto::host::IsBlankLine(line)) {
@@ -143,8 +114,7 @@ int main(int argc, char** argv) {
     return Fail(kExitBadInput, error);
   }
   if (options.help) {
-    const std::string_view usage = velto::host::HostUsage();
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    velto::os::WriteStandardOutput(velto::host::HostUsage());
     return 0;
   }
 
@@ -153,7 +123,7 @@ int main(int argc, char** argv) {
   if (!streamed) {
     std::string text;
     const bool read = options.commands_file.empty()
-                          ? ReadAll(STDIN_FILENO, &text, &error)
+                          ? velto::os::ReadAllStandardInput(&text, &error)
                           : ReadFile(options.commands_file, &text, &error);
     if (!read) {
       return Fail(kExitBadInput, error);
@@ -169,7 +139,7 @@ int main(int argc, char** argv) {
   // The platform reads the variable, in this process and in the renderers
   // it starts.
   if (!options.trace_file.empty() &&
-      ::setenv("VELTO_TRACE", options.trace_file.c_str(), 1) != 0) {
+      !velto::os::SetEnvironmentValue("VELTO_TRACE", options.trace_file)) {
     return Fail(kExitStartFailed, "cannot set VELTO_TRACE");
   }
 

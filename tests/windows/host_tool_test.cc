@@ -1,0 +1,222 @@
+// velto-host.exe run as a program that drives it runs it: its switches and
+// the errors it ends with, its commands from a file or as they arrive on a
+// pipe, and the page it opens with veltoRenderer.exe from its own directory.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
+#include "tests/windows/host_process.h"
+#include "tests/windows/temp_directory.h"
+#include "tests/windows/wine_test_util.h"
+
+namespace velto::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr char kPage[] =
+    "<!doctype html><html><head><title>First</title></head><body></body>"
+    "</html>";
+constexpr char kSecondPage[] =
+    "<!doctype html><html><head><title>Second</title></head><body></body>"
+    "</html>";
+constexpr char kClose[] = "{\"cmd\":\"close\"}\n";
+
+std::wstring HostPath() {
+  return BuildDirectory() + L"\\velto-host.exe";
+}
+
+// Every "{dir}" in |text| made |directory|.
+std::wstring InDirectory(std::wstring text, const std::wstring& directory) {
+  const std::wstring placeholder = L"{dir}";
+  for (size_t at; (at = text.find(placeholder)) != std::wstring::npos;)
+    text.replace(at, placeholder.size(), directory);
+  return text;
+}
+
+std::vector<std::string> Urls(const std::vector<nlohmann::json>& events) {
+  std::vector<std::string> urls;
+  for (const nlohmann::json& event : events)
+    urls.push_back(event.value("url", ""));
+  return urls;
+}
+
+class HostToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp_.path().empty());
+    ASSERT_TRUE(temp_.Write(L"page.html", kPage));
+    ASSERT_TRUE(temp_.Write(L"second.html", kSecondPage));
+  }
+
+  std::wstring Page() const { return temp_.File(L"page.html"); }
+  std::wstring TracePath() const { return temp_.File(L"trace.jsonl"); }
+  // The page as a path, and the event log.
+  std::wstring Arguments() const {
+    return L"--url=" + Page() + L" --trace=" + TracePath();
+  }
+
+  TempDirectory temp_;
+};
+
+struct BadInputCase {
+  const char* name;
+  // "{dir}" stands for the test's directory, which holds page.html.
+  const wchar_t* arguments;
+  // What standard error holds, "{dir}" as above.
+  const wchar_t* error;
+};
+
+void PrintTo(const BadInputCase& bad, std::ostream* out) {
+  *out << bad.name;
+}
+
+class HostBadInputTest : public HostToolTest,
+                         public testing::WithParamInterface<BadInputCase> {};
+
+// Exit 2 and one line on standard error, before any browser starts.
+TEST_P(HostBadInputTest, ExitsTwoWithOneLine) {
+  ASSERT_TRUE(
+      temp_.Write(L"bad.txt", std::string(kClose) + "{\"cmd\":\"fly\"}\n"));
+  const BadInputCase& bad = GetParam();
+  const HostRun run = RunHost(
+      InDirectory(bad.arguments, temp_.path()) + L" --trace=" + TracePath(),
+      kClose);
+  EXPECT_EQ(run.exit_code, 2u);
+  EXPECT_THAT(run.output, IsEmpty());
+  EXPECT_THAT(run.error,
+              ElementsAre(Utf8(InDirectory(bad.error, temp_.path()))));
+  EXPECT_FALSE(FindEvent(ReadTrace(TracePath()), "browser.create"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches,
+    HostBadInputTest,
+    testing::Values(
+        BadInputCase{"UnknownSwitch", L"--url={dir}\\page.html --bogus",
+                     L"velto-host: unknown switch --bogus (see --help)"},
+        BadInputCase{"NoUrl", L"",
+                     L"velto-host: --url=URL is required (see --help)"},
+        BadInputCase{"NoSuchPage", L"--url={dir}\\none.html",
+                     L"velto-host: --url: no such file: {dir}\\none.html"},
+        BadInputCase{"BadTimeout", L"--url={dir}\\page.html --timeout=0",
+                     L"velto-host: --timeout must be a whole number of "
+                     L"seconds from 1 to 1000000000, not \"0\""},
+        BadInputCase{"NoSuchCommandsFile",
+                     L"--url={dir}\\page.html --commands={dir}\\none.txt",
+                     L"velto-host: --commands: no such file: {dir}\\none.txt"},
+        // Its first line would close the browser: none is made at all.
+        BadInputCase{"BadCommandsFile",
+                     L"--url={dir}\\page.html --commands={dir}\\bad.txt",
+                     L"velto-host: {dir}\\bad.txt line 2: unknown command "
+                     L"\"fly\""}),
+    [](const testing::TestParamInfo<BadInputCase>& info) {
+      return info.param.name;
+    });
+
+TEST_F(HostToolTest, HelpPrintsTheUsageWithPlainNewlines) {
+  const HostRun run = RunHost(L"--help", "");
+  EXPECT_EQ(run.exit_code, 0u);
+  ASSERT_FALSE(run.output.empty());
+  EXPECT_EQ(run.output[0],
+            "Usage: velto-host --url=URL [--timeout=SECONDS] [--trace=FILE]");
+  for (const std::string& line : run.output)
+    EXPECT_FALSE(line.ends_with("\r")) << line;
+  EXPECT_THAT(run.error, IsEmpty());
+}
+
+// Standard input redirected from a file is checked whole first, as
+// --commands=FILE is.
+TEST_F(HostToolTest, ChecksAFileOnStandardInputBeforeStarting) {
+  ASSERT_TRUE(temp_.Write(L"bad.txt", std::string(kClose) + "bad\n"));
+  std::unique_ptr<HostProcess> host =
+      HostProcess::Start(HostPath(), Arguments(), temp_.File(L"bad.txt"));
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->WaitForExit(kExitTimeoutMs), 2u);
+  EXPECT_THAT(host->ErrorLines(),
+              ElementsAre("velto-host: stdin line 2: not JSON: bad"));
+  EXPECT_FALSE(FindEvent(ReadTrace(TracePath()), "browser.create"));
+}
+
+// The page given as a path opens as its file: URL, in veltoRenderer.exe
+// from velto-host.exe's own directory; "close" ends the run with 0.
+TEST_F(HostToolTest, OpensAFilePageAndClosesIt) {
+  const HostRun run = RunHost(Arguments(), kClose);
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_THAT(run.output, IsEmpty());
+  EXPECT_THAT(run.error, IsEmpty());
+
+  const std::vector<nlohmann::json> events = ReadTrace(TracePath());
+  EXPECT_THAT(Urls(FilterEvents(events, "navigation")),
+              ElementsAre(Utf8(FileUrl(Page()))));
+  const std::optional<nlohmann::json> started =
+      FindEvent(events, "process.start");
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(SamePath(Wide((*started)["path"]),
+                       BuildDirectory() + L"\\veltoRenderer.exe"))
+      << started->dump();
+  EXPECT_TRUE(FindEvent(events, "browser.close"));
+}
+
+TEST_F(HostToolTest, LooksForTheRendererInItsOwnDirectory) {
+  ASSERT_TRUE(CopyFileW(HostPath().c_str(),
+                        temp_.File(L"velto-host.exe").c_str(), TRUE));
+  ASSERT_TRUE(CopyFileW((BuildDirectory() + L"\\libcef.dll").c_str(),
+                        temp_.File(L"libcef.dll").c_str(), TRUE));
+  std::unique_ptr<HostProcess> host = HostProcess::Start(
+      temp_.File(L"velto-host.exe"), L"--url=" + Page(), std::wstring());
+  ASSERT_TRUE(host);
+  host->CloseInput();
+  EXPECT_EQ(host->WaitForExit(kExitTimeoutMs), 2u);
+  EXPECT_THAT(host->ErrorLines(),
+              ElementsAre("velto-host: no renderer executable at " +
+                          Utf8(temp_.File(L"veltoRenderer.exe")) +
+                          " (build veltoRenderer, or pass --renderer=PATH)"));
+}
+
+// From a pipe each command runs as it arrives: the navigation happens while
+// the input is still open, and "close" ends the run without its end.
+TEST_F(HostToolTest, RunsPipedCommandsAsTheyArrive) {
+  std::unique_ptr<HostProcess> host =
+      HostProcess::Start(HostPath(), Arguments(), std::wstring());
+  ASSERT_TRUE(host);
+  const std::wstring second = FileUrl(temp_.File(L"second.html"));
+  ASSERT_TRUE(
+      host->Write("{\"cmd\":\"navigate\",\"url\":\"" + Utf8(second) + "\"}\n"));
+  const std::optional<std::vector<nlohmann::json>> navigations =
+      WaitForEvents(TracePath(), "navigation", 2);
+  ASSERT_TRUE(navigations) << "the navigation did not run";
+  EXPECT_THAT(Urls(*navigations),
+              ElementsAre(Utf8(FileUrl(Page())), Utf8(second)));
+
+  ASSERT_TRUE(host->Write(kClose));
+  EXPECT_EQ(host->WaitForExit(kExitTimeoutMs), 0u);
+  EXPECT_THAT(host->ErrorLines(), IsEmpty());
+}
+
+// A bad line on a pipe ends the run with 2 and one line that counts the
+// lines before it, which ran as they came.
+TEST_F(HostToolTest, EndsOnABadPipedLine) {
+  std::unique_ptr<HostProcess> host =
+      HostProcess::Start(HostPath(), Arguments(), std::wstring());
+  ASSERT_TRUE(host);
+  const std::wstring second = FileUrl(temp_.File(L"second.html"));
+  ASSERT_TRUE(
+      host->Write("{\"cmd\":\"navigate\",\"url\":\"" + Utf8(second) + "\"}\n"));
+  ASSERT_TRUE(WaitForEvents(TracePath(), "navigation", 2));
+  ASSERT_TRUE(host->Write("\n{\"cmd\":\"fly\"}\n"));
+  EXPECT_EQ(host->WaitForExit(kExitTimeoutMs), 2u);
+  EXPECT_THAT(host->ErrorLines(),
+              ElementsAre("velto-host: stdin line 3: unknown command \"fly\""));
+  EXPECT_THAT(host->OutputLines(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace velto::test
