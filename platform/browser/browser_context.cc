@@ -1,7 +1,5 @@
 #include "platform/browser/browser_context.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <utility>
 
@@ -182,9 +180,7 @@ void BrowserContext::RemoveBrowser(int id) {
 }
 
 void BrowserContext::OnTerminationSignal() {
-  char buffer[16];
-  while (read(termination_fd_, buffer, sizeof(buffer)) > 0) {
-  }
+  os::TakeSignals(termination_fd_);
   const std::vector<CefRefPtr<BrowserHostImpl>> browsers = Browsers();
   Trace({{"event", "signal"},
          {"signal", "terminate"},
@@ -199,11 +195,10 @@ void BrowserContext::OnTerminationSignal() {
 }
 
 void BrowserContext::OnRightClickSignal() {
-  // One byte per signal: each is a click of its own.
-  char buffer[16];
-  ssize_t clicks;
-  while ((clicks = read(right_click_fd_, buffer, sizeof(buffer))) > 0) {
-    for (ssize_t i = 0; i < clicks; ++i) {
+  // Each signal is a click of its own.
+  int clicks;
+  while ((clicks = os::TakeSignals(right_click_fd_)) > 0) {
+    for (int i = 0; i < clicks; ++i) {
       // Looked up for each click: a client's menu handler may close one.
       const std::vector<CefRefPtr<BrowserHostImpl>> browsers = Browsers();
       Trace({{"event", "signal"},

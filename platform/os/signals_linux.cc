@@ -105,6 +105,17 @@ int RightClickSignalPipe() {
   return read_fd;
 }
 
+int TakeSignals(int fd) {
+  char buffer[16];
+  int signals = 0;
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof(buffer))) > 0 ||
+         (n < 0 && errno == EINTR)) {
+    signals += n > 0 ? static_cast<int>(n) : 0;
+  }
+  return signals;
+}
+
 void InstallCrashHandler(void (*on_crash)(int signal_number)) {
   g_on_crash.store(on_crash);
   EnsureAltStack();

@@ -1,4 +1,8 @@
-// Termination and crash signals on Windows.
+// Termination and crash signals on Windows. A console's Ctrl+C and
+// Ctrl+Break stand for SIGINT and SIGTERM; they come on a thread of their
+// own, which sets an event that the UI loop waits on.
+#include <windows.h>
+
 #include <csignal>
 
 #include "platform/os/process.h"
@@ -15,11 +19,35 @@ void OnCrashSignal(int signal_number) {
   std::raise(signal_number);
 }
 
+HANDLE g_termination_event = nullptr;
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    return FALSE;
+  SetEvent(g_termination_event);
+  return TRUE;
+}
+
 }  // namespace
 
 int TerminationSignalPipe() {
-  // A GUI process gets no SIGTERM; its user closes a window (WM_CLOSE).
-  return -1;
+  // A GUI process has no console, so only its window closes it (WM_CLOSE).
+  static const int event = [] {
+    g_termination_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!g_termination_event || !SetConsoleCtrlHandler(&OnConsoleControl, TRUE))
+      return -1;
+    return static_cast<int>(HandleToLong(g_termination_event));
+  }();
+  return event;
+}
+
+int TakeSignals(int fd) {
+  // One event for any number of presses.
+  const HANDLE event = LongToHandle(fd);
+  if (WaitForSingleObject(event, 0) != WAIT_OBJECT_0)
+    return 0;
+  ResetEvent(event);
+  return 1;
 }
 
 int RightClickSignalPipe() {

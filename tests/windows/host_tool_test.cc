@@ -74,52 +74,40 @@ struct BadInputCase {
   const wchar_t* error;
 };
 
-void PrintTo(const BadInputCase& bad, std::ostream* out) {
-  *out << bad.name;
-}
-
-class HostBadInputTest : public HostToolTest,
-                         public testing::WithParamInterface<BadInputCase> {};
-
-// Exit 2 and one line on standard error, before any browser starts.
-TEST_P(HostBadInputTest, ExitsTwoWithOneLine) {
+// Exit 2 and one line on standard error, before any browser starts. One
+// test over the table: each Wine test program start costs seconds.
+TEST_F(HostToolTest, BadInputExitsTwoWithOneLine) {
   ASSERT_TRUE(
       temp_.Write(L"bad.txt", std::string(kClose) + "{\"cmd\":\"fly\"}\n"));
-  const BadInputCase& bad = GetParam();
-  const HostRun run = RunHost(
-      InDirectory(bad.arguments, temp_.path()) + L" --trace=" + TracePath(),
-      kClose);
-  EXPECT_EQ(run.exit_code, 2u);
-  EXPECT_THAT(run.output, IsEmpty());
-  EXPECT_THAT(run.error,
-              ElementsAre(Utf8(InDirectory(bad.error, temp_.path()))));
-  EXPECT_FALSE(FindEvent(ReadTrace(TracePath()), "browser.create"));
+  const BadInputCase cases[] = {
+      {"UnknownSwitch", L"--url={dir}\\page.html --bogus",
+       L"velto-host: unknown switch --bogus (see --help)"},
+      {"NoUrl", L"", L"velto-host: --url=URL is required (see --help)"},
+      {"NoSuchPage", L"--url={dir}\\none.html",
+       L"velto-host: --url: no such file: {dir}\\none.html"},
+      {"BadTimeout", L"--url={dir}\\page.html --timeout=0",
+       L"velto-host: --timeout must be a whole number of seconds from 1 to "
+       L"1000000000, not \"0\""},
+      {"NoSuchCommandsFile",
+       L"--url={dir}\\page.html --commands={dir}\\none.txt",
+       L"velto-host: --commands: no such file: {dir}\\none.txt"},
+      // Its first line would close the browser: none is made at all.
+      {"BadCommandsFile", L"--url={dir}\\page.html --commands={dir}\\bad.txt",
+       L"velto-host: {dir}\\bad.txt line 2: unknown command \"fly\""},
+  };
+  for (const BadInputCase& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    DeleteFileW(TracePath().c_str());
+    const HostRun run = RunHost(
+        InDirectory(bad.arguments, temp_.path()) + L" --trace=" + TracePath(),
+        kClose);
+    EXPECT_EQ(run.exit_code, 2u);
+    EXPECT_THAT(run.output, IsEmpty());
+    EXPECT_THAT(run.error,
+                ElementsAre(Utf8(InDirectory(bad.error, temp_.path()))));
+    EXPECT_FALSE(FindEvent(ReadTrace(TracePath()), "browser.create"));
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Switches,
-    HostBadInputTest,
-    testing::Values(
-        BadInputCase{"UnknownSwitch", L"--url={dir}\\page.html --bogus",
-                     L"velto-host: unknown switch --bogus (see --help)"},
-        BadInputCase{"NoUrl", L"",
-                     L"velto-host: --url=URL is required (see --help)"},
-        BadInputCase{"NoSuchPage", L"--url={dir}\\none.html",
-                     L"velto-host: --url: no such file: {dir}\\none.html"},
-        BadInputCase{"BadTimeout", L"--url={dir}\\page.html --timeout=0",
-                     L"velto-host: --timeout must be a whole number of "
-                     L"seconds from 1 to 1000000000, not \"0\""},
-        BadInputCase{"NoSuchCommandsFile",
-                     L"--url={dir}\\page.html --commands={dir}\\none.txt",
-                     L"velto-host: --commands: no such file: {dir}\\none.txt"},
-        // Its first line would close the browser: none is made at all.
-        BadInputCase{"BadCommandsFile",
-                     L"--url={dir}\\page.html --commands={dir}\\bad.txt",
-                     L"velto-host: {dir}\\bad.txt line 2: unknown command "
-                     L"\"fly\""}),
-    [](const testing::TestParamInfo<BadInputCase>& info) {
-      return info.param.name;
-    });
 
 TEST_F(HostToolTest, HelpPrintsTheUsageWithPlainNewlines) {
   const HostRun run = RunHost(L"--help", "");
