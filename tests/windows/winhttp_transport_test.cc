@@ -76,7 +76,6 @@ TEST(WinHttpTransportTest, ParsesHttpUrls) {
 }
 
 struct WireCase {
-  const char* name;
   const char* method;
   std::string body;
   WireHeaders headers;
@@ -85,70 +84,57 @@ struct WireCase {
   std::vector<std::string> head_lines;
 };
 
-void PrintTo(const WireCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class WinHttpWireTest : public testing::TestWithParam<WireCase> {};
-
-TEST_P(WinHttpWireTest, SendsTheRequestAsGiven) {
-  const WireCase& c = GetParam();
-  HttpTestServer server;
-  ASSERT_NE(server.port(), 0);
-  server.Route("/echo", HttpTestServer::Text(200, "OK", "echoed"));
+// Each case on a server of its own, so that it reads one request.
+TEST(WinHttpTransportTest, SendsTheRequestAsGiven) {
+  const WireCase kCases[] = {
+      {"GET",
+       "",
+       {{"Accept-Language", "zh-CN,zh;q=0.9,en-US,en;q=0.7"},
+        {"X-Second", "2"},
+        {"A-Third", "three"}},
+       {"Accept-Language: zh-CN,zh;q=0.9,en-US,en;q=0.7", "X-Second: 2",
+        "A-Third: three", "Host"}},
+      {"POST",
+       "a=1&b=two",
+       {{"Content-Type", "application/x-www-form-urlencoded"},
+        {"Accept-Language", "en"}},
+       {"Content-Type: application/x-www-form-urlencoded",
+        "Accept-Language: en", "Host", "Content-Length: 9"}},
+      {"PUT",
+       "{\"k\":1}",
+       {{"Content-Type", "application/json"}},
+       {"Content-Type: application/json", "Host", "Content-Length: 7"}},
+      {"DELETE", "", {}, {"Host"}},
+  };
   WinHttpTransport transport;
-  TransferRequest request = Request(server.Url("/echo?q=1"));
-  request.method = c.method;
-  request.headers = c.headers;
-  request.body = c.body;
-  const TransferResult result = Fetch(transport, std::move(request));
-  ASSERT_EQ(result.net_error, 0);
+  for (const WireCase& c : kCases) {
+    SCOPED_TRACE(c.method);
+    HttpTestServer server;
+    ASSERT_NE(server.port(), 0);
+    server.Route("/echo", HttpTestServer::Text(200, "OK", "echoed"));
+    TransferRequest request = Request(server.Url("/echo?q=1"));
+    request.method = c.method;
+    request.headers = c.headers;
+    request.body = c.body;
+    const TransferResult result = Fetch(transport, std::move(request));
+    ASSERT_EQ(result.net_error, 0);
 
-  const std::vector<HttpTestServer::Request> seen = server.requests();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].request_line,
-            std::string(c.method) + " /echo?q=1 HTTP/1.1");
-  std::vector<std::string> expected = c.head_lines;
-  for (std::string& line : expected) {
-    if (line == "Host") {
-      line = "Host: 127.0.0.1:" + std::to_string(server.port());
+    const std::vector<HttpTestServer::Request> seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].request_line,
+              std::string(c.method) + " /echo?q=1 HTTP/1.1");
+    std::vector<std::string> expected = c.head_lines;
+    for (std::string& line : expected) {
+      if (line == "Host") {
+        line = "Host: 127.0.0.1:" + std::to_string(server.port());
+      }
     }
+    expected.push_back("Connection: Keep-Alive");
+    EXPECT_THAT(seen[0].header_lines, ElementsAreArray(expected))
+        << seen[0].raw_head;
+    EXPECT_EQ(seen[0].body, c.body);
   }
-  expected.push_back("Connection: Keep-Alive");
-  EXPECT_THAT(seen[0].header_lines, ElementsAreArray(expected))
-      << seen[0].raw_head;
-  EXPECT_EQ(seen[0].body, c.body);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Methods,
-    WinHttpWireTest,
-    testing::Values(
-        WireCase{"Get",
-                 "GET",
-                 "",
-                 {{"Accept-Language", "zh-CN,zh;q=0.9,en-US,en;q=0.7"},
-                  {"X-Second", "2"},
-                  {"A-Third", "three"}},
-                 {"Accept-Language: zh-CN,zh;q=0.9,en-US,en;q=0.7",
-                  "X-Second: 2", "A-Third: three", "Host"}},
-        WireCase{"Post",
-                 "POST",
-                 "a=1&b=two",
-                 {{"Content-Type", "application/x-www-form-urlencoded"},
-                  {"Accept-Language", "en"}},
-                 {"Content-Type: application/x-www-form-urlencoded",
-                  "Accept-Language: en", "Host", "Content-Length: 9"}},
-        WireCase{
-            "Put",
-            "PUT",
-            "{\"k\":1}",
-            {{"Content-Type", "application/json"}},
-            {"Content-Type: application/json", "Host", "Content-Length: 7"}},
-        WireCase{"Delete", "DELETE", "", {}, {"Host"}}),
-    [](const testing::TestParamInfo<WireCase>& info) {
-      return info.param.name;
-    });
 
 TEST(WinHttpTransportTest, ReportsTheResponseAsItCame) {
   HttpTestServer server;
@@ -184,54 +170,42 @@ TEST(WinHttpTransportTest, LeavesRedirectsToTheLoader) {
 }
 
 struct FailureCase {
-  const char* name;
   // {port} stands for a port that refuses connections, {server} for the
   // test server's.
   std::string url;
   int net_error;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class WinHttpFailureTest : public testing::TestWithParam<FailureCase> {};
-
-TEST_P(WinHttpFailureTest, FailsWithTheNetError) {
-  const FailureCase& c = GetParam();
+TEST(WinHttpTransportTest, FailsWithTheNetError) {
+  const FailureCase kCases[] = {
+      {"http://nothing.invalid/", ERR_NAME_NOT_RESOLVED},
+      {"http://127.0.0.1:{port}/", ERR_CONNECTION_REFUSED},
+      {"http://127.0.0.1:{server}/slow", ERR_TIMED_OUT},
+  };
   HttpTestServer server;
   server.Route("/slow",
                HttpTestServer::Slow(std::chrono::seconds(30),
                                     HttpTestServer::Text(200, "OK", "late")));
-  std::string url = c.url;
-  const auto replace = [&url](const std::string& key, int port) {
-    if (const size_t at = url.find(key); at != std::string::npos) {
-      url.replace(at, key.size(), std::to_string(port));
-    }
-  };
-  replace("{port}", HttpTestServer::UnusedPort());
-  replace("{server}", server.port());
+  const int refusing = HttpTestServer::UnusedPort();
   WinHttpTransport transport;
-  TransferRequest request = Request(url);
-  // The server holds the slow reply far longer than this.
-  request.timeouts.total = std::chrono::milliseconds(500);
-  const TransferResult result = Fetch(transport, std::move(request));
-  EXPECT_EQ(result.net_error, c.net_error);
-  EXPECT_EQ(result.head.status, 0);
+  for (const FailureCase& c : kCases) {
+    SCOPED_TRACE(c.url);
+    std::string url = c.url;
+    const auto replace = [&url](const std::string& key, int port) {
+      if (const size_t at = url.find(key); at != std::string::npos) {
+        url.replace(at, key.size(), std::to_string(port));
+      }
+    };
+    replace("{port}", refusing);
+    replace("{server}", server.port());
+    TransferRequest request = Request(url);
+    // The server holds the slow reply far longer than this.
+    request.timeouts.total = std::chrono::milliseconds(500);
+    const TransferResult result = Fetch(transport, std::move(request));
+    EXPECT_EQ(result.net_error, c.net_error);
+    EXPECT_EQ(result.head.status, 0);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures,
-    WinHttpFailureTest,
-    testing::Values(FailureCase{"NameNotResolved", "http://nothing.invalid/",
-                                ERR_NAME_NOT_RESOLVED},
-                    FailureCase{"ConnectionRefused", "http://127.0.0.1:{port}/",
-                                ERR_CONNECTION_REFUSED},
-                    FailureCase{"TimedOut", "http://127.0.0.1:{server}/slow",
-                                ERR_TIMED_OUT}),
-    [](const testing::TestParamInfo<FailureCase>& info) {
-      return info.param.name;
-    });
 
 TEST(WinHttpTransportTest, ACancelledTransferNeverCallsBack) {
   HttpTestServer server;
