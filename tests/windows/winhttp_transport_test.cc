@@ -105,6 +105,12 @@ TEST(WinHttpTransportTest, SendsTheRequestAsGiven) {
        {{"Content-Type", "application/json"}},
        {"Content-Type: application/json", "Host", "Content-Length: 7"}},
       {"DELETE", "", {}, {"Host"}},
+      // A repeated name keeps its order; an empty value keeps the space
+      // after the colon, which WinHTTP writes whatever follows.
+      {"GET",
+       "",
+       {{"X-Empty", ""}, {"X-A", "1"}, {"X-A", "again"}},
+       {"X-Empty: ", "X-A: 1", "X-A: again", "Host"}},
   };
   WinHttpTransport transport;
   for (const WireCase& c : kCases) {

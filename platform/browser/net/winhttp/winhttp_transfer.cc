@@ -59,6 +59,10 @@ WinHttpTransfer::~WinHttpTransfer() = default;
 void WinHttpTransfer::Begin(HINTERNET session) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (closed_) {
+    // Cancelled before it opened: nothing of WinHTTP's to wait for.
+    if (delegate_) {
+      delegate_->OnTransferClosed(id_);
+    }
     return;
   }
   self_ = shared_from_this();
