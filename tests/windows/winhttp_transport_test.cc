@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "platform/include/internal/cef_types.h"
 #include "tests/support/http_test_server.h"
+#include "tests/windows/tls_server_process.h"
 
 namespace velto::browser::net {
 namespace {
@@ -254,6 +255,38 @@ TEST(WinHttpTransportTest, AfterShutdownNothingStarts) {
                             [](const TransferResult&) { ADD_FAILURE(); }),
             NetworkTransport::kNoTransfer);
   EXPECT_FALSE(transport.PostTask([] { ADD_FAILURE(); }));
+}
+
+}  // namespace
+}  // namespace velto::browser::net
+namespace velto::browser::net {
+namespace {
+
+// Wine's WinHTTP (8.0) reports a certificate it refuses as a failed secure
+// channel, without the secure-failure flags that Windows gives: the refusal
+// and the unchecked retry are what this can check.
+TEST(WinHttpTransportTest, RefusesAnUntrustedCertificateUnlessTold) {
+  test::TlsServerProcess server;
+  if (!server.ok()) {
+    GTEST_SKIP() << "needs /bin/sh, openssl and python3 from the Linux side";
+  }
+  WinHttpTransport transport;
+  TransferRequest checked = Request(server.Url("/checked"));
+  checked.describe_certificate_errors = true;
+  const TransferResult refused = Fetch(transport, std::move(checked));
+  EXPECT_TRUE(refused.net_error == ERR_SSL_PROTOCOL_ERROR ||
+              refused.net_error == ERR_CERT_AUTHORITY_INVALID)
+      << refused.net_error;
+  EXPECT_EQ(refused.head.status, 0);
+
+  TransferRequest unchecked = Request(server.Url("/unchecked"));
+  unchecked.verify_tls = false;
+  const TransferResult answered = Fetch(transport, std::move(unchecked));
+  EXPECT_EQ(answered.net_error, 0);
+  EXPECT_EQ(answered.head.status, 200);
+  EXPECT_EQ(answered.body, "secure");
+  // The refused transfer sent nothing.
+  EXPECT_THAT(server.requests(), ElementsAre("GET /unchecked HTTP/1.1"));
 }
 
 }  // namespace
