@@ -10,10 +10,9 @@ list(FILTER platform_sources EXCLUDE REGEX
   "renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 
 add_library(velto_platform SHARED ${platform_sources})
-# Resource loading's network transport, a feature choice: none yet, as
-# Debian builds no libcurl for mingw, so http: and https: loads fail with
-# ERR_NOT_IMPLEMENTED (browser/net/none/). A WinHTTP transport goes here.
-set(VELTO_NETWORK_TRANSPORT none)
+# Resource loading's network transport, a feature choice: the system's
+# WinHTTP (browser/net/winhttp/).
+set(VELTO_NETWORK_TRANSPORT winhttp)
 file(GLOB platform_network_sources CONFIGURE_DEPENDS
   browser/net/*.cc browser/net/${VELTO_NETWORK_TRANSPORT}/*.cc)
 target_sources(velto_platform PRIVATE ${platform_network_sources})
@@ -25,6 +24,7 @@ target_compile_definitions(velto_platform PUBLIC UNICODE _UNICODE
   WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(velto_platform PUBLIC Threads::Threads
   nlohmann_json::nlohmann_json)
+target_link_libraries(velto_platform PRIVATE winhttp)
 # The C++ API is the DLL's interface, so everything it defines is exported;
 # the compiler's runtime, linked in, stays private to it.
 target_link_options(velto_platform PRIVATE ${VELTO_WINDOWS_LINK_OPTIONS}

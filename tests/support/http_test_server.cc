@@ -1,14 +1,7 @@
 #include "tests/support/http_test_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cstdlib>
 
 namespace velto::test {
@@ -22,30 +15,6 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-bool SendAll(int fd, const std::string& data) {
-  size_t sent = 0;
-  while (sent < data.size()) {
-    const ssize_t n =
-        ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    sent += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-sockaddr_in Loopback(int port) {
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
 }
 
 }  // namespace
@@ -121,35 +90,21 @@ HttpTestServer::Reply HttpTestServer::Slow(std::chrono::milliseconds delay,
 }
 
 HttpTestServer::HttpTestServer() {
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+  if (!socket::MakeWakePair(&stop_read_, &stop_write_)) {
     return;
   }
-  stop_read_ = pipe_fds[0];
-  stop_write_ = pipe_fds[1];
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) {
+  int port = 0;
+  listener_ = socket::BindLoopback(true, &port);
+  if (listener_ == socket::kInvalid) {
     return;
   }
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof(address);
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address),
-             sizeof(address)) != 0 ||
-      ::listen(listen_fd_, 16) != 0 ||
-      ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address),
-                    &length) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+  port_ = port;
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
 HttpTestServer::~HttpTestServer() {
-  if (stop_write_ >= 0) {
-    // Never read: every waiter sees it readable from now on.
-    const char byte = 0;
-    while (::write(stop_write_, &byte, 1) < 0 && errno == EINTR) {
-    }
+  if (stop_write_ != socket::kInvalid) {
+    socket::Signal(stop_write_);
   }
   if (acceptor_.joinable()) {
     acceptor_.join();
@@ -162,35 +117,25 @@ HttpTestServer::~HttpTestServer() {
   for (std::thread& connection : connections) {
     connection.join();
   }
-  for (int fd : {listen_fd_, stop_read_, stop_write_}) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
+  for (socket::Handle handle : {listener_, stop_read_, stop_write_}) {
+    socket::Close(handle);
   }
 }
 
 // static
 int HttpTestServer::UnusedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return 0;
-  }
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof(address);
   int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(fd);
-    return 0;
-  }
-  port = ntohs(address.sin_port);
   // Bound and never listening, the socket refuses every connection and
   // keeps any other server (another test's, running at the same time) off
   // the port. It stays open until this process ends.
+  const socket::Handle handle = socket::BindLoopback(false, &port);
+  if (handle == socket::kInvalid) {
+    return 0;
+  }
   static std::mutex mutex;
-  static std::vector<int> held;
+  static std::vector<socket::Handle> held;
   std::lock_guard<std::mutex> lock(mutex);
-  held.push_back(fd);
+  held.push_back(handle);
   return port;
 }
 
@@ -212,40 +157,36 @@ std::vector<HttpTestServer::Request> HttpTestServer::requests() const {
   return requests_;
 }
 
-bool HttpTestServer::Wait(int fd, std::chrono::milliseconds delay) {
-  pollfd fds[2] = {{stop_read_, POLLIN, 0}, {fd, POLLIN, 0}};
-  const nfds_t count = fd >= 0 ? 2 : 1;
-  const int timeout = fd >= 0 ? -1 : static_cast<int>(delay.count());
-  int ready;
-  do {
-    ready = ::poll(fds, count, timeout);
-  } while (ready < 0 && errno == EINTR);
-  return ready >= 0 && !(fds[0].revents & POLLIN);
+bool HttpTestServer::Wait(socket::Handle handle,
+                          std::chrono::milliseconds delay) {
+  const int timeout =
+      handle != socket::kInvalid ? -1 : static_cast<int>(delay.count());
+  return socket::WaitReadable(stop_read_, handle, timeout);
 }
 
 void HttpTestServer::AcceptLoop() {
-  while (Wait(listen_fd_, std::chrono::milliseconds(0))) {
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
+  while (Wait(listener_, std::chrono::milliseconds(0))) {
+    const socket::Handle connection = socket::Accept(listener_);
+    if (connection == socket::kInvalid) {
       continue;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    connections_.emplace_back([this, fd] {
-      Serve(fd);
-      ::close(fd);
+    connections_.emplace_back([this, connection] {
+      Serve(connection);
+      socket::Close(connection);
     });
   }
 }
 
-bool HttpTestServer::ReadRequest(int fd, Request& request) {
+bool HttpTestServer::ReadRequest(socket::Handle connection, Request& request) {
   std::string data;
   size_t head_end = std::string::npos;
   char buffer[4096];
   auto read_more = [&] {
-    if (!Wait(fd, std::chrono::milliseconds(0))) {
+    if (!Wait(connection, std::chrono::milliseconds(0))) {
       return false;
     }
-    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+    const long n = socket::Receive(connection, buffer, sizeof(buffer));
     if (n <= 0) {
       return false;
     }
@@ -289,9 +230,9 @@ bool HttpTestServer::ReadRequest(int fd, Request& request) {
   return true;
 }
 
-void HttpTestServer::Serve(int fd) {
+void HttpTestServer::Serve(socket::Handle connection) {
   Request request;
-  if (!ReadRequest(fd, request)) {
+  if (!ReadRequest(connection, request)) {
     return;
   }
   Handler handler;
@@ -305,16 +246,14 @@ void HttpTestServer::Serve(int fd) {
   }
   const Reply reply =
       handler ? handler(request) : Text(404, "Not Found", "no such route");
-  if (reply.delay.count() > 0 && !Wait(-1, reply.delay)) {
+  if (reply.delay.count() > 0 && !Wait(socket::kInvalid, reply.delay)) {
     return;
   }
   switch (reply.kind) {
     case Reply::Kind::kClose:
       return;
     case Reply::Kind::kReset: {
-      // A zero linger turns the close into an RST.
-      linger hard = {1, 0};
-      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+      socket::ResetOnClose(connection);
       return;
     }
     case Reply::Kind::kRespond:
@@ -333,7 +272,7 @@ void HttpTestServer::Serve(int fd) {
   if (request.method != "HEAD") {
     out += reply.body;
   }
-  SendAll(fd, out);
+  socket::SendAll(connection, out);
 }
 
 }  // namespace velto::test

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_socket.h"
+
 namespace velto::test {
 
 class HttpTestServer {
@@ -78,16 +80,16 @@ class HttpTestServer {
 
  private:
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(socket::Handle connection);
   // False when the server stops or the peer goes first.
-  bool ReadRequest(int fd, Request& request);
-  // Waits for |fd| to be readable, or for |delay| with fd -1; false once
-  // the server stops.
-  bool Wait(int fd, std::chrono::milliseconds delay);
+  bool ReadRequest(socket::Handle connection, Request& request);
+  // Waits for |handle| to be readable, or for |delay| with kInvalid; false
+  // once the server stops.
+  bool Wait(socket::Handle handle, std::chrono::milliseconds delay);
 
-  int listen_fd_ = -1;
-  int stop_read_ = -1;
-  int stop_write_ = -1;
+  socket::Handle listener_ = socket::kInvalid;
+  socket::Handle stop_read_ = socket::kInvalid;
+  socket::Handle stop_write_ = socket::kInvalid;
   int port_ = 0;
   mutable std::mutex mutex_;
   std::map<std::string, Handler> routes_;

@@ -1,5 +1,5 @@
 // What carries a resource load's HTTP transfers: the loader's one view of
-// the network, whichever library is behind it (net/curl/, net/none/).
+// the network, whichever library is behind it (net/curl/, net/winhttp/).
 #ifndef PLATFORM_BROWSER_NET_NETWORK_TRANSPORT_H_
 #define PLATFORM_BROWSER_NET_NETWORK_TRANSPORT_H_
 

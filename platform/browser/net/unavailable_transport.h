@@ -1,6 +1,7 @@
-// The transport of a build with no HTTP library: every transfer fails with
+// A transport that reaches no network: every transfer fails with
 // ERR_NOT_IMPLEMENTED, so a load still runs the client's handlers and ends
-// in an error page. Built everywhere, so the Linux suites test it too.
+// in an error page. No build carries its loads over it any more; the
+// loader's tests use it as a transport without a network.
 #ifndef PLATFORM_BROWSER_NET_UNAVAILABLE_TRANSPORT_H_
 #define PLATFORM_BROWSER_NET_UNAVAILABLE_TRANSPORT_H_
 
