@@ -13,20 +13,21 @@ using V8ContextTest = V8Test;
 using test::RecordingFrame;
 
 TEST_F(V8ContextTest, EngineRestartsAndStartTwiceIsHarmless) {
-  V8Engine* engine = V8Engine::Get();
+  ScriptEngine* engine = ScriptEngine::Current();
   ASSERT_TRUE(engine);
-  V8Engine::Start();
-  EXPECT_EQ(V8Engine::Get(), engine);
-  V8Engine::Stop();
-  EXPECT_FALSE(V8Engine::Get());
+  StartEngine();
+  EXPECT_EQ(ScriptEngine::Current(), engine);
+  EXPECT_TRUE(context_->IsValid());
+  ScriptEngine::Stop();
+  EXPECT_FALSE(ScriptEngine::Current());
   EXPECT_FALSE(context_->IsValid());
-  EXPECT_FALSE(V8ContextImpl::Create(nullptr, nullptr));
+  EXPECT_FALSE(NewContext());
   EXPECT_FALSE(CefV8Context::GetCurrentContext());
   EXPECT_FALSE(CefV8Context::InContext());
   EXPECT_FALSE(CefV8StackTrace::GetCurrent(5));
-  V8Engine::Stop();
-  V8Engine::Start();
-  auto fresh = V8ContextImpl::Create(nullptr, nullptr);
+  ScriptEngine::Stop();
+  StartEngine();
+  auto fresh = NewContext();
   EXPECT_EQ(Eval("6 * 7", fresh)->GetIntValue(), 42);
   EXPECT_FALSE(context_->IsValid()) << "contexts of an old engine stay dead";
 }
@@ -35,7 +36,7 @@ TEST_F(V8ContextTest, DisposeInvalidatesAndDropsTheFrame) {
   // Only its reference count is watched: the context calls none of its
   // methods.
   CefRefPtr<RecordingFrame> frame(new RecordingFrame());
-  auto page = V8ContextImpl::Create(nullptr, frame);
+  auto page = NewContext(frame);
   EXPECT_TRUE(page->IsValid());
   EXPECT_EQ(page->GetFrame().get(), frame.get());
   EXPECT_FALSE(frame->HasOneRef());
@@ -55,7 +56,7 @@ TEST_F(V8ContextTest, DisposeInvalidatesAndDropsTheFrame) {
 
 TEST_F(V8ContextTest, RefPtrsComeAndGoWithoutDisposing) {
   {
-    CefRefPtr<V8ContextImpl> copy = context_;
+    CefRefPtr<ScriptContext> copy = context_;
     CefRefPtr<CefV8Context> base = context_;
   }
   EXPECT_TRUE(context_->IsValid());
@@ -63,7 +64,7 @@ TEST_F(V8ContextTest, RefPtrsComeAndGoWithoutDisposing) {
 }
 
 TEST_F(V8ContextTest, EachContextHasItsOwnGlobal) {
-  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  auto other = NewContext();
   Eval("var shared = 'first'");
   EXPECT_EQ(EvalString("typeof shared", other), "undefined");
   EXPECT_TRUE(context_->GetGlobal()->HasValue("shared"));
@@ -170,7 +171,7 @@ TEST_F(V8ContextTest, ExecuteSucceedsWithoutTouchingTheOutputs) {
 }
 
 TEST_F(V8ContextTest, EnterAndExitNest) {
-  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  auto other = NewContext();
   EXPECT_FALSE(CefV8Context::InContext());
   EXPECT_FALSE(CefV8Context::GetEnteredContext());
   EXPECT_FALSE(context_->Exit()) << "not entered";
@@ -192,13 +193,13 @@ TEST_F(V8ContextTest, EnterAndExitNest) {
 }
 
 TEST_F(V8ContextTest, StopLeavesContextsThatWereLeftEntered) {
-  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  auto other = NewContext();
   ASSERT_TRUE(context_->Enter());
   ASSERT_TRUE(other->Enter());
-  V8Engine::Stop();
+  ScriptEngine::Stop();
   EXPECT_FALSE(other->IsValid());
   EXPECT_FALSE(other->Exit()) << "the engine already left it";
-  V8Engine::Start();
+  StartEngine();
   EXPECT_FALSE(CefV8Context::InContext());
 }
 
@@ -237,16 +238,16 @@ TEST_F(V8ContextTest, CurrentStackTraceFromInsideAHandler) {
 
 TEST_F(V8ContextTest, ContextFoundFromItsV8Context) {
   v8::HandleScope handle_scope(isolate());
-  EXPECT_EQ(V8ContextImpl::FromV8(context_->GetV8Context()).get(),
+  EXPECT_EQ(V8ContextImpl::FromV8(AsV8(context_)->GetV8Context()).get(),
             context_.get());
   EXPECT_FALSE(V8ContextImpl::FromV8(v8::Local<v8::Context>()));
   EXPECT_FALSE(V8ContextImpl::FromV8(v8::Context::New(isolate())))
       << "a context made elsewhere is not ours";
-  auto page = V8ContextImpl::Create(nullptr, nullptr);
-  v8::Local<v8::Context> raw = page->GetV8Context();
+  auto page = NewContext();
+  v8::Local<v8::Context> raw = AsV8(page)->GetV8Context();
   page->Dispose();
   EXPECT_FALSE(V8ContextImpl::FromV8(raw)) << "still alive in V8, but gone";
-  EXPECT_TRUE(page->GetV8Context().IsEmpty());
+  EXPECT_TRUE(AsV8(page)->GetV8Context().IsEmpty());
 }
 
 }  // namespace

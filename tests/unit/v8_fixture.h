@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "include/cef_v8.h"
-#include "platform/renderer/v8_context_impl.h"
-#include "platform/renderer/v8_engine.h"
+#include "platform/renderer/script_engine.h"
+#include "platform/renderer/v8/v8_context_impl.h"
+#include "platform/renderer/v8/v8_script_engine.h"
 
 namespace velto::renderer {
 
@@ -56,26 +58,40 @@ class V8Test : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(CountingHandler::live(), 0) << "a previous test leaked";
-    V8Engine::Start();
-    context_ = V8ContextImpl::Create(nullptr, nullptr);
+    StartEngine();
+    context_ = NewContext();
     ASSERT_TRUE(context_);
   }
 
   void TearDown() override {
     context_ = nullptr;
-    V8Engine::Stop();
+    ScriptEngine::Stop();
     EXPECT_EQ(CountingHandler::live(), 0) << "a handler outlived the engine";
   }
 
-  static v8::Isolate* isolate() { return V8Engine::Get()->isolate(); }
+  static void StartEngine() {
+    ScriptEngine::Start(std::make_unique<V8ScriptEngine>());
+  }
+  // A document's context of the running engine, as a frame gets one.
+  static CefRefPtr<ScriptContext> NewContext(
+      CefRefPtr<CefFrame> frame = nullptr) {
+    ScriptEngine* engine = ScriptEngine::Current();
+    return engine ? engine->CreateContext(nullptr, std::move(frame)) : nullptr;
+  }
+
+  // For the V8-only cases.
+  static V8ContextImpl* AsV8(const CefRefPtr<ScriptContext>& context) {
+    return static_cast<V8ContextImpl*>(context.get());
+  }
+  static v8::Isolate* isolate() { return V8ScriptEngine::Get()->isolate(); }
 
   // The completion value of |code| in |context| (default: the test's).
-  CefRefPtr<CefV8Value> Eval(
-      const std::string& code,
-      const CefRefPtr<V8ContextImpl>& context = nullptr) {
+  CefRefPtr<CefV8Value> Eval(const std::string& code,
+                             const CefRefPtr<CefV8Context>& context = nullptr) {
     CefRefPtr<CefV8Value> retval;
     CefRefPtr<CefV8Exception> exception;
-    if (!(context ? context : context_)->Eval(code, retval, exception)) {
+    if (!(context ? context : CefRefPtr<CefV8Context>(context_.get()))
+             ->Eval(code, retval, exception)) {
       ADD_FAILURE() << code << " threw: "
                     << (exception ? exception->GetMessage().ToString()
                                   : std::string("(nothing)"));
@@ -84,13 +100,13 @@ class V8Test : public ::testing::Test {
   }
 
   bool EvalBool(const std::string& code,
-                const CefRefPtr<V8ContextImpl>& context = nullptr) {
+                const CefRefPtr<CefV8Context>& context = nullptr) {
     CefRefPtr<CefV8Value> value = Eval(code, context);
     return value && value->IsBool() && value->GetBoolValue();
   }
 
   std::string EvalString(const std::string& code,
-                         const CefRefPtr<V8ContextImpl>& context = nullptr) {
+                         const CefRefPtr<CefV8Context>& context = nullptr) {
     CefRefPtr<CefV8Value> value = Eval(code, context);
     return value ? value->GetStringValue().ToString() : std::string();
   }
@@ -102,7 +118,7 @@ class V8Test : public ::testing::Test {
     }
   }
 
-  CefRefPtr<V8ContextImpl> context_;
+  CefRefPtr<ScriptContext> context_;
 };
 
 // Enters |context| for the scope, as script running in it would.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/renderer/v8_value_impl.h"
+#include "platform/renderer/v8/v8_value_impl.h"
 #include "tests/unit/v8_fixture.h"
 
 namespace velto::renderer {
@@ -13,7 +13,7 @@ namespace {
 using V8FunctionTest = V8Test;
 
 // Installs a function named |name| calling |handler| on |context|'s global.
-void Install(const CefRefPtr<V8ContextImpl>& context,
+void Install(const CefRefPtr<CefV8Context>& context,
              const std::string& name,
              const CefRefPtr<CefV8Handler>& handler) {
   ScopedEnter enter(context);
@@ -130,7 +130,7 @@ TEST_F(V8FunctionTest, ResultFollowsWhatExecuteReports) {
       "}");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
-    auto context = V8ContextImpl::Create(nullptr, nullptr);
+    auto context = NewContext();
     Eval(c.retval ? std::string("var r = ") + c.retval : "0", context);
     CefRefPtr<CefV8Value> retval =
         c.retval ? Eval("r", context) : CefRefPtr<CefV8Value>();
@@ -184,7 +184,7 @@ TEST_F(V8FunctionTest, CurrentContextInsideExecuteIsTheCallingContext) {
 
   // Called from another document, the function still runs in its own
   // context; the entered context is the caller's.
-  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  auto other = NewContext();
   other->GetGlobal()->SetValue("f", Eval("f"), V8_PROPERTY_ATTRIBUTE_NONE);
   current = entered = nullptr;
   Eval("f()", other);
@@ -223,7 +223,7 @@ TEST_F(V8FunctionTest, WrappedValueKeepsTheFunctionAlive) {
 }
 
 TEST_F(V8FunctionTest, ReleasingTheContextReleasesItsHandlersOnce) {
-  auto page = V8ContextImpl::Create(nullptr, nullptr);
+  auto page = NewContext();
   CefRefPtr<CountingHandler> handler(new CountingHandler());
   Install(page, "f", handler);
   Install(page, "f2", handler);
@@ -245,24 +245,24 @@ TEST_F(V8FunctionTest, ReleasingTheContextReleasesItsHandlersOnce) {
 }
 
 TEST_F(V8FunctionTest, StoppingTheEngineReleasesEveryHandler) {
-  auto page = V8ContextImpl::Create(nullptr, nullptr);
+  auto page = NewContext();
   Install(page, "a", new CountingHandler());
   Install(context_, "b", new CountingHandler());
   CefRefPtr<CefV8Value> held = Eval("b");
   EXPECT_EQ(CountingHandler::live(), 2);
-  V8Engine::Stop();
+  ScriptEngine::Stop();
   EXPECT_EQ(CountingHandler::live(), 0);
   EXPECT_FALSE(page->IsValid());
   EXPECT_FALSE(held->IsValid());
   EXPECT_FALSE(held->GetFunctionHandler());
   held = nullptr;
   page = nullptr;
-  V8Engine::Start();  // For TearDown.
+  StartEngine();  // For TearDown.
 }
 
 TEST_F(V8FunctionTest, HandlerMayReleaseItsContextAndFunctionDuringExecute) {
-  auto page = V8ContextImpl::Create(nullptr, nullptr);
-  CefRefPtr<V8ContextImpl> page_ref = page;
+  auto page = NewContext();
+  CefRefPtr<ScriptContext> page_ref = page;
   Install(page, "f",
           new CountingHandler(
               [&](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
@@ -323,7 +323,7 @@ TEST_F(V8FunctionTest, ManyContextsReleaseAllTheirHandlers) {
       "getToken", "setTitle", "close", "open", "a", "b", "c", "d"};
   size_t heap_after_warmup = 0;
   for (int i = 0; i < kContexts; ++i) {
-    auto page = V8ContextImpl::Create(nullptr, nullptr);
+    auto page = NewContext();
     {
       ScopedEnter enter(page);
       CefRefPtr<CefV8Value> global = page->GetGlobal();
@@ -385,8 +385,8 @@ TEST_F(V8FunctionTest, ValuesAHandlerKeepsOutliveItsCall) {
   CefRefPtr<CefV8Value> result;
   {
     ScopedEnter enter(context_);
-    result = kept[2]->ExecuteFunction(
-        nullptr, {CefV8Value::CreateString("called")});
+    result =
+        kept[2]->ExecuteFunction(nullptr, {CefV8Value::CreateString("called")});
   }
   ASSERT_TRUE(result);
   EXPECT_EQ(result->GetStringValue().ToString(), "later:called");

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/renderer/v8_value_impl.h"
+#include "platform/renderer/v8/v8_value_impl.h"
 #include "tests/unit/v8_fixture.h"
 
 namespace velto::renderer {
@@ -241,7 +241,7 @@ TEST_F(V8ValueTest, SetValueAttributesAsScriptSeesThem) {
   CefRefPtr<CefV8Value> global = context_->GetGlobal();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.attribute);
-    auto page = V8ContextImpl::Create(nullptr, nullptr);
+    auto page = NewContext();
     ASSERT_TRUE(page->GetGlobal()->SetValue("p", CefV8Value::CreateString("v"),
                                             c.attribute));
     EXPECT_EQ(EvalString("var d = Object.getOwnPropertyDescriptor("
@@ -346,7 +346,7 @@ TEST_F(V8ValueTest, RethrownExceptionReachesTheCallingScript) {
 }
 
 TEST_F(V8ValueTest, ExecuteFunctionWithContextRunsThere) {
-  auto other = V8ContextImpl::Create(nullptr, nullptr);
+  auto other = NewContext();
   Eval("var where = 'other'", other);
   Eval("var where = 'mine'");
   // A function of |other| called with our context still sees its own scope;
@@ -372,7 +372,7 @@ TEST_F(V8ValueTest, IsSameIsIdentity) {
 }
 
 TEST_F(V8ValueTest, ObjectsDieWithTheirContextPrimitivesWithTheEngine) {
-  auto page = V8ContextImpl::Create(nullptr, nullptr);
+  auto page = NewContext();
   CefRefPtr<CefV8Value> object = Eval("({a: 1})", page);
   CefRefPtr<CefV8Value> text = Eval("'kept'", page);
   page->Dispose();
@@ -382,11 +382,11 @@ TEST_F(V8ValueTest, ObjectsDieWithTheirContextPrimitivesWithTheEngine) {
   EXPECT_TRUE(text->IsValid());
   EXPECT_EQ(text->GetStringValue().ToString(), "kept");
 
-  V8Engine::Stop();
+  ScriptEngine::Stop();
   EXPECT_FALSE(text->IsValid());
   EXPECT_TRUE(text->GetStringValue().empty());
   EXPECT_FALSE(CefV8Value::CreateInt(1)) << "no engine, no values";
-  V8Engine::Start();
+  StartEngine();
   EXPECT_FALSE(text->IsValid()) << "a new engine does not revive old values";
 }
 

@@ -128,7 +128,7 @@ class WindowApiTest : public V8Test {
   void SetUp() override {
     V8Test::SetUp();
     host_.loop.BindToCurrentThread();
-    api_ = std::make_unique<WindowApi>(context_, &host_);
+    api_ = WindowApi::Create(context_, &host_);
     api_->Install();
   }
 
@@ -376,17 +376,16 @@ TEST_F(WindowApiTest, NothingRunsAfterShutdown) {
 TEST_F(WindowApiTest, ShutdownOfOneDocumentLeavesAnotherRunning) {
   FakePageHost other_host;
   other_host.url = u"http://other.test/";
-  CefRefPtr<V8ContextImpl> other_context =
-      V8ContextImpl::Create(nullptr, nullptr);
+  CefRefPtr<ScriptContext> other_context = NewContext();
   {
     // Both documents post to the same loop, as frames of one renderer do.
-    WindowApi other(other_context, &host_);
-    other.Install();
+    std::unique_ptr<WindowApi> other = WindowApi::Create(other_context, &host_);
+    other->Install();
     Eval("var fired = false; setTimeout(function() { fired = true; }, 0);",
          other_context);
     Run("var fired = false; setTimeout(function() { fired = true; }, 0);"
         "Promise.resolve().then(function() { console.log('microtask'); });");
-    other.Shutdown();
+    other->Shutdown();
     RunLoopUntil([&] { return EvalBool("fired"); });
     EXPECT_TRUE(EvalBool("fired"));
     EXPECT_FALSE(EvalBool("fired", other_context));
