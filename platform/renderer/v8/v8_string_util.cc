@@ -52,4 +52,18 @@ CefString ToCefString(v8::Local<v8::Context> context,
   return FromV8String(isolate, str);
 }
 
+std::u16string Stringify(v8::Local<v8::Context> context,
+                         v8::Local<v8::Value> value) {
+  v8::Isolate* isolate = context->GetIsolate();
+  v8::TryCatch try_catch(isolate);
+  v8::Local<v8::String> text;
+  if (value->IsSymbol() || !value->ToString(context).ToLocal(&text)) {
+    try_catch.Reset();
+    if (!value->ToDetailString(context).ToLocal(&text)) {
+      return std::u16string();
+    }
+  }
+  return FromV8String(isolate, text).ToString16();
+}
+
 }  // namespace velto::renderer

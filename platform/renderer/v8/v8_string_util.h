@@ -4,6 +4,8 @@
 
 #include <v8.h>
 
+#include <string>
+
 #include "include/internal/cef_string.h"
 
 namespace velto::renderer {
@@ -15,6 +17,10 @@ CefString FromV8String(v8::Isolate* isolate, v8::Local<v8::Value> value);
 // Like String(value) in script, but never throws; empty when it would.
 CefString ToCefString(v8::Local<v8::Context> context,
                       v8::Local<v8::Value> value);
+// What a dialog or the console shows for |value|: String(value), a
+// symbol's description, or empty; never throws.
+std::u16string Stringify(v8::Local<v8::Context> context,
+                         v8::Local<v8::Value> value);
 
 }  // namespace velto::renderer
 

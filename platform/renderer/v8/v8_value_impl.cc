@@ -241,6 +241,25 @@ T V8ValueImpl::ReadValue(T fallback, Reader read) {
   return read(Handle());
 }
 
+// The preamble of every object operation: a valid object with a context
+// to reach it in, a handle scope, and a TryCatch so that a getter or proxy
+// of the page that throws only makes the operation fail. |fallback| when
+// any is missing.
+template <typename T, typename Body>
+T V8ValueImpl::WithObject(T fallback, Body body) {
+  if (!is_object_ || !IsValid()) {
+    return fallback;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Object> object;
+  if (!GetObject(&context, &object)) {
+    return fallback;
+  }
+  v8::TryCatch try_catch(isolate_);
+  return body(context, object);
+}
+
 bool V8ValueImpl::IsUndefined() {
   return ReadValue(false,
                    [](v8::Local<v8::Value> v) { return v->IsUndefined(); });
@@ -353,51 +372,32 @@ bool V8ValueImpl::SetRethrowExceptions(bool rethrow) {
 
 template <typename Key>
 bool V8ValueImpl::HasProperty(const Key& key) {
-  if (!IsValid()) {
-    return false;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (!GetObject(&context, &object)) {
-    return false;
-  }
-  v8::TryCatch try_catch(isolate_);
-  return object->Has(context, ToV8Key(isolate_, key)).FromMaybe(false);
+  return WithObject(
+      false, [&](v8::Local<v8::Context> context, v8::Local<v8::Object> object) {
+        return object->Has(context, ToV8Key(isolate_, key)).FromMaybe(false);
+      });
 }
 
 template <typename Key>
 bool V8ValueImpl::DeleteProperty(const Key& key) {
-  if (!IsValid()) {
-    return false;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (!GetObject(&context, &object)) {
-    return false;
-  }
-  v8::TryCatch try_catch(isolate_);
-  return object->Delete(context, ToV8Key(isolate_, key)).FromMaybe(false);
+  return WithObject(
+      false, [&](v8::Local<v8::Context> context, v8::Local<v8::Object> object) {
+        return object->Delete(context, ToV8Key(isolate_, key)).FromMaybe(false);
+      });
 }
 
 template <typename Key>
 CefRefPtr<CefV8Value> V8ValueImpl::GetProperty(const Key& key) {
-  if (!IsValid()) {
-    return nullptr;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (!GetObject(&context, &object)) {
-    return nullptr;
-  }
-  v8::TryCatch try_catch(isolate_);
-  v8::Local<v8::Value> result;
-  if (!object->Get(context, ToV8Key(isolate_, key)).ToLocal(&result)) {
-    return nullptr;
-  }
-  return Wrap(result, context);
+  return WithObject(
+      CefRefPtr<CefV8Value>(),
+      [&](v8::Local<v8::Context> context,
+          v8::Local<v8::Object> object) -> CefRefPtr<CefV8Value> {
+        v8::Local<v8::Value> result;
+        if (!object->Get(context, ToV8Key(isolate_, key)).ToLocal(&result)) {
+          return nullptr;
+        }
+        return Wrap(result, context);
+      });
 }
 
 template <typename Key>
@@ -405,27 +405,26 @@ bool V8ValueImpl::SetProperty(const Key& key,
                               const CefRefPtr<CefV8Value>& value,
                               PropertyAttribute attribute) {
   V8ValueImpl* new_value = From(value);
-  if (!new_value || !IsValid()) {
+  if (!new_value) {
     return false;
   }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Value> v8_value = new_value->GetV8Value();
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (v8_value.IsEmpty() || !GetObject(&context, &object)) {
-    return false;
-  }
-  v8::TryCatch try_catch(isolate_);
-  // An index is assigned as script's object[index] = value would be; a name
-  // is defined as an own property with |attribute|.
-  if constexpr (std::is_same_v<Key, uint32_t>) {
-    return object->Set(context, key, v8_value).FromMaybe(false);
-  } else {
-    return object
-        ->DefineOwnProperty(context, ToV8Key(isolate_, key), v8_value,
-                            ToV8Attribute(attribute))
-        .FromMaybe(false);
-  }
+  return WithObject(
+      false, [&](v8::Local<v8::Context> context, v8::Local<v8::Object> object) {
+        v8::Local<v8::Value> v8_value = new_value->GetV8Value();
+        if (v8_value.IsEmpty()) {
+          return false;
+        }
+        // An index is assigned as script's object[index] = value would be; a
+        // name is defined as an own property with |attribute|.
+        if constexpr (std::is_same_v<Key, uint32_t>) {
+          return object->Set(context, key, v8_value).FromMaybe(false);
+        } else {
+          return object
+              ->DefineOwnProperty(context, ToV8Key(isolate_, key), v8_value,
+                                  ToV8Attribute(attribute))
+              .FromMaybe(false);
+        }
+      });
 }
 
 bool V8ValueImpl::HasValue(const CefString& key) {
@@ -476,28 +475,21 @@ bool V8ValueImpl::SetValue(const CefString& key,
 }
 
 bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
-  if (!IsValid()) {
-    return false;
-  }
-  v8::HandleScope handle_scope(isolate_);
-  v8::Local<v8::Context> context;
-  v8::Local<v8::Object> object;
-  if (!GetObject(&context, &object)) {
-    return false;
-  }
-  v8::TryCatch try_catch(isolate_);
-  v8::Local<v8::Array> names;
-  if (!object->GetOwnPropertyNames(context).ToLocal(&names)) {
-    return false;
-  }
-  keys.clear();
-  for (uint32_t i = 0; i < names->Length(); ++i) {
-    v8::Local<v8::Value> name;
-    if (names->Get(context, i).ToLocal(&name)) {
-      keys.push_back(ToCefString(context, name));
-    }
-  }
-  return true;
+  return WithObject(
+      false, [&](v8::Local<v8::Context> context, v8::Local<v8::Object> object) {
+        v8::Local<v8::Array> names;
+        if (!object->GetOwnPropertyNames(context).ToLocal(&names)) {
+          return false;
+        }
+        keys.clear();
+        for (uint32_t i = 0; i < names->Length(); ++i) {
+          v8::Local<v8::Value> name;
+          if (names->Get(context, i).ToLocal(&name)) {
+            keys.push_back(ToCefString(context, name));
+          }
+        }
+        return true;
+      });
 }
 
 int V8ValueImpl::GetArrayLength() {

@@ -120,6 +120,8 @@ class V8ValueImpl : public CefV8Value {
 
   template <typename T, typename Reader>
   T ReadValue(T fallback, Reader read);
+  template <typename T, typename Body>
+  T WithObject(T fallback, Body body);
 
   // The context for property access and calls; empty when there is none.
   v8::Local<v8::Context> GetAccessContext();

@@ -14,12 +14,6 @@ namespace velto::renderer {
 
 namespace {
 
-constexpr int kUnsent = 0;
-constexpr int kOpened = 1;
-constexpr int kHeadersReceived = 2;
-constexpr int kLoading = 3;
-constexpr int kDone = 4;
-
 constexpr int kIdField = 0;
 
 v8::Local<v8::String> V8String(v8::Isolate* isolate, std::string_view text) {
@@ -132,19 +126,22 @@ void V8XmlHttpRequest::Install(v8::Local<v8::Context> context,
   getter("response", &Thunk<&V8XmlHttpRequest::GetResponse>);
   getter("responseURL", &Thunk<&V8XmlHttpRequest::GetResponseUrl>);
 
-  static constexpr std::array<std::pair<const char*, int>, 5> kStates = {{
-      {"UNSENT", kUnsent},
-      {"OPENED", kOpened},
-      {"HEADERS_RECEIVED", kHeadersReceived},
-      {"LOADING", kLoading},
-      {"DONE", kDone},
-  }};
+  static constexpr std::array<std::pair<const char*, ReadyState>, 5> kStates = {
+      {
+          {"UNSENT", ReadyState::kUnsent},
+          {"OPENED", ReadyState::kOpened},
+          {"HEADERS_RECEIVED", ReadyState::kHeadersReceived},
+          {"LOADING", ReadyState::kLoading},
+          {"DONE", ReadyState::kDone},
+      }};
   auto attributes =
       static_cast<v8::PropertyAttribute>(v8::ReadOnly | v8::DontDelete);
   for (const auto& [name, value] : kStates) {
-    constructor->Set(V8String(isolate, name), v8::Integer::New(isolate, value),
+    constructor->Set(V8String(isolate, name),
+                     v8::Integer::New(isolate, static_cast<int>(value)),
                      attributes);
-    prototype->Set(V8String(isolate, name), v8::Integer::New(isolate, value),
+    prototype->Set(V8String(isolate, name),
+                   v8::Integer::New(isolate, static_cast<int>(value)),
                    attributes);
   }
 
@@ -296,8 +293,8 @@ void V8XmlHttpRequest::Open(V8WindowApi* api,
   send_flag_ = false;
   failed_ = false;
   response_ = FetchResult();
-  if (ready_state_ != kOpened) {
-    ready_state_ = kOpened;
+  if (ready_state_ != ReadyState::kOpened) {
+    ready_state_ = ReadyState::kOpened;
     Fire("readystatechange", generation_);
   }
 }
@@ -305,7 +302,7 @@ void V8XmlHttpRequest::Open(V8WindowApi* api,
 void V8XmlHttpRequest::SetRequestHeader(
     V8WindowApi* api,
     const v8::FunctionCallbackInfo<v8::Value>& info) {
-  if (ready_state_ != kOpened || send_flag_) {
+  if (ready_state_ != ReadyState::kOpened || send_flag_) {
     ThrowDomException(isolate_, "InvalidStateError",
                       "Failed to execute 'setRequestHeader' on "
                       "'XMLHttpRequest': The object's state must be OPENED.");
@@ -322,7 +319,7 @@ void V8XmlHttpRequest::SetRequestHeader(
 
 void V8XmlHttpRequest::Send(V8WindowApi* api,
                             const v8::FunctionCallbackInfo<v8::Value>& info) {
-  if (ready_state_ != kOpened || send_flag_) {
+  if (ready_state_ != ReadyState::kOpened || send_flag_) {
     ThrowDomException(isolate_, "InvalidStateError",
                       "Failed to execute 'send' on 'XMLHttpRequest': The "
                       "object's state must be OPENED.");
@@ -392,16 +389,16 @@ void V8XmlHttpRequest::Finish(FetchResult result, bool async) {
   }
   const int generation = generation_;
   if (async && !failed_) {
-    ready_state_ = kHeadersReceived;
+    ready_state_ = ReadyState::kHeadersReceived;
     if (!Fire("readystatechange", generation)) {
       return;
     }
-    ready_state_ = kLoading;
+    ready_state_ = ReadyState::kLoading;
     if (!Fire("readystatechange", generation)) {
       return;
     }
   }
-  ready_state_ = kDone;
+  ready_state_ = ReadyState::kDone;
   send_flag_ = false;
   if (Fire("readystatechange", generation) &&
       Fire(failed_ ? "error" : "load", generation)) {
@@ -411,14 +408,14 @@ void V8XmlHttpRequest::Finish(FetchResult result, bool async) {
 
 void V8XmlHttpRequest::Abort(V8WindowApi* api,
                              const v8::FunctionCallbackInfo<v8::Value>& info) {
-  const bool in_flight = (ready_state_ == kOpened && send_flag_) ||
-                         ready_state_ == kHeadersReceived ||
-                         ready_state_ == kLoading;
+  const bool in_flight = (ready_state_ == ReadyState::kOpened && send_flag_) ||
+                         ready_state_ == ReadyState::kHeadersReceived ||
+                         ready_state_ == ReadyState::kLoading;
   ++generation_;
   KeepAlive(false);
   if (!in_flight) {
-    if (ready_state_ == kDone) {
-      ready_state_ = kUnsent;
+    if (ready_state_ == ReadyState::kDone) {
+      ready_state_ = ReadyState::kUnsent;
       failed_ = true;
       response_ = FetchResult();
     }
@@ -427,11 +424,11 @@ void V8XmlHttpRequest::Abort(V8WindowApi* api,
   send_flag_ = false;
   failed_ = true;
   response_ = FetchResult();
-  ready_state_ = kDone;
+  ready_state_ = ReadyState::kDone;
   const int generation = generation_;
   if (Fire("readystatechange", generation) && Fire("abort", generation) &&
       Fire("loadend", generation)) {
-    ready_state_ = kUnsent;
+    ready_state_ = ReadyState::kUnsent;
   }
 }
 
@@ -606,7 +603,7 @@ bool V8XmlHttpRequest::Fire(const char* type, int generation) {
 void V8XmlHttpRequest::GetReadyState(
     V8WindowApi* api,
     const v8::FunctionCallbackInfo<v8::Value>& info) {
-  info.GetReturnValue().Set(ready_state_);
+  info.GetReturnValue().Set(static_cast<int>(ready_state_));
 }
 
 void V8XmlHttpRequest::GetStatus(
@@ -626,7 +623,7 @@ void V8XmlHttpRequest::GetResponseText(
     V8WindowApi* api,
     const v8::FunctionCallbackInfo<v8::Value>& info) {
   std::u16string text;
-  if (HasResponse() && ready_state_ >= kLoading) {
+  if (HasResponse() && ready_state_ >= ReadyState::kLoading) {
     text = UTF8ToUTF16(response_.body);
   }
   info.GetReturnValue().Set(ToV8String(isolate_, text));
@@ -646,7 +643,7 @@ void V8XmlHttpRequest::GetResponse(
   }
   if (type == u"json") {
     info.GetReturnValue().SetNull();
-    if (HasResponse() && ready_state_ == kDone) {
+    if (HasResponse() && ready_state_ == ReadyState::kDone) {
       v8::TryCatch try_catch(isolate_);  // Malformed JSON reads as null.
       v8::Local<v8::Value> parsed;
       if (v8::JSON::Parse(context,

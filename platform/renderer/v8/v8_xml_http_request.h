@@ -82,13 +82,24 @@ class V8XmlHttpRequest : public std::enable_shared_from_this<V8XmlHttpRequest> {
                                  bool create);
   // An object in flight stays alive even when the page drops it.
   void KeepAlive(bool keep);
-  bool HasResponse() const { return ready_state_ >= 2 && !failed_; }
+  // What script reads as readyState and as the constants UNSENT..DONE.
+  enum class ReadyState {
+    kUnsent = 0,
+    kOpened = 1,
+    kHeadersReceived = 2,
+    kLoading = 3,
+    kDone = 4,
+  };
+
+  bool HasResponse() const {
+    return ready_state_ >= ReadyState::kHeadersReceived && !failed_;
+  }
 
   v8::Isolate* const isolate_;
   const int api_id_;
   const int id_;
   v8::Global<v8::Object> self_;
-  int ready_state_ = 0;
+  ReadyState ready_state_ = ReadyState::kUnsent;
   std::u16string method_;
   std::u16string url_;
   bool async_ = true;
