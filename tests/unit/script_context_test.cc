@@ -3,40 +3,44 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/recording_frame.h"
-#include "tests/unit/v8_fixture.h"
+#include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {
 namespace {
 
+template <typename Engine>
+class ScriptContextTest : public ScriptTest<Engine> {};
+TYPED_TEST_SUITE(ScriptContextTest, ScriptEngineTypes);
 using V8ContextTest = V8Test;
 
 using test::RecordingFrame;
 
-TEST_F(V8ContextTest, EngineRestartsAndStartTwiceIsHarmless) {
+TYPED_TEST(ScriptContextTest, EngineRestartsAndStartTwiceIsHarmless) {
   ScriptEngine* engine = ScriptEngine::Current();
   ASSERT_TRUE(engine);
-  StartEngine();
+  this->StartEngine();
   EXPECT_EQ(ScriptEngine::Current(), engine);
-  EXPECT_TRUE(context_->IsValid());
+  EXPECT_TRUE(this->context_->IsValid());
   ScriptEngine::Stop();
   EXPECT_FALSE(ScriptEngine::Current());
-  EXPECT_FALSE(context_->IsValid());
-  EXPECT_FALSE(NewContext());
+  EXPECT_FALSE(this->context_->IsValid());
+  EXPECT_FALSE(this->NewContext());
   EXPECT_FALSE(CefV8Context::GetCurrentContext());
   EXPECT_FALSE(CefV8Context::InContext());
   EXPECT_FALSE(CefV8StackTrace::GetCurrent(5));
   ScriptEngine::Stop();
-  StartEngine();
-  auto fresh = NewContext();
-  EXPECT_EQ(Eval("6 * 7", fresh)->GetIntValue(), 42);
-  EXPECT_FALSE(context_->IsValid()) << "contexts of an old engine stay dead";
+  this->StartEngine();
+  auto fresh = this->NewContext();
+  EXPECT_EQ(this->Eval("6 * 7", fresh)->GetIntValue(), 42);
+  EXPECT_FALSE(this->context_->IsValid())
+      << "contexts of an old engine stay dead";
 }
 
-TEST_F(V8ContextTest, DisposeInvalidatesAndDropsTheFrame) {
+TYPED_TEST(ScriptContextTest, DisposeInvalidatesAndDropsTheFrame) {
   // Only its reference count is watched: the context calls none of its
   // methods.
   CefRefPtr<RecordingFrame> frame(new RecordingFrame());
-  auto page = NewContext(frame);
+  auto page = this->NewContext(frame);
   EXPECT_TRUE(page->IsValid());
   EXPECT_EQ(page->GetFrame().get(), frame.get());
   EXPECT_FALSE(frame->HasOneRef());
@@ -54,34 +58,35 @@ TEST_F(V8ContextTest, DisposeInvalidatesAndDropsTheFrame) {
   EXPECT_TRUE(frame->HasOneRef());
 }
 
-TEST_F(V8ContextTest, RefPtrsComeAndGoWithoutDisposing) {
+TYPED_TEST(ScriptContextTest, RefPtrsComeAndGoWithoutDisposing) {
   {
-    CefRefPtr<ScriptContext> copy = context_;
-    CefRefPtr<CefV8Context> base = context_;
+    CefRefPtr<ScriptContext> copy = this->context_;
+    CefRefPtr<CefV8Context> base = this->context_;
   }
-  EXPECT_TRUE(context_->IsValid());
-  EXPECT_TRUE(context_->HasOneRef());
+  EXPECT_TRUE(this->context_->IsValid());
+  EXPECT_TRUE(this->context_->HasOneRef());
 }
 
-TEST_F(V8ContextTest, EachContextHasItsOwnGlobal) {
-  auto other = NewContext();
-  Eval("var shared = 'first'");
-  EXPECT_EQ(EvalString("typeof shared", other), "undefined");
-  EXPECT_TRUE(context_->GetGlobal()->HasValue("shared"));
+TYPED_TEST(ScriptContextTest, EachContextHasItsOwnGlobal) {
+  auto other = this->NewContext();
+  this->Eval("var shared = 'first'");
+  EXPECT_EQ(this->EvalString("typeof shared", other), "undefined");
+  EXPECT_TRUE(this->context_->GetGlobal()->HasValue("shared"));
   EXPECT_FALSE(other->GetGlobal()->HasValue("shared"));
-  EXPECT_TRUE(context_->IsSame(context_));
-  EXPECT_FALSE(context_->IsSame(other));
-  EXPECT_FALSE(context_->IsSame(nullptr));
+  EXPECT_TRUE(this->context_->IsSame(this->context_));
+  EXPECT_FALSE(this->context_->IsSame(other));
+  EXPECT_FALSE(this->context_->IsSame(nullptr));
   other->Dispose();
   EXPECT_FALSE(other->IsSame(other)) << "a disposed context is no one";
 }
 
-TEST_F(V8ContextTest, EvalKeepsStateAndReportsErrors) {
-  Eval("var counter = 1;");
-  EXPECT_EQ(Eval("++counter")->GetIntValue(), 2);
+TYPED_TEST(ScriptContextTest, EvalKeepsStateAndReportsErrors) {
+  this->Eval("var counter = 1;");
+  EXPECT_EQ(this->Eval("++counter")->GetIntValue(), 2);
   CefRefPtr<CefV8Value> retval = CefV8Value::CreateInt(0);
   CefRefPtr<CefV8Exception> exception;
-  EXPECT_FALSE(context_->Eval("counter.missing.deeper", retval, exception));
+  EXPECT_FALSE(
+      this->context_->Eval("counter.missing.deeper", retval, exception));
   EXPECT_FALSE(retval);
   ASSERT_TRUE(exception);
   EXPECT_NE(exception->GetMessage().ToString().find("TypeError"),
@@ -90,7 +95,7 @@ TEST_F(V8ContextTest, EvalKeepsStateAndReportsErrors) {
   EXPECT_FALSE(CefV8Context::InContext());
 }
 
-TEST_F(V8ContextTest, ExecuteReportsWhereItFailed) {
+TYPED_TEST(ScriptContextTest, ExecuteReportsWhereItFailed) {
   struct Case {
     const char* label;
     const char* code;
@@ -116,8 +121,8 @@ TEST_F(V8ContextTest, ExecuteReportsWhereItFailed) {
     SCOPED_TRACE(c.label);
     CefRefPtr<CefV8Exception> exception;
     CefRefPtr<CefV8StackTrace> stack;
-    EXPECT_FALSE(context_->Execute(c.code, "https://example.test/app.js",
-                                   c.start_line, &exception, &stack));
+    EXPECT_FALSE(this->context_->Execute(c.code, "https://example.test/app.js",
+                                         c.start_line, &exception, &stack));
     ASSERT_TRUE(exception);
     EXPECT_EQ(exception->GetMessage().ToString(), c.message);
     EXPECT_EQ(exception->GetLineNumber(), c.line);
@@ -131,10 +136,10 @@ TEST_F(V8ContextTest, ExecuteReportsWhereItFailed) {
   }
 }
 
-TEST_F(V8ContextTest, ExecuteGivesTheStackOfTheThrow) {
+TYPED_TEST(ScriptContextTest, ExecuteGivesTheStackOfTheThrow) {
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack;
-  ASSERT_FALSE(context_->Execute(
+  ASSERT_FALSE(this->context_->Execute(
       "function inner() { throw new Error('deep'); }\n"
       "function outer() { inner(); }\n"
       "outer();",
@@ -158,26 +163,27 @@ TEST_F(V8ContextTest, ExecuteGivesTheStackOfTheThrow) {
   EXPECT_FALSE(stack->GetFrame(-1));
 }
 
-TEST_F(V8ContextTest, ExecuteSucceedsWithoutTouchingTheOutputs) {
+TYPED_TEST(ScriptContextTest, ExecuteSucceedsWithoutTouchingTheOutputs) {
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack;
-  EXPECT_TRUE(context_->Execute("var done = true;", "", 1, &exception, &stack));
+  EXPECT_TRUE(
+      this->context_->Execute("var done = true;", "", 1, &exception, &stack));
   EXPECT_FALSE(exception);
   EXPECT_FALSE(stack);
-  EXPECT_TRUE(EvalBool("done"));
-  EXPECT_TRUE(context_->Execute("", "", 1, nullptr, nullptr));
-  EXPECT_FALSE(context_->Execute("throw 1", "", 1, nullptr, nullptr))
+  EXPECT_TRUE(this->EvalBool("done"));
+  EXPECT_TRUE(this->context_->Execute("", "", 1, nullptr, nullptr));
+  EXPECT_FALSE(this->context_->Execute("throw 1", "", 1, nullptr, nullptr))
       << "the outputs are optional";
 }
 
-TEST_F(V8ContextTest, EnterAndExitNest) {
-  auto other = NewContext();
+TYPED_TEST(ScriptContextTest, EnterAndExitNest) {
+  auto other = this->NewContext();
   EXPECT_FALSE(CefV8Context::InContext());
   EXPECT_FALSE(CefV8Context::GetEnteredContext());
-  EXPECT_FALSE(context_->Exit()) << "not entered";
-  ASSERT_TRUE(context_->Enter());
+  EXPECT_FALSE(this->context_->Exit()) << "not entered";
+  ASSERT_TRUE(this->context_->Enter());
   EXPECT_TRUE(CefV8Context::InContext());
-  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(context_));
+  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(this->context_));
   ASSERT_TRUE(other->Enter());
   EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(other));
   EXPECT_TRUE(CefV8Context::GetEnteredContext()->IsSame(other));
@@ -185,29 +191,29 @@ TEST_F(V8ContextTest, EnterAndExitNest) {
   EXPECT_TRUE(other->Exit());
   EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(other));
   EXPECT_TRUE(other->Exit());
-  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(context_));
-  EXPECT_TRUE(context_->Exit());
+  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(this->context_));
+  EXPECT_TRUE(this->context_->Exit());
   EXPECT_FALSE(CefV8Context::InContext());
   EXPECT_FALSE(CefV8Context::GetCurrentContext());
   other->Dispose();
 }
 
-TEST_F(V8ContextTest, StopLeavesContextsThatWereLeftEntered) {
-  auto other = NewContext();
-  ASSERT_TRUE(context_->Enter());
+TYPED_TEST(ScriptContextTest, StopLeavesContextsThatWereLeftEntered) {
+  auto other = this->NewContext();
+  ASSERT_TRUE(this->context_->Enter());
   ASSERT_TRUE(other->Enter());
   ScriptEngine::Stop();
   EXPECT_FALSE(other->IsValid());
   EXPECT_FALSE(other->Exit()) << "the engine already left it";
-  StartEngine();
+  this->StartEngine();
   EXPECT_FALSE(CefV8Context::InContext());
 }
 
-TEST_F(V8ContextTest, CurrentStackTraceFromInsideAHandler) {
+TYPED_TEST(ScriptContextTest, CurrentStackTraceFromInsideAHandler) {
   CefRefPtr<CefV8StackTrace> stack;
   {
-    ScopedEnter enter(context_);
-    context_->GetGlobal()->SetValue(
+    ScopedEnter enter(this->context_);
+    this->context_->GetGlobal()->SetValue(
         "probe",
         CefV8Value::CreateFunction(
             "probe", new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
@@ -217,9 +223,9 @@ TEST_F(V8ContextTest, CurrentStackTraceFromInsideAHandler) {
         V8_PROPERTY_ATTRIBUTE_NONE);
   }
   EXPECT_FALSE(CefV8StackTrace::GetCurrent(10)) << "no script, no stack";
-  ASSERT_TRUE(context_->Execute("function caller() { probe(); }\ncaller();",
-                                "https://example.test/p.js", 1, nullptr,
-                                nullptr));
+  ASSERT_TRUE(this->context_->Execute(
+      "function caller() { probe(); }\ncaller();", "https://example.test/p.js",
+      1, nullptr, nullptr));
   ASSERT_TRUE(stack);
   ASSERT_EQ(stack->GetFrameCount(), 2);
   EXPECT_EQ(stack->GetFrame(0)->GetFunctionName().ToString(), "caller");
@@ -228,10 +234,10 @@ TEST_F(V8ContextTest, CurrentStackTraceFromInsideAHandler) {
   EXPECT_EQ(stack->GetFrame(1)->GetScriptNameOrSourceURL().ToString(),
             "https://example.test/p.js");
   stack = nullptr;
-  ASSERT_TRUE(context_->Execute("caller()", "", 1, nullptr, nullptr));
+  ASSERT_TRUE(this->context_->Execute("caller()", "", 1, nullptr, nullptr));
   EXPECT_EQ(stack->GetFrameCount(), 2);
-  ASSERT_TRUE(context_->Execute("(function(){ caller(); })()", "", 1, nullptr,
-                                nullptr));
+  ASSERT_TRUE(this->context_->Execute("(function(){ caller(); })()", "", 1,
+                                      nullptr, nullptr));
   EXPECT_EQ(stack->GetFrameCount(), 3);
   EXPECT_FALSE(CefV8StackTrace::GetCurrent(0));
 }

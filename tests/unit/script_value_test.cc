@@ -1,19 +1,22 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/renderer/v8/v8_value_impl.h"
-#include "tests/unit/v8_fixture.h"
+#include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {
 namespace {
 
+template <typename Engine>
+class ScriptValueTest : public ScriptTest<Engine> {};
+TYPED_TEST_SUITE(ScriptValueTest, ScriptEngineTypes);
 using V8ValueTest = V8Test;
 
-TEST_F(V8ValueTest, TypeTestsFollowV8) {
+TYPED_TEST(ScriptValueTest, TypeTestsFollowV8) {
   struct Case {
     const char* script;
     bool undefined, null, boolean, int32, uint32, number, date, string, object,
@@ -41,7 +44,7 @@ TEST_F(V8ValueTest, TypeTestsFollowV8) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.script);
-    CefRefPtr<CefV8Value> v = Eval(c.script);
+    CefRefPtr<CefV8Value> v = this->Eval(c.script);
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->IsValid());
     EXPECT_EQ(v->IsUndefined(), c.undefined);
@@ -59,7 +62,7 @@ TEST_F(V8ValueTest, TypeTestsFollowV8) {
   }
 }
 
-TEST_F(V8ValueTest, PrimitivesNeedNoContext) {
+TYPED_TEST(ScriptValueTest, PrimitivesNeedNoContext) {
   ASSERT_FALSE(CefV8Context::InContext());
   EXPECT_TRUE(CefV8Value::CreateUndefined()->IsUndefined());
   EXPECT_TRUE(CefV8Value::CreateNull()->IsNull());
@@ -96,10 +99,10 @@ TEST_F(V8ValueTest, PrimitivesNeedNoContext) {
   EXPECT_TRUE(negative->GetStringValue().empty());
 }
 
-TEST_F(V8ValueTest, ObjectsNeedTheCurrentContext) {
+TYPED_TEST(ScriptValueTest, ObjectsNeedTheCurrentContext) {
   EXPECT_FALSE(CefV8Value::CreateObject(nullptr));
   EXPECT_FALSE(CefV8Value::CreateArray(2));
-  ScopedEnter enter(context_);
+  ScopedEnter enter(this->context_);
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
   ASSERT_TRUE(object);
   EXPECT_TRUE(object->IsObject());
@@ -111,7 +114,7 @@ TEST_F(V8ValueTest, ObjectsNeedTheCurrentContext) {
   EXPECT_EQ(CefV8Value::CreateArray(-1)->GetArrayLength(), 0);
 }
 
-TEST_F(V8ValueTest, StringsAreExactUtf16BothWays) {
+TYPED_TEST(ScriptValueTest, StringsAreExactUtf16BothWays) {
   const std::u16string kTexts[] = {
       u"",
       u"plain",
@@ -120,27 +123,28 @@ TEST_F(V8ValueTest, StringsAreExactUtf16BothWays) {
       std::u16string(1, 0xDC00) + u"tail",  // Lone low surrogate.
       std::u16string(u"nul\0inside", 10),   // Embedded NUL.
   };
-  CefRefPtr<CefV8Value> global = context_->GetGlobal();
+  CefRefPtr<CefV8Value> global = this->context_->GetGlobal();
   for (const std::u16string& text : kTexts) {
     SCOPED_TRACE(testing::PrintToString(text.size()));
     global->SetValue("s", CefV8Value::CreateString(text),
                      V8_PROPERTY_ATTRIBUTE_NONE);
-    EXPECT_EQ(Eval("s.length")->GetIntValue(), static_cast<int>(text.size()));
+    EXPECT_EQ(this->Eval("s.length")->GetIntValue(),
+              static_cast<int>(text.size()));
     std::u16string units;
     for (char16_t unit : text) {
       units += u"," + CefString(std::to_string(unit)).ToString16();
     }
-    EXPECT_EQ(EvalString("Array.from({length: s.length},"
-                         "  (_, i) => ',' + s.charCodeAt(i)).join('')"),
+    EXPECT_EQ(this->EvalString("Array.from({length: s.length},"
+                               "  (_, i) => ',' + s.charCodeAt(i)).join('')"),
               CefString(units).ToString());
-    EXPECT_EQ(Eval("s")->GetStringValue().ToString16(), text);
+    EXPECT_EQ(this->Eval("s")->GetStringValue().ToString16(), text);
   }
-  EXPECT_EQ(Eval("'\\ud83d'")->GetStringValue().ToString16(),
+  EXPECT_EQ(this->Eval("'\\ud83d'")->GetStringValue().ToString16(),
             std::u16string(1, 0xD83D));
 }
 
-TEST_F(V8ValueTest, PropertiesByKeyAndIndex) {
-  CefRefPtr<CefV8Value> object = Eval("({a: 1, b: 'two'})");
+TYPED_TEST(ScriptValueTest, PropertiesByKeyAndIndex) {
+  CefRefPtr<CefV8Value> object = this->Eval("({a: 1, b: 'two'})");
   EXPECT_TRUE(object->HasValue("a"));
   EXPECT_FALSE(object->HasValue("missing"));
   EXPECT_TRUE(object->HasValue("toString")) << "inherited counts";
@@ -159,7 +163,7 @@ TEST_F(V8ValueTest, PropertiesByKeyAndIndex) {
   EXPECT_TRUE(object->DeleteValue("a"));
   EXPECT_FALSE(object->HasValue("a"));
 
-  CefRefPtr<CefV8Value> array = Eval("[10, 20]");
+  CefRefPtr<CefV8Value> array = this->Eval("[10, 20]");
   EXPECT_TRUE(array->HasValue(1));
   EXPECT_FALSE(array->HasValue(2));
   EXPECT_FALSE(array->HasValue(-1));
@@ -182,7 +186,7 @@ TEST_F(V8ValueTest, PropertiesByKeyAndIndex) {
   EXPECT_FALSE(object->SetValue("d", nullptr, V8_PROPERTY_ATTRIBUTE_NONE));
 }
 
-TEST_F(V8ValueTest, IndexesReachOnlyElementsKeysReachAnyName) {
+TYPED_TEST(ScriptValueTest, IndexesReachOnlyElementsKeysReachAnyName) {
   // A negative index names no element, though a key of the same digits
   // names a property.
   struct Case {
@@ -197,13 +201,13 @@ TEST_F(V8ValueTest, IndexesReachOnlyElementsKeysReachAnyName) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.key);
     CefRefPtr<CefV8Value> array =
-        Eval("var a = [10, 20]; a[-1] = a[-2147483648] = 'kept'; a");
+        this->Eval("var a = [10, 20]; a[-1] = a[-2147483648] = 'kept'; a");
     const std::string read = std::string("String(a['") + c.key + "'])";
     EXPECT_TRUE(array->HasValue(c.key));
     EXPECT_EQ(array->HasValue(c.index), c.element);
     EXPECT_EQ(!!array->GetValue(c.index), c.element);
     EXPECT_EQ(array->SetValue(c.index, CefV8Value::CreateInt(7)), c.element);
-    EXPECT_EQ(EvalString(read), c.element ? "7" : "kept");
+    EXPECT_EQ(this->EvalString(read), c.element ? "7" : "kept");
     EXPECT_EQ(array->DeleteValue(c.index), c.element);
     EXPECT_EQ(array->HasValue(c.key), !c.element);
 
@@ -217,14 +221,14 @@ TEST_F(V8ValueTest, IndexesReachOnlyElementsKeysReachAnyName) {
   }
 }
 
-TEST_F(V8ValueTest, GetterThatThrowsGivesNoValue) {
+TYPED_TEST(ScriptValueTest, GetterThatThrowsGivesNoValue) {
   CefRefPtr<CefV8Value> object =
-      Eval("({get bad() { throw new Error('no'); }})");
+      this->Eval("({get bad() { throw new Error('no'); }})");
   EXPECT_FALSE(object->GetValue("bad"));
   EXPECT_FALSE(CefV8Context::InContext());
 }
 
-TEST_F(V8ValueTest, SetValueAttributesAsScriptSeesThem) {
+TYPED_TEST(ScriptValueTest, SetValueAttributesAsScriptSeesThem) {
   struct Case {
     cef_v8_propertyattribute_t attribute;
     bool writable, enumerable, configurable;
@@ -238,35 +242,36 @@ TEST_F(V8ValueTest, SetValueAttributesAsScriptSeesThem) {
            V8_PROPERTY_ATTRIBUTE_DONTDELETE),
        false, false, false},
   };
-  CefRefPtr<CefV8Value> global = context_->GetGlobal();
+  CefRefPtr<CefV8Value> global = this->context_->GetGlobal();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.attribute);
-    auto page = NewContext();
+    auto page = this->NewContext();
     ASSERT_TRUE(page->GetGlobal()->SetValue("p", CefV8Value::CreateString("v"),
                                             c.attribute));
-    EXPECT_EQ(EvalString("var d = Object.getOwnPropertyDescriptor("
+    EXPECT_EQ(
+        this->EvalString("var d = Object.getOwnPropertyDescriptor("
                          "  globalThis, 'p');"
                          "[d.value, d.writable, d.enumerable, d.configurable,"
                          " 'get' in d].join()",
                          page),
-              std::string("v,") + (c.writable ? "true" : "false") + "," +
-                  (c.enumerable ? "true" : "false") + "," +
-                  (c.configurable ? "true" : "false") + ",false");
+        std::string("v,") + (c.writable ? "true" : "false") + "," +
+            (c.enumerable ? "true" : "false") + "," +
+            (c.configurable ? "true" : "false") + ",false");
     // What script can do with it, in sloppy mode.
-    EXPECT_EQ(EvalBool("p = 'w'; p === 'w'", page), c.writable);
-    EXPECT_EQ(EvalBool("Object.keys(globalThis).includes('p')", page),
+    EXPECT_EQ(this->EvalBool("p = 'w'; p === 'w'", page), c.writable);
+    EXPECT_EQ(this->EvalBool("Object.keys(globalThis).includes('p')", page),
               c.enumerable);
-    EXPECT_EQ(EvalBool("delete globalThis.p; !('p' in globalThis)", page),
+    EXPECT_EQ(this->EvalBool("delete globalThis.p; !('p' in globalThis)", page),
               c.configurable);
     page->Dispose();
   }
   // On an ordinary object too.
-  CefRefPtr<CefV8Value> object = Eval("var o = {}; o");
+  CefRefPtr<CefV8Value> object = this->Eval("var o = {}; o");
   ASSERT_TRUE(object->SetValue("k", CefV8Value::CreateInt(1),
                                V8_PROPERTY_ATTRIBUTE_NONE));
   EXPECT_TRUE(
-      EvalBool("o.k = 2; o.k === 2 && JSON.stringify(o) === "
-               "'{\"k\":2}' && delete o.k && !('k' in o)"));
+      this->EvalBool("o.k = 2; o.k === 2 && JSON.stringify(o) === "
+                     "'{\"k\":2}' && delete o.k && !('k' in o)"));
   // Redefining a non-configurable property fails rather than throws.
   ASSERT_TRUE(object->SetValue("fixed", CefV8Value::CreateInt(1),
                                V8_PROPERTY_ATTRIBUTE_DONTDELETE));
@@ -276,43 +281,52 @@ TEST_F(V8ValueTest, SetValueAttributesAsScriptSeesThem) {
                                 V8_PROPERTY_ATTRIBUTE_NONE));
 }
 
-TEST_F(V8ValueTest, FunctionNames) {
+TYPED_TEST(ScriptValueTest, FunctionNames) {
   struct Case {
     const char* script;
     const char* name;
   } const kCases[] = {
       {"(function named() {})", "named"},
       {"(function() {})", ""},
-      {"var f = function() {}; f", "f"},  // Inferred by V8.
-      {"var a = () => 0; a", "a"},
-      {"({m() {}}).m", "m"},
-      {"(function() {}).bind(null)", "bound "},
       {"Math.max", "max"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.script);
-    EXPECT_EQ(Eval(c.script)->GetFunctionName().ToString(), c.name);
+    EXPECT_EQ(this->Eval(c.script)->GetFunctionName().ToString(), c.name);
   }
-  EXPECT_TRUE(Eval("({})")->GetFunctionName().empty());
-  EXPECT_FALSE(Eval("(function() {})")->GetFunctionHandler())
+  // Names V8 infers, and those of its later syntax.
+  if constexpr (std::is_same_v<TypeParam, V8ScriptEngine>) {
+    const Case kV8Cases[] = {
+        {"var f = function() {}; f", "f"},
+        {"var a = () => 0; a", "a"},
+        {"({m() {}}).m", "m"},
+        {"(function() {}).bind(null)", "bound "},
+    };
+    for (const Case& c : kV8Cases) {
+      SCOPED_TRACE(c.script);
+      EXPECT_EQ(this->Eval(c.script)->GetFunctionName().ToString(), c.name);
+    }
+  }
+  EXPECT_TRUE(this->Eval("({})")->GetFunctionName().empty());
+  EXPECT_FALSE(this->Eval("(function() {})")->GetFunctionHandler())
       << "script functions have no handler";
 }
 
-TEST_F(V8ValueTest, ExecuteFunctionReturnsOrRecordsTheException) {
-  CefRefPtr<CefV8Value> add = Eval("(function(a, b) { return a + b; })");
+TYPED_TEST(ScriptValueTest, ExecuteFunctionReturnsOrRecordsTheException) {
+  CefRefPtr<CefV8Value> add = this->Eval("(function(a, b) { return a + b; })");
   CefRefPtr<CefV8Value> sum = add->ExecuteFunction(
       nullptr, {CefV8Value::CreateInt(2), CefV8Value::CreateInt(3)});
   ASSERT_TRUE(sum);
   EXPECT_EQ(sum->GetIntValue(), 5);
   EXPECT_FALSE(add->HasException());
 
-  CefRefPtr<CefV8Value> self = Eval("(function() { return this.tag; })");
-  CefRefPtr<CefV8Value> receiver = Eval("({tag: 'me'})");
+  CefRefPtr<CefV8Value> self = this->Eval("(function() { return this.tag; })");
+  CefRefPtr<CefV8Value> receiver = this->Eval("({tag: 'me'})");
   EXPECT_EQ(self->ExecuteFunction(receiver, {})->GetStringValue().ToString(),
             "me");
 
   CefRefPtr<CefV8Value> thrower =
-      Eval("(function() {\n  throw new TypeError('bad input');\n})");
+      this->Eval("(function() {\n  throw new TypeError('bad input');\n})");
   EXPECT_FALSE(thrower->ExecuteFunction(nullptr, {}));
   ASSERT_TRUE(thrower->HasException());
   EXPECT_EQ(thrower->GetException()->GetMessage().ToString(),
@@ -327,32 +341,34 @@ TEST_F(V8ValueTest, ExecuteFunctionReturnsOrRecordsTheException) {
   EXPECT_FALSE(add->ExecuteFunction(nullptr, {nullptr}));
 }
 
-TEST_F(V8ValueTest, RethrownExceptionReachesTheCallingScript) {
+TYPED_TEST(ScriptValueTest, RethrownExceptionReachesTheCallingScript) {
   CefRefPtr<CefV8Value> thrower =
-      Eval("(function() { throw new Error('inner'); })");
+      this->Eval("(function() { throw new Error('inner'); })");
   EXPECT_FALSE(thrower->WillRethrowExceptions());
   thrower->SetRethrowExceptions(true);
   EXPECT_TRUE(thrower->WillRethrowExceptions());
-  ScopedEnter enter(context_);
+  ScopedEnter enter(this->context_);
   CefRefPtr<CefV8Value> call = CefV8Value::CreateFunction(
       "call", new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
         EXPECT_FALSE(thrower->ExecuteFunction(nullptr, {}));
         EXPECT_TRUE(thrower->HasException());
         return true;
       }));
-  context_->GetGlobal()->SetValue("call", call, V8_PROPERTY_ATTRIBUTE_NONE);
-  EXPECT_EQ(EvalString("try { call(); 'none' } catch (e) { e.message }"),
+  this->context_->GetGlobal()->SetValue("call", call,
+                                        V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(this->EvalString("try { call(); 'none' } catch (e) { e.message }"),
             "inner");
 }
 
-TEST_F(V8ValueTest, ExecuteFunctionWithContextRunsThere) {
-  auto other = NewContext();
-  Eval("var where = 'other'", other);
-  Eval("var where = 'mine'");
+TYPED_TEST(ScriptValueTest, ExecuteFunctionWithContextRunsThere) {
+  auto other = this->NewContext();
+  this->Eval("var where = 'other'", other);
+  this->Eval("var where = 'mine'");
   // A function of |other| called with our context still sees its own scope;
   // the context only decides where the call is made from.
-  CefRefPtr<CefV8Value> read = Eval("(function() { return where; })", other);
-  EXPECT_EQ(read->ExecuteFunctionWithContext(context_, nullptr, {})
+  CefRefPtr<CefV8Value> read =
+      this->Eval("(function() { return where; })", other);
+  EXPECT_EQ(read->ExecuteFunctionWithContext(this->context_, nullptr, {})
                 ->GetStringValue()
                 .ToString(),
             "other");
@@ -360,21 +376,21 @@ TEST_F(V8ValueTest, ExecuteFunctionWithContextRunsThere) {
   EXPECT_FALSE(read->ExecuteFunctionWithContext(other, nullptr, {}));
 }
 
-TEST_F(V8ValueTest, IsSameIsIdentity) {
-  Eval("var o = {}; var p = {};");
-  CefRefPtr<CefV8Value> global = context_->GetGlobal();
+TYPED_TEST(ScriptValueTest, IsSameIsIdentity) {
+  this->Eval("var o = {}; var p = {};");
+  CefRefPtr<CefV8Value> global = this->context_->GetGlobal();
   EXPECT_TRUE(global->GetValue("o")->IsSame(global->GetValue("o")));
   EXPECT_FALSE(global->GetValue("o")->IsSame(global->GetValue("p")));
-  EXPECT_TRUE(global->IsSame(Eval("globalThis")));
+  EXPECT_TRUE(global->IsSame(this->Eval("globalThis")));
   EXPECT_FALSE(global->IsSame(nullptr));
-  EXPECT_TRUE(CefV8Value::CreateInt(4)->IsSame(Eval("4")));
-  EXPECT_FALSE(CefV8Value::CreateInt(4)->IsSame(Eval("'4'")));
+  EXPECT_TRUE(CefV8Value::CreateInt(4)->IsSame(this->Eval("4")));
+  EXPECT_FALSE(CefV8Value::CreateInt(4)->IsSame(this->Eval("'4'")));
 }
 
-TEST_F(V8ValueTest, ObjectsDieWithTheirContextPrimitivesWithTheEngine) {
-  auto page = NewContext();
-  CefRefPtr<CefV8Value> object = Eval("({a: 1})", page);
-  CefRefPtr<CefV8Value> text = Eval("'kept'", page);
+TYPED_TEST(ScriptValueTest, ObjectsDieWithTheirContextPrimitivesWithTheEngine) {
+  auto page = this->NewContext();
+  CefRefPtr<CefV8Value> object = this->Eval("({a: 1})", page);
+  CefRefPtr<CefV8Value> text = this->Eval("'kept'", page);
   page->Dispose();
   EXPECT_FALSE(object->IsValid());
   EXPECT_FALSE(object->IsObject());
@@ -386,7 +402,7 @@ TEST_F(V8ValueTest, ObjectsDieWithTheirContextPrimitivesWithTheEngine) {
   EXPECT_FALSE(text->IsValid());
   EXPECT_TRUE(text->GetStringValue().empty());
   EXPECT_FALSE(CefV8Value::CreateInt(1)) << "no engine, no values";
-  StartEngine();
+  this->StartEngine();
   EXPECT_FALSE(text->IsValid()) << "a new engine does not revive old values";
 }
 

@@ -1,7 +1,8 @@
-// A running V8 engine and one document context per test, plus a handler
+// A running engine (each of the build's, by type) and one document context
+// per test, plus a handler
 // that counts its live instances so tests can prove when it is released.
-#ifndef TESTS_UNIT_V8_FIXTURE_H_
-#define TESTS_UNIT_V8_FIXTURE_H_
+#ifndef TESTS_UNIT_SCRIPT_FIXTURE_H_
+#define TESTS_UNIT_SCRIPT_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,9 @@ class CountingHandler : public CefV8Handler {
   IMPLEMENT_REFCOUNTING(CountingHandler);
 };
 
-class V8Test : public ::testing::Test {
+// Started through the seam, as the renderer starts its engine.
+template <typename Engine>
+class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(CountingHandler::live(), 0) << "a previous test leaked";
@@ -69,21 +72,13 @@ class V8Test : public ::testing::Test {
     EXPECT_EQ(CountingHandler::live(), 0) << "a handler outlived the engine";
   }
 
-  static void StartEngine() {
-    ScriptEngine::Start(std::make_unique<V8ScriptEngine>());
-  }
+  static void StartEngine() { ScriptEngine::Start(std::make_unique<Engine>()); }
   // A document's context of the running engine, as a frame gets one.
   static CefRefPtr<ScriptContext> NewContext(
       CefRefPtr<CefFrame> frame = nullptr) {
     ScriptEngine* engine = ScriptEngine::Current();
     return engine ? engine->CreateContext(nullptr, std::move(frame)) : nullptr;
   }
-
-  // For the V8-only cases.
-  static V8ContextImpl* AsV8(const CefRefPtr<ScriptContext>& context) {
-    return static_cast<V8ContextImpl*>(context.get());
-  }
-  static v8::Isolate* isolate() { return V8ScriptEngine::Get()->isolate(); }
 
   // The completion value of |code| in |context| (default: the test's).
   CefRefPtr<CefV8Value> Eval(const std::string& code,
@@ -111,14 +106,27 @@ class V8Test : public ::testing::Test {
     return value ? value->GetStringValue().ToString() : std::string();
   }
 
+  CefRefPtr<ScriptContext> context_;
+};
+
+// The engines every ScriptTest runs over. Duktape joins where it is built.
+using ScriptEngineTypes = ::testing::Types<V8ScriptEngine>;
+
+// What only V8 has: its isolate, its collector, its contexts' handles.
+class V8Test : public ScriptTest<V8ScriptEngine> {
+ public:
+  // For the V8-only cases.
+  static V8ContextImpl* AsV8(const CefRefPtr<ScriptContext>& context) {
+    return static_cast<V8ContextImpl*>(context.get());
+  }
+  static v8::Isolate* isolate() { return V8ScriptEngine::Get()->isolate(); }
+
   // Full collections until V8 has run the callbacks of what died.
   static void CollectGarbage() {
     for (int i = 0; i < 4; ++i) {
       isolate()->LowMemoryNotification();
     }
   }
-
-  CefRefPtr<ScriptContext> context_;
 };
 
 // Enters |context| for the scope, as script running in it would.
@@ -138,4 +146,4 @@ class ScopedEnter {
 
 }  // namespace velto::renderer
 
-#endif  // TESTS_UNIT_V8_FIXTURE_H_
+#endif  // TESTS_UNIT_SCRIPT_FIXTURE_H_

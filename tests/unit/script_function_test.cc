@@ -1,15 +1,19 @@
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/renderer/v8/v8_value_impl.h"
-#include "tests/unit/v8_fixture.h"
+#include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {
 namespace {
 
+template <typename Engine>
+class ScriptFunctionTest : public ScriptTest<Engine> {};
+TYPED_TEST_SUITE(ScriptFunctionTest, ScriptEngineTypes);
 using V8FunctionTest = V8Test;
 
 // Installs a function named |name| calling |handler| on |context|'s global.
@@ -23,10 +27,11 @@ void Install(const CefRefPtr<CefV8Context>& context,
                                              V8_PROPERTY_ATTRIBUTE_NONE));
 }
 
-TEST_F(V8FunctionTest, CreateRefusesEmptyNameMissingHandlerOrNoContext) {
+TYPED_TEST(ScriptFunctionTest,
+           CreateRefusesEmptyNameMissingHandlerOrNoContext) {
   CefRefPtr<CountingHandler> handler(new CountingHandler());
   EXPECT_FALSE(CefV8Value::CreateFunction("f", handler)) << "no context";
-  ScopedEnter enter(context_);
+  ScopedEnter enter(this->context_);
   EXPECT_FALSE(CefV8Value::CreateFunction("", handler));
   EXPECT_FALSE(CefV8Value::CreateFunction("f", nullptr));
   CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction("f", handler);
@@ -37,33 +42,33 @@ TEST_F(V8FunctionTest, CreateRefusesEmptyNameMissingHandlerOrNoContext) {
   EXPECT_EQ(function->GetFunctionHandler().get(), handler.get());
 }
 
-TEST_F(V8FunctionTest, ExecuteGetsRegisteredNameEvenThroughCopies) {
+TYPED_TEST(ScriptFunctionTest, ExecuteGetsRegisteredNameEvenThroughCopies) {
   std::vector<std::string> names;
-  Install(context_, "getToken",
+  Install(this->context_, "getToken",
           new CountingHandler(
               [&](const CefString& name, auto, auto&, auto&, auto&) {
                 names.push_back(name.ToString());
                 return true;
               }));
-  Eval(
+  this->Eval(
       "getToken();"
       "var g = getToken; g();"
       "var o = {m: getToken}; o.m();"
       "getToken.call(null);");
   EXPECT_EQ(names, (std::vector<std::string>(4, "getToken")));
-  EXPECT_EQ(EvalString("getToken.name"), "getToken");
-  EXPECT_EQ(EvalString("typeof g"), "function");
+  EXPECT_EQ(this->EvalString("getToken.name"), "getToken");
+  EXPECT_EQ(this->EvalString("typeof g"), "function");
 }
 
-TEST_F(V8FunctionTest, ArgumentsArriveWrapped) {
+TYPED_TEST(ScriptFunctionTest, ArgumentsArriveWrapped) {
   CefV8ValueList seen;
-  Install(context_, "f",
+  Install(this->context_, "f",
           new CountingHandler(
               [&](auto, auto, const CefV8ValueList& args, auto&, auto&) {
                 seen = args;
                 return true;
               }));
-  Eval(
+  this->Eval(
       "var anon = function(){};"
       "f('h\\u00e9llo \\ud83d\\ude00', '\\ud800', 7, -2.5, true, null,"
       "  undefined, [1, 2], function named(){}, (function(){}), anon,"
@@ -84,28 +89,30 @@ TEST_F(V8FunctionTest, ArgumentsArriveWrapped) {
   EXPECT_EQ(seen[9]->GetFunctionName().ToString(), "");
   // What V8 reports for an anonymous function assigned to a variable: the
   // name it inferred from the assignment.
-  EXPECT_EQ(seen[10]->GetFunctionName().ToString(), "anon");
+  if constexpr (std::is_same_v<TypeParam, V8ScriptEngine>) {
+    EXPECT_EQ(seen[10]->GetFunctionName().ToString(), "anon");
+  }
   EXPECT_EQ(seen[11]->GetFunctionName().ToString(), "");
   for (const auto& arg : seen) {
     EXPECT_FALSE(arg->IsUserCreated());
   }
 }
 
-TEST_F(V8FunctionTest, ReceiverIsTheObjectCalledOn) {
+TYPED_TEST(ScriptFunctionTest, ReceiverIsTheObjectCalledOn) {
   CefRefPtr<CefV8Value> receiver;
-  Install(context_, "f",
+  Install(this->context_, "f",
           new CountingHandler(
               [&](auto, CefRefPtr<CefV8Value> object, auto&, auto&, auto&) {
                 receiver = std::move(object);
                 return true;
               }));
-  Eval("var o = {tag: 'mine', f: f}; o.f();");
+  this->Eval("var o = {tag: 'mine', f: f}; o.f();");
   ASSERT_TRUE(receiver);
   EXPECT_EQ(receiver->GetValue("tag")->GetStringValue().ToString(), "mine");
-  EXPECT_TRUE(receiver->IsSame(Eval("o")));
+  EXPECT_TRUE(receiver->IsSame(this->Eval("o")));
 }
 
-TEST_F(V8FunctionTest, ResultFollowsWhatExecuteReports) {
+TYPED_TEST(ScriptFunctionTest, ResultFollowsWhatExecuteReports) {
   struct Case {
     const char* label;
     bool handled;
@@ -121,7 +128,7 @@ TEST_F(V8FunctionTest, ResultFollowsWhatExecuteReports) {
       {"exception not handled", false, nullptr, "ignored",
        "undefined:undefined"},
   };
-  Eval(
+  this->Eval(
       "function describe(call) {"
       "  try { var r = call(); return typeof r + ':' + r; }"
       "  catch (e) {"
@@ -130,33 +137,33 @@ TEST_F(V8FunctionTest, ResultFollowsWhatExecuteReports) {
       "}");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
-    auto context = NewContext();
-    Eval(c.retval ? std::string("var r = ") + c.retval : "0", context);
+    auto context = this->NewContext();
+    this->Eval(c.retval ? std::string("var r = ") + c.retval : "0", context);
     CefRefPtr<CefV8Value> retval =
-        c.retval ? Eval("r", context) : CefRefPtr<CefV8Value>();
+        c.retval ? this->Eval("r", context) : CefRefPtr<CefV8Value>();
     Install(
-        context_, "f",
+        this->context_, "f",
         new CountingHandler([&](auto, auto, auto&, CefRefPtr<CefV8Value>& out,
                                 CefString& exception) {
           out = retval;
           exception = c.exception;
           return c.handled;
         }));
-    EXPECT_EQ(EvalString("describe(f)"), c.expected);
+    EXPECT_EQ(this->EvalString("describe(f)"), c.expected);
     context->Dispose();
   }
 }
 
-TEST_F(V8FunctionTest, UncaughtHandlerExceptionFailsTheScript) {
-  Install(context_, "f",
+TYPED_TEST(ScriptFunctionTest, UncaughtHandlerExceptionFailsTheScript) {
+  Install(this->context_, "f",
           new CountingHandler([](auto, auto, auto&, auto&, CefString& e) {
             e = "refused";
             return true;
           }));
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack;
-  EXPECT_FALSE(
-      context_->Execute("\nf();", "http://a/s.js", 1, &exception, &stack));
+  EXPECT_FALSE(this->context_->Execute("\nf();", "http://a/s.js", 1, &exception,
+                                       &stack));
   ASSERT_TRUE(exception);
   EXPECT_EQ(exception->GetMessage().ToString(), "Uncaught Error: refused");
   EXPECT_EQ(exception->GetLineNumber(), 2);
@@ -165,10 +172,10 @@ TEST_F(V8FunctionTest, UncaughtHandlerExceptionFailsTheScript) {
   EXPECT_EQ(stack->GetFrame(0)->GetLineNumber(), 2);
 }
 
-TEST_F(V8FunctionTest, CurrentContextInsideExecuteIsTheCallingContext) {
+TYPED_TEST(ScriptFunctionTest, CurrentContextInsideExecuteIsTheCallingContext) {
   CefRefPtr<CefV8Context> current;
   CefRefPtr<CefV8Context> entered;
-  Install(context_, "f",
+  Install(this->context_, "f",
           new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
             current = CefV8Context::GetCurrentContext();
             entered = CefV8Context::GetEnteredContext();
@@ -176,19 +183,20 @@ TEST_F(V8FunctionTest, CurrentContextInsideExecuteIsTheCallingContext) {
           }));
   EXPECT_FALSE(CefV8Context::GetCurrentContext());
   EXPECT_FALSE(CefV8Context::InContext());
-  Eval("f()");
+  this->Eval("f()");
   ASSERT_TRUE(current);
-  EXPECT_TRUE(current->IsSame(context_));
-  EXPECT_TRUE(entered->IsSame(context_));
+  EXPECT_TRUE(current->IsSame(this->context_));
+  EXPECT_TRUE(entered->IsSame(this->context_));
   EXPECT_FALSE(CefV8Context::GetCurrentContext()) << "empty after the script";
 
   // Called from another document, the function still runs in its own
   // context; the entered context is the caller's.
-  auto other = NewContext();
-  other->GetGlobal()->SetValue("f", Eval("f"), V8_PROPERTY_ATTRIBUTE_NONE);
+  auto other = this->NewContext();
+  other->GetGlobal()->SetValue("f", this->Eval("f"),
+                               V8_PROPERTY_ATTRIBUTE_NONE);
   current = entered = nullptr;
-  Eval("f()", other);
-  EXPECT_TRUE(current->IsSame(context_));
+  this->Eval("f()", other);
+  EXPECT_TRUE(current->IsSame(this->context_));
   EXPECT_TRUE(entered->IsSame(other));
   other->Dispose();
 }
@@ -244,11 +252,11 @@ TEST_F(V8FunctionTest, ReleasingTheContextReleasesItsHandlersOnce) {
   EXPECT_EQ(CountingHandler::live(), 0);
 }
 
-TEST_F(V8FunctionTest, StoppingTheEngineReleasesEveryHandler) {
-  auto page = NewContext();
+TYPED_TEST(ScriptFunctionTest, StoppingTheEngineReleasesEveryHandler) {
+  auto page = this->NewContext();
   Install(page, "a", new CountingHandler());
-  Install(context_, "b", new CountingHandler());
-  CefRefPtr<CefV8Value> held = Eval("b");
+  Install(this->context_, "b", new CountingHandler());
+  CefRefPtr<CefV8Value> held = this->Eval("b");
   EXPECT_EQ(CountingHandler::live(), 2);
   ScriptEngine::Stop();
   EXPECT_EQ(CountingHandler::live(), 0);
@@ -257,11 +265,12 @@ TEST_F(V8FunctionTest, StoppingTheEngineReleasesEveryHandler) {
   EXPECT_FALSE(held->GetFunctionHandler());
   held = nullptr;
   page = nullptr;
-  StartEngine();  // For TearDown.
+  this->StartEngine();  // For TearDown.
 }
 
-TEST_F(V8FunctionTest, HandlerMayReleaseItsContextAndFunctionDuringExecute) {
-  auto page = NewContext();
+TYPED_TEST(ScriptFunctionTest,
+           HandlerMayReleaseItsContextAndFunctionDuringExecute) {
+  auto page = this->NewContext();
   CefRefPtr<ScriptContext> page_ref = page;
   Install(page, "f",
           new CountingHandler(
@@ -300,20 +309,20 @@ TEST_F(V8FunctionTest, HandlerMayReplaceTheFunctionItRunsFor) {
   EXPECT_EQ(CountingHandler::live(), 1) << "only the replacement remains";
 }
 
-TEST_F(V8FunctionTest, NestedScriptFromAHandler) {
-  Install(context_, "outer",
+TYPED_TEST(ScriptFunctionTest, NestedScriptFromAHandler) {
+  Install(this->context_, "outer",
           new CountingHandler(
               [&](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
-                retval = Eval("inner() + 1");
+                retval = this->Eval("inner() + 1");
                 return true;
               }));
-  Install(context_, "inner",
+  Install(this->context_, "inner",
           new CountingHandler(
               [](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
                 retval = CefV8Value::CreateInt(41);
                 return true;
               }));
-  EXPECT_EQ(Eval("outer()")->GetIntValue(), 42);
+  EXPECT_EQ(this->Eval("outer()")->GetIntValue(), 42);
 }
 
 TEST_F(V8FunctionTest, ManyContextsReleaseAllTheirHandlers) {
