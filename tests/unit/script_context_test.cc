@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,80 @@ TYPED_TEST(ScriptContextTest, CurrentStackTraceFromInsideAHandler) {
                                       nullptr, nullptr));
   EXPECT_EQ(stack->GetFrameCount(), 3);
   EXPECT_FALSE(CefV8StackTrace::GetCurrent(0));
+}
+
+TYPED_TEST(ScriptContextTest, CallEntersTheContextAndReportsAThrow) {
+  CefRefPtr<CefV8Value> add =
+      this->Eval("(function(a) { return this.base + a; })");
+  CefRefPtr<CefV8Value> receiver = this->Eval("({base: 40})");
+  CefRefPtr<CefV8Value> result;
+  ASSERT_TRUE(this->context_->Call(add, receiver, {CefV8Value::CreateInt(2)},
+                                   &result, nullptr, nullptr));
+  EXPECT_EQ(result->GetIntValue(), 42);
+  EXPECT_FALSE(CefV8Context::InContext()) << "left again afterwards";
+
+  CefRefPtr<CefV8Value> thrower = this->Eval(
+      "(function() {\n"
+      "  throw new Error('no way');\n"
+      "})");
+  CefRefPtr<CefV8Exception> exception;
+  CefRefPtr<CefV8StackTrace> stack;
+  result = nullptr;
+  EXPECT_FALSE(
+      this->context_->Call(thrower, nullptr, {}, &result, &exception, &stack));
+  EXPECT_FALSE(result);
+  ASSERT_TRUE(exception);
+  EXPECT_EQ(exception->GetMessage().ToString(), "Uncaught Error: no way");
+  EXPECT_EQ(exception->GetLineNumber(), 2);
+  ASSERT_TRUE(stack);
+  EXPECT_GE(stack->GetFrameCount(), 1);
+}
+
+// Reads give the name asked for; writes and a thrown read are recorded.
+class RecordingAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& exception) override {
+    if (fail) {
+      exception = "no reading " + name.ToString();
+      return true;
+    }
+    retval = CefV8Value::CreateString("value of " + name.ToString());
+    return true;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> value,
+           CefString& /*exception*/) override {
+    written.push_back(name.ToString() + "=" +
+                      value->GetStringValue().ToString());
+    return true;
+  }
+
+  bool fail = false;
+  std::vector<std::string> written;
+
+  IMPLEMENT_REFCOUNTING(RecordingAccessor);
+};
+
+TYPED_TEST(ScriptContextTest, GlobalAccessorsReadAndWriteThroughTheAccessor) {
+  CefRefPtr<RecordingAccessor> accessor = new RecordingAccessor();
+  ASSERT_TRUE(this->context_->SetGlobalAccessor("where", accessor));
+  EXPECT_EQ(this->EvalString("where"), "value of where");
+  EXPECT_EQ(this->EvalString("window = this; window.where"), "value of where");
+  this->Eval("where = 'there'");
+  EXPECT_EQ(accessor->written, std::vector<std::string>{"where=there"});
+  EXPECT_EQ(this->EvalString("where"), "value of where")
+      << "still the accessor";
+
+  accessor->fail = true;
+  EXPECT_TRUE(this->EvalBool(
+      "try { where; false } catch (e) { e.message === 'no reading where' }"));
+
+  this->context_->Dispose();
+  EXPECT_FALSE(this->context_->SetGlobalAccessor("late", accessor));
 }
 
 TEST_F(V8ContextTest, ContextFoundFromItsV8Context) {
