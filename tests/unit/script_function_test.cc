@@ -154,6 +154,25 @@ TYPED_TEST(ScriptFunctionTest, ResultFollowsWhatExecuteReports) {
   }
 }
 
+// How a constructor such as XMLHttpRequest is made: called with new, the
+// handler's object is what the page gets; without one, the new object.
+TYPED_TEST(ScriptFunctionTest, ConstructorCallGivesTheHandlersObject) {
+  Install(this->context_, "Make",
+          new CountingHandler([](auto, auto, const CefV8ValueList& arguments,
+                                 CefRefPtr<CefV8Value>& retval, auto&) {
+            if (arguments.empty()) {
+              return true;
+            }
+            retval = CefV8Value::CreateObject(nullptr);
+            retval->SetValue("made", arguments[0], V8_PROPERTY_ATTRIBUTE_NONE);
+            return true;
+          }));
+  EXPECT_EQ(this->EvalString("new Make('here').made"), "here");
+  EXPECT_TRUE(
+      this->EvalBool("var o = new Make(); typeof o === 'object' && "
+                     "!('made' in o)"));
+}
+
 TYPED_TEST(ScriptFunctionTest, UncaughtHandlerExceptionFailsTheScript) {
   Install(this->context_, "f",
           new CountingHandler([](auto, auto, auto&, auto&, CefString& e) {
