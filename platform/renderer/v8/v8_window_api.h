@@ -1,5 +1,6 @@
-// The small window API of one document: window, document, location,
-// history, dialogs, console, timers and XMLHttpRequest, over its PageHost.
+// The V8 window API of one document: window, document, location, history,
+// dialogs, console, timers and XMLHttpRequest, over its PageHost. Written
+// against V8 until one over the seam serves every engine.
 #ifndef PLATFORM_RENDERER_V8_V8_WINDOW_API_H_
 #define PLATFORM_RENDERER_V8_V8_WINDOW_API_H_
 
