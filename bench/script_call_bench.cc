@@ -8,8 +8,8 @@
 #include "bench/bench_renderer.h"
 #include "include/cef_v8.h"
 #include "libcef_renderer/simple_handler.h"
-#include "platform/renderer/v8_context_impl.h"
-#include "platform/renderer/v8_engine.h"
+#include "platform/renderer/v8/v8_context_impl.h"
+#include "platform/renderer/v8/v8_script_engine.h"
 
 namespace velto::bench {
 namespace {
@@ -71,7 +71,7 @@ void BM_Execute(benchmark::State& state) {
       static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   // The binding calls Execute inside a handle scope that holds handles
   // already, so the handler's own scopes find a block to put theirs in.
-  v8::Isolate* isolate = renderer::V8Engine::Get()->isolate();
+  v8::Isolate* isolate = renderer::V8ScriptEngine::Get()->isolate();
   v8::HandleScope handle_scope(isolate);
   benchmark::DoNotOptimize(v8::Number::New(isolate, 0.5));
   for (auto _ : state) {

@@ -1,13 +1,13 @@
 # libcef.dll for the Windows build. What Win32 provides (windows, module
 # path, crash filter) comes from the system, so win32/'s stand-ins are not
-# built; the *_win.cc files replace what needs libcurl, gumbo or V8, which
-# Debian does not build for mingw.
+# built; the *_win.cc files replace the Linux-only code, and the feature
+# choices below what needs libcurl, gumbo or V8, which Debian does not build
+# for mingw.
 file(GLOB platform_sources CONFIGURE_DEPENDS
-  common/*.cc browser/*.cc renderer/*.cc app/*.cc os/*_win.cc win32/*_win.cc)
+  common/*.cc browser/*.cc renderer/*.cc renderer/html/*.cc app/*.cc
+  os/*_win.cc win32/*_win.cc)
 # The window table is shared; native_window_win.cc makes its real windows.
 list(APPEND platform_sources win32/window_table.cc)
-list(FILTER platform_sources EXCLUDE REGEX
-  "renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 
 add_library(velto_platform SHARED ${platform_sources})
 # Resource loading's network transport, a feature choice: the system's
@@ -16,6 +16,13 @@ set(VELTO_NETWORK_TRANSPORT winhttp)
 file(GLOB platform_network_sources CONFIGURE_DEPENDS
   browser/net/*.cc browser/net/${VELTO_NETWORK_TRANSPORT}/*.cc)
 target_sources(velto_platform PRIVATE ${platform_network_sources})
+# The page's script engine: none yet (renderer/none/), so page script is
+# skipped; and documents read by the plain scan (renderer/html/scan/).
+set(VELTO_SCRIPT_ENGINE none)
+set(VELTO_HTML_READER scan)
+file(GLOB platform_feature_sources CONFIGURE_DEPENDS
+  renderer/${VELTO_SCRIPT_ENGINE}/*.cc renderer/html/${VELTO_HTML_READER}/*.cc)
+target_sources(velto_platform PRIVATE ${platform_feature_sources})
 set_target_properties(velto_platform PROPERTIES
   OUTPUT_NAME cef PREFIX lib IMPORT_PREFIX lib)
 target_include_directories(velto_platform PUBLIC

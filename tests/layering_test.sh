@@ -32,6 +32,24 @@ for folder in "${!allowed[@]}"; do
     esac
   done < <(grep -rn '#include "platform/' "$folder" || true)
 done
+# Each engine stays in its own renderer folder: the rest of the platform
+# reaches script only through the seam (renderer/script_engine.h).
+while IFS= read -r line; do
+  file=${line%%:*}
+  file=${file#./}
+  case "$line" in
+    *'<v8'*|*'<libplatform/'*) engine=v8 ;;
+    *'<duktape.h>'*) engine=duktape ;;
+    *) engine=${line#*\"platform/renderer/}; engine=${engine%%/*} ;;
+  esac
+  case "$file" in
+    renderer/"$engine"/*) ;;
+    *)
+      echo "only renderer/$engine/ may include its engine: $line"
+      status=1
+      ;;
+  esac
+done < <(grep -rnE '#include (<v8[-a-z]*\.h>|<libplatform/|<duktape\.h>|"platform/renderer/(v8|none|duktape)/)' . || true)
 if [ $status -eq 0 ]; then
   echo "every include keeps to its layer"
 fi

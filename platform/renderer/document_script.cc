@@ -1,45 +1,49 @@
-// The document's script in V8.
 #include "platform/renderer/document_script.h"
 
-#include "platform/renderer/v8_context_impl.h"
-#include "platform/renderer/v8_engine.h"
-#include "platform/renderer/v8_function_binding.h"
+#include "platform/renderer/script_engine.h"
 #include "platform/renderer/window_api.h"
 
 namespace velto::renderer {
 
 struct DocumentScript::Parts {
-  CefRefPtr<V8ContextImpl> context;
+  CefRefPtr<ScriptContext> context;
   std::unique_ptr<WindowApi> window_api;
 };
 
 // static
 void DocumentScript::StartEngine() {
-  V8Engine::Start();
+  ScriptEngine::Start(CreateBuildScriptEngine());
 }
 
 // static
 void DocumentScript::StopEngine() {
-  V8Engine::Stop();
+  ScriptEngine::Stop();
 }
 
 // static
 void DocumentScript::ShutdownEngine() {
-  V8Engine::ShutdownProcess();
+  ShutdownBuildScriptEngine();
 }
 
 // static
 size_t DocumentScript::HeldHandlerCount() {
-  return V8FunctionBinding::HeldHandlerCount();
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->HeldHandlerCount() : 0;
 }
 
 DocumentScript::DocumentScript(CefRefPtr<CefBrowser> browser,
                                CefRefPtr<CefFrame> frame,
                                PageHost* host)
     : parts_(std::make_unique<Parts>()) {
-  parts_->context = V8ContextImpl::Create(browser, frame);
-  parts_->window_api = std::make_unique<WindowApi>(parts_->context, host);
-  parts_->window_api->Install();
+  if (ScriptEngine* engine = ScriptEngine::Current()) {
+    parts_->context = engine->CreateContext(browser, frame);
+  }
+  if (parts_->context) {
+    parts_->window_api = WindowApi::Create(parts_->context, host);
+  }
+  if (parts_->window_api) {
+    parts_->window_api->Install();
+  }
 }
 
 DocumentScript::~DocumentScript() = default;
@@ -53,19 +57,27 @@ bool DocumentScript::Execute(const std::u16string& code,
                              int line,
                              CefRefPtr<CefV8Exception>* exception,
                              CefRefPtr<CefV8StackTrace>* stack_trace) {
-  return parts_->context->Execute(code, url, line, exception, stack_trace);
+  return parts_->context &&
+         parts_->context->Execute(code, url, line, exception, stack_trace);
 }
 
 std::optional<std::u16string> DocumentScript::RunBeforeUnload() {
+  if (!parts_->window_api) {
+    return std::nullopt;
+  }
   return parts_->window_api->RunBeforeUnload();
 }
 
 void DocumentScript::Shutdown() {
-  parts_->window_api->Shutdown();
+  if (parts_->window_api) {
+    parts_->window_api->Shutdown();
+  }
 }
 
 void DocumentScript::Dispose() {
-  parts_->context->Dispose();
+  if (parts_->context) {
+    parts_->context->Dispose();
+  }
 }
 
 }  // namespace velto::renderer

@@ -1,5 +1,5 @@
 // The script side of one document: its context and the page's window API,
-// over the engine the build has (V8; none in the Windows build).
+// over the engine the build has (ScriptEngine).
 #ifndef PLATFORM_RENDERER_DOCUMENT_SCRIPT_H_
 #define PLATFORM_RENDERER_DOCUMENT_SCRIPT_H_
 

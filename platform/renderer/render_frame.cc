@@ -7,12 +7,12 @@
 #include "platform/common/request_impl.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
+#include "platform/common/url_util.h"
 #include "platform/renderer/data_url.h"
 #include "platform/renderer/document_script.h"
-#include "platform/renderer/html_document.h"
+#include "platform/renderer/html/html_document.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
-#include "platform/common/url_util.h"
 
 namespace velto::renderer {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/renderer/html_document.h"
+#include "platform/renderer/html/html_document.h"
 
 #include <string>
 #include <vector>

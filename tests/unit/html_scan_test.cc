@@ -3,7 +3,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/common/string_util.h"
-#include "platform/renderer/html_document.h"
+#include "platform/renderer/html/html_document.h"
 
 namespace velto::renderer {
 namespace {

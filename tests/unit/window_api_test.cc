@@ -15,7 +15,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/task_loop.h"
 #include "platform/renderer/page_host.h"
-#include "tests/unit/v8_fixture.h"
+#include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {
 namespace {
@@ -123,25 +123,26 @@ class FakePageHost : public PageHost {
   TaskLoop loop;
 };
 
-class WindowApiTest : public V8Test {
+template <typename Engine>
+class WindowApiTest : public ScriptTest<Engine> {
  protected:
   void SetUp() override {
-    V8Test::SetUp();
+    ScriptTest<Engine>::SetUp();
     host_.loop.BindToCurrentThread();
-    api_ = std::make_unique<WindowApi>(context_, &host_);
+    api_ = WindowApi::Create(this->context_, &host_);
     api_->Install();
   }
 
   void TearDown() override {
     api_.reset();
-    V8Test::TearDown();
+    ScriptTest<Engine>::TearDown();
   }
 
   // Runs |code| as a script element of the page would run.
   void Run(const std::string& code, int line = 1) {
     CefRefPtr<CefV8Exception> exception;
     CefRefPtr<CefV8StackTrace> stack;
-    if (!context_->Execute(code, kPageUrl, line, &exception, &stack)) {
+    if (!this->context_->Execute(code, kPageUrl, line, &exception, &stack)) {
       ADD_FAILURE() << code << " threw: "
                     << (exception ? exception->GetMessage().ToString() : "");
     }
@@ -170,7 +171,11 @@ class WindowApiTest : public V8Test {
   std::unique_ptr<WindowApi> api_;
 };
 
-TEST_F(WindowApiTest, EntriesReachTheHost) {
+TYPED_TEST_SUITE(WindowApiTest, ScriptEngineTypes);
+
+using V8WindowApiTest = WindowApiTest<V8ScriptEngine>;
+
+TYPED_TEST(WindowApiTest, EntriesReachTheHost) {
   const struct {
     const char* script;
     const char* call;
@@ -204,62 +209,66 @@ TEST_F(WindowApiTest, EntriesReachTheHost) {
       {"document.title = null", "SetTitle null"},
   };
   for (const auto& c : kCases) {
-    host_.calls.clear();
-    Run(c.script);
-    EXPECT_THAT(host_.calls, ElementsAre(c.call)) << c.script;
+    this->host_.calls.clear();
+    this->Run(c.script);
+    EXPECT_THAT(this->host_.calls, ElementsAre(c.call)) << c.script;
   }
 }
 
-TEST_F(WindowApiTest, GettersReadTheHost) {
-  EXPECT_EQ(EvalString("document.title"), "The Title");
-  host_.title = u"Changed";
-  EXPECT_EQ(EvalString("document.title"), "Changed");
-  EXPECT_EQ(EvalString("document.URL"), "http://site.test/dir/page.html");
-  EXPECT_EQ(EvalString("location.href"), "http://site.test/dir/page.html");
-  EXPECT_EQ(EvalString("String(location)"), "http://site.test/dir/page.html");
-  host_.url = u"http://moved.test/";
-  EXPECT_EQ(EvalString("location.toString()"), "http://moved.test/");
+TYPED_TEST(WindowApiTest, GettersReadTheHost) {
+  EXPECT_EQ(this->EvalString("document.title"), "The Title");
+  this->host_.title = u"Changed";
+  EXPECT_EQ(this->EvalString("document.title"), "Changed");
+  EXPECT_EQ(this->EvalString("document.URL"), "http://site.test/dir/page.html");
+  EXPECT_EQ(this->EvalString("location.href"),
+            "http://site.test/dir/page.html");
+  EXPECT_EQ(this->EvalString("String(location)"),
+            "http://site.test/dir/page.html");
+  this->host_.url = u"http://moved.test/";
+  EXPECT_EQ(this->EvalString("location.toString()"), "http://moved.test/");
   EXPECT_TRUE(
-      EvalBool("window === this && self === window && "
-               "window.window === window && location === "
-               "document.location && window.onbeforeunload === null"));
-  EXPECT_TRUE(EvalBool("open('x') === null && alert('a') === undefined"));
+      this->EvalBool("window === this && self === window && "
+                     "window.window === window && location === "
+                     "document.location && window.onbeforeunload === null"));
+  EXPECT_TRUE(this->EvalBool("open('x') === null && alert('a') === undefined"));
 }
 
-TEST_F(WindowApiTest, LeavesTheExecutablesNamesAlone) {
+TYPED_TEST(WindowApiTest, LeavesTheExecutablesNamesAlone) {
   for (const char* name :
        {"isCefStyle", "isTXRBBrowser", "getLiveStatus", "isLineConnected",
         "supportPK", "getToken", "switchLineCode", "setLineAutoDisconnect"}) {
-    EXPECT_TRUE(EvalBool(std::string("!('") + name + "' in window)")) << name;
+    EXPECT_TRUE(this->EvalBool(std::string("!('") + name + "' in window)"))
+        << name;
   }
 }
 
-TEST_F(WindowApiTest, UnresolvableUrlThrowsAndDoesNotNavigate) {
-  host_.url = u"about:blank";
-  EXPECT_EQ(EvalString("try { location.href = 'x.html'; 'no' } "
-                       "catch (e) { e.name }"),
+TYPED_TEST(WindowApiTest, UnresolvableUrlThrowsAndDoesNotNavigate) {
+  this->host_.url = u"about:blank";
+  EXPECT_EQ(this->EvalString("try { location.href = 'x.html'; 'no' } "
+                             "catch (e) { e.name }"),
             "SyntaxError");
-  EXPECT_TRUE(host_.calls.empty());
-  Run("location.href = 'http://ok.test/'");
-  EXPECT_THAT(host_.calls, ElementsAre("Navigate http://ok.test/ OTHER"));
+  EXPECT_TRUE(this->host_.calls.empty());
+  this->Run("location.href = 'http://ok.test/'");
+  EXPECT_THAT(this->host_.calls, ElementsAre("Navigate http://ok.test/ OTHER"));
 }
 
-TEST_F(WindowApiTest, DialogsBlockAndReturnTheHostsAnswers) {
-  host_.answers = {{true, u""},
-                   {false, u""},
-                   {true, u"typed"},
-                   {false, u"x"},
-                   {true, u"\u4e2d"}};
-  Run("var log = [];"
+TYPED_TEST(WindowApiTest, DialogsBlockAndReturnTheHostsAnswers) {
+  this->host_.answers = {{true, u""},
+                         {false, u""},
+                         {true, u"typed"},
+                         {false, u"x"},
+                         {true, u"\u4e2d"}};
+  this->Run(
+      "var log = [];"
       "log.push(confirm('sure?'));"
       "log.push(confirm());"
       "log.push(prompt('name?', 'def'));"
       "log.push(prompt('again'));"
       "log.push(prompt(1, undefined));"
       "log.push(alert('done', 'ignored'));");
-  EXPECT_EQ(EvalString("JSON.stringify(log)"),
+  EXPECT_EQ(this->EvalString("JSON.stringify(log)"),
             "[true,false,\"typed\",null,\"\xE4\xB8\xAD\",null]");
-  ASSERT_EQ(host_.dialogs.size(), 6u);
+  ASSERT_EQ(this->host_.dialogs.size(), 6u);
   const struct {
     cef_jsdialog_type_t type;
     const char* message;
@@ -269,22 +278,24 @@ TEST_F(WindowApiTest, DialogsBlockAndReturnTheHostsAnswers) {
       {JSDIALOGTYPE_PROMPT, "name?", "def"}, {JSDIALOGTYPE_PROMPT, "again", ""},
       {JSDIALOGTYPE_PROMPT, "1", ""},        {JSDIALOGTYPE_ALERT, "done", ""},
   };
-  for (size_t i = 0; i < host_.dialogs.size(); ++i) {
-    EXPECT_EQ(host_.dialogs[i].type, kExpected[i].type) << i;
-    EXPECT_EQ(host_.dialogs[i].message, kExpected[i].message) << i;
-    EXPECT_EQ(host_.dialogs[i].default_prompt, kExpected[i].default_prompt)
+  for (size_t i = 0; i < this->host_.dialogs.size(); ++i) {
+    EXPECT_EQ(this->host_.dialogs[i].type, kExpected[i].type) << i;
+    EXPECT_EQ(this->host_.dialogs[i].message, kExpected[i].message) << i;
+    EXPECT_EQ(this->host_.dialogs[i].default_prompt,
+              kExpected[i].default_prompt)
         << i;
   }
 }
 
-TEST_F(WindowApiTest, ConsoleJoinsArgumentsAndNamesTheLine) {
-  Run("\n\nconsole.log('a', 1, {}, null, undefined, [1, 2], Symbol('s'));\n"
+TYPED_TEST(WindowApiTest, ConsoleJoinsArgumentsAndNamesTheLine) {
+  this->Run(
+      "\n\nconsole.log('a', 1, {}, null, undefined, [1, 2], Symbol('s'));\n"
       "console.info();\n"
       "console.debug('d');\n"
       "console.error('e', new Error('bad'));\n"
       "console.warn({toString() { throw 1; }}, 'w');\n",
       10);
-  ASSERT_EQ(host_.console.size(), 5u);
+  ASSERT_EQ(this->host_.console.size(), 5u);
   const struct {
     ConsoleLevel level;
     const char* message;
@@ -297,16 +308,18 @@ TEST_F(WindowApiTest, ConsoleJoinsArgumentsAndNamesTheLine) {
       {ConsoleLevel::kError, "e Error: bad", 15},
       {ConsoleLevel::kError, "[object Object] w", 16},
   };
-  for (size_t i = 0; i < host_.console.size(); ++i) {
-    EXPECT_EQ(host_.console[i].level, kExpected[i].level) << i;
-    EXPECT_EQ(host_.console[i].message, kExpected[i].message) << i;
-    EXPECT_EQ(host_.console[i].line, kExpected[i].line) << i;
-    EXPECT_EQ(host_.console[i].source, "http://site.test/dir/page.html") << i;
+  for (size_t i = 0; i < this->host_.console.size(); ++i) {
+    EXPECT_EQ(this->host_.console[i].level, kExpected[i].level) << i;
+    EXPECT_EQ(this->host_.console[i].message, kExpected[i].message) << i;
+    EXPECT_EQ(this->host_.console[i].line, kExpected[i].line) << i;
+    EXPECT_EQ(this->host_.console[i].source, "http://site.test/dir/page.html")
+        << i;
   }
 }
 
-TEST_F(WindowApiTest, TimersRunInDelayOrderWithTheirArguments) {
-  Run("var log = [];"
+TYPED_TEST(WindowApiTest, TimersRunInDelayOrderWithTheirArguments) {
+  this->Run(
+      "var log = [];"
       "var ids = [setTimeout(function(x) { log.push(x); }, 30, 'late'),"
       "           setTimeout(function(x, y) { log.push(x + y); }, 0, 'a', 'b'),"
       "           setTimeout(function() { log.push(this === window); }),"
@@ -314,85 +327,93 @@ TEST_F(WindowApiTest, TimersRunInDelayOrderWithTheirArguments) {
       "           setTimeout(function() { log.push('cleared'); }, 10)];"
       "clearTimeout(ids[4]);");
   EXPECT_TRUE(
-      EvalBool("ids.every(id => typeof id === 'number' && id > 0) && "
-               "new Set(ids).size === 5"));
-  EXPECT_EQ(EvalString("log.join()"), "") << "timers ran inside the script";
-  RunLoopUntil([&] {
-    return EvalString("log.join()").find("late") != std::string::npos;
+      this->EvalBool("ids.every(id => typeof id === 'number' && id > 0) && "
+                     "new Set(ids).size === 5"));
+  EXPECT_EQ(this->EvalString("log.join()"), "")
+      << "timers ran inside the script";
+  this->RunLoopUntil([&] {
+    return this->EvalString("log.join()").find("late") != std::string::npos;
   });
-  RunLoopFor(15);
-  EXPECT_EQ(EvalString("log.join()"), "ab,true,code,late");
+  this->RunLoopFor(15);
+  EXPECT_EQ(this->EvalString("log.join()"), "ab,true,code,late");
 }
 
-TEST_F(WindowApiTest, IntervalsRepeatUntilCleared) {
-  Run("var n = 0; var id = setInterval(function() {"
+TYPED_TEST(WindowApiTest, IntervalsRepeatUntilCleared) {
+  this->Run(
+      "var n = 0; var id = setInterval(function() {"
       "  if (++n === 3) clearInterval(id); }, 0);");
-  RunLoopUntil([&] { return EvalString("String(n)") == "3"; });
-  RunLoopFor(20);
-  EXPECT_EQ(EvalString("String(n)"), "3");
+  this->RunLoopUntil([&] { return this->EvalString("String(n)") == "3"; });
+  this->RunLoopFor(20);
+  EXPECT_EQ(this->EvalString("String(n)"), "3");
 }
 
-TEST_F(WindowApiTest, ZeroDelayTimerChainsDoNotStarveTheLoop) {
-  Run("var n = 0; (function again() { if (++n < 50) setTimeout(again, 0); "
+TYPED_TEST(WindowApiTest, ZeroDelayTimerChainsDoNotStarveTheLoop) {
+  this->Run(
+      "var n = 0; (function again() { if (++n < 50) setTimeout(again, 0); "
       "})();");
-  host_.loop.RunUntilIdle();  // Must return although the chain goes on.
-  RunLoopUntil([&] { return EvalString("String(n)") == "50"; });
-  EXPECT_EQ(EvalString("String(n)"), "50");
+  this->host_.loop.RunUntilIdle();  // Must return although the chain goes on.
+  this->RunLoopUntil([&] { return this->EvalString("String(n)") == "50"; });
+  EXPECT_EQ(this->EvalString("String(n)"), "50");
 }
 
-TEST_F(WindowApiTest, TimerErrorsAreReportedAndOthersStillRun) {
-  Run("var ran = false;"
+TYPED_TEST(WindowApiTest, TimerErrorsAreReportedAndOthersStillRun) {
+  this->Run(
+      "var ran = false;"
       "setTimeout(function() { throw new Error('boom'); }, 0);"
       "setTimeout('undefinedFunction()', 0);"
       "setTimeout(function() { ran = true; }, 1);");
-  RunLoopUntil([&] { return EvalBool("ran"); });
-  EXPECT_TRUE(EvalBool("ran"));
-  ASSERT_EQ(host_.exceptions.size(), 2u);
-  EXPECT_THAT(host_.exceptions[0], HasSubstr("boom"));
-  EXPECT_THAT(host_.exceptions[1], HasSubstr("undefinedFunction"));
+  this->RunLoopUntil([&] { return this->EvalBool("ran"); });
+  EXPECT_TRUE(this->EvalBool("ran"));
+  ASSERT_EQ(this->host_.exceptions.size(), 2u);
+  EXPECT_THAT(this->host_.exceptions[0], HasSubstr("boom"));
+  EXPECT_THAT(this->host_.exceptions[1], HasSubstr("undefinedFunction"));
 }
 
-TEST_F(WindowApiTest, NothingRunsAfterShutdown) {
-  Run("var fired = false;"
+TYPED_TEST(WindowApiTest, NothingRunsAfterShutdown) {
+  this->Run(
+      "var fired = false;"
       "setTimeout(function() { fired = true; }, 0);"
       "setInterval(function() { fired = true; }, 1);"
       "var xhr = new XMLHttpRequest();"
       "xhr.onload = function() { fired = true; };"
       "xhr.open('GET', 'a.txt'); xhr.send();");
-  api_->Shutdown();
-  RunLoopFor(10);
-  EXPECT_FALSE(EvalBool("fired"));
+  this->api_->Shutdown();
+  this->RunLoopFor(10);
+  EXPECT_FALSE(this->EvalBool("fired"));
   // The functions the page still holds do nothing now.
-  Run("alert('x'); history.back(); open('p'); console.log('z');"
+  this->Run(
+      "alert('x'); history.back(); open('p'); console.log('z');"
       "setTimeout('1'); new XMLHttpRequest(); document.title = 't';");
-  RunLoopFor(5);
-  EXPECT_TRUE(host_.dialogs.empty());
-  EXPECT_TRUE(host_.calls.empty());
-  EXPECT_TRUE(host_.console.empty());
-  EXPECT_EQ(host_.fetches.size(), 1u);
-  EXPECT_EQ(api_->RunBeforeUnload(), std::nullopt);
+  this->RunLoopFor(5);
+  EXPECT_TRUE(this->host_.dialogs.empty());
+  EXPECT_TRUE(this->host_.calls.empty());
+  EXPECT_TRUE(this->host_.console.empty());
+  EXPECT_EQ(this->host_.fetches.size(), 1u);
+  EXPECT_EQ(this->api_->RunBeforeUnload(), std::nullopt);
 }
 
-TEST_F(WindowApiTest, ShutdownOfOneDocumentLeavesAnotherRunning) {
+TYPED_TEST(WindowApiTest, ShutdownOfOneDocumentLeavesAnotherRunning) {
   FakePageHost other_host;
   other_host.url = u"http://other.test/";
-  CefRefPtr<V8ContextImpl> other_context =
-      V8ContextImpl::Create(nullptr, nullptr);
+  CefRefPtr<ScriptContext> other_context = this->NewContext();
   {
     // Both documents post to the same loop, as frames of one renderer do.
-    WindowApi other(other_context, &host_);
-    other.Install();
-    Eval("var fired = false; setTimeout(function() { fired = true; }, 0);",
-         other_context);
-    Run("var fired = false; setTimeout(function() { fired = true; }, 0);"
+    std::unique_ptr<WindowApi> other =
+        WindowApi::Create(other_context, &this->host_);
+    other->Install();
+    this->Eval(
+        "var fired = false; setTimeout(function() { fired = true; }, 0);",
+        other_context);
+    this->Run(
+        "var fired = false; setTimeout(function() { fired = true; }, 0);"
         "Promise.resolve().then(function() { console.log('microtask'); });");
-    other.Shutdown();
-    RunLoopUntil([&] { return EvalBool("fired"); });
-    EXPECT_TRUE(EvalBool("fired"));
-    EXPECT_FALSE(EvalBool("fired", other_context));
+    other->Shutdown();
+    this->RunLoopUntil([&] { return this->EvalBool("fired"); });
+    EXPECT_TRUE(this->EvalBool("fired"));
+    EXPECT_FALSE(this->EvalBool("fired", other_context));
   }
-  ASSERT_EQ(host_.console.size(), 1u);
-  EXPECT_EQ(host_.console[0].message, "microtask");
+  ASSERT_EQ(this->host_.console.size(), 1u);
+  EXPECT_EQ(this->host_.console[0].message, "microtask");
   other_context->Dispose();
 }
 
@@ -409,88 +430,94 @@ constexpr char kRecordEvents[] =
     "  return xhr;"
     "}";
 
-TEST_F(WindowApiTest, SyncXhrFetchesBeforeSendReturns) {
-  Run(kRecordEvents);
-  Run("var xhr = record(new XMLHttpRequest());"
+TYPED_TEST(WindowApiTest, SyncXhrFetchesBeforeSendReturns) {
+  this->Run(kRecordEvents);
+  this->Run(
+      "var xhr = record(new XMLHttpRequest());"
       "xhr.open('get', 'data.txt?x=1', false);"
       "xhr.setRequestHeader('X-A', '1');"
       "xhr.setRequestHeader('X-B', ' 2 ');"
       "xhr.setRequestHeader('X-A', '3');"
       "xhr.send('ignored for GET');"
       "events.push('returned');");
-  ASSERT_EQ(host_.fetches.size(), 1u);
-  const FetchRequest& request = host_.fetches[0];
+  ASSERT_EQ(this->host_.fetches.size(), 1u);
+  const FetchRequest& request = this->host_.fetches[0];
   EXPECT_EQ(request.url, u"http://site.test/dir/data.txt?x=1");
   EXPECT_EQ(request.method, u"GET");
   EXPECT_EQ(request.type, RT_XHR);
   EXPECT_EQ(request.body, "");
   EXPECT_EQ(request.headers,
             (HeaderList{{u"X-A", u"1"}, {u"X-B", u"2"}, {u"X-A", u"3"}}));
-  EXPECT_EQ(EvalString("events.join()"),
+  EXPECT_EQ(this->EvalString("events.join()"),
             "readystatechange1,readystatechange4,load4,loadend4,returned");
-  EXPECT_EQ(EvalString("[xhr.readyState, xhr.status, xhr.statusText,"
-                       " xhr.responseText, xhr.response, xhr.responseURL,"
-                       " xhr.getResponseHeader('content-type'),"
-                       " xhr.getResponseHeader('X-MULTI'),"
-                       " xhr.getResponseHeader('absent')].join('|')"),
+  EXPECT_EQ(this->EvalString("[xhr.readyState, xhr.status, xhr.statusText,"
+                             " xhr.responseText, xhr.response, xhr.responseURL,"
+                             " xhr.getResponseHeader('content-type'),"
+                             " xhr.getResponseHeader('X-MULTI'),"
+                             " xhr.getResponseHeader('absent')].join('|')"),
             "4|200|OK|hello \xC3\xA9|hello \xC3\xA9|"
             "http://site.test/dir/data.txt?x=1|text/plain|a, b|");
-  EXPECT_TRUE(EvalBool("xhr.getResponseHeader('absent') === null"));
-  EXPECT_EQ(EvalString("xhr.getAllResponseHeaders()"),
+  EXPECT_TRUE(this->EvalBool("xhr.getResponseHeader('absent') === null"));
+  EXPECT_EQ(this->EvalString("xhr.getAllResponseHeaders()"),
             "Content-Type: text/plain\r\nX-Multi: a\r\nx-multi: b\r\n");
 }
 
-TEST_F(WindowApiTest, XhrSendsBodiesAndMethods) {
-  Run("var xhr = new XMLHttpRequest();"
+TYPED_TEST(WindowApiTest, XhrSendsBodiesAndMethods) {
+  this->Run(
+      "var xhr = new XMLHttpRequest();"
       "xhr.open('post', '/submit', false); xhr.send({a: 1});"
       "xhr.open('PATCH', 'http://other.test/p', false); xhr.send('\\u00e9');"
       "xhr.open('Put', 'p', false); xhr.send(null);");
-  ASSERT_EQ(host_.fetches.size(), 3u);
-  EXPECT_EQ(host_.fetches[0].method, u"POST");
-  EXPECT_EQ(host_.fetches[0].url, u"http://site.test/submit");
-  EXPECT_EQ(host_.fetches[0].body, "[object Object]");
-  EXPECT_EQ(host_.fetches[1].method, u"PATCH");
-  EXPECT_EQ(host_.fetches[1].body, "\xC3\xA9");
-  EXPECT_EQ(host_.fetches[2].method, u"PUT");
-  EXPECT_EQ(host_.fetches[2].body, "");
+  ASSERT_EQ(this->host_.fetches.size(), 3u);
+  EXPECT_EQ(this->host_.fetches[0].method, u"POST");
+  EXPECT_EQ(this->host_.fetches[0].url, u"http://site.test/submit");
+  EXPECT_EQ(this->host_.fetches[0].body, "[object Object]");
+  EXPECT_EQ(this->host_.fetches[1].method, u"PATCH");
+  EXPECT_EQ(this->host_.fetches[1].body, "\xC3\xA9");
+  EXPECT_EQ(this->host_.fetches[2].method, u"PUT");
+  EXPECT_EQ(this->host_.fetches[2].body, "");
 }
 
-TEST_F(WindowApiTest, AsyncXhrFiresEventsLater) {
-  Run(kRecordEvents);
-  Run("var xhr = record(new XMLHttpRequest());"
+TYPED_TEST(WindowApiTest, AsyncXhrFiresEventsLater) {
+  this->Run(kRecordEvents);
+  this->Run(
+      "var xhr = record(new XMLHttpRequest());"
       "xhr.open('GET', 'a.json');"
       "xhr.responseType = 'json';"
       "xhr.send();"
       "events.push('returned');");
-  EXPECT_EQ(EvalString("events.join()"),
+  EXPECT_EQ(this->EvalString("events.join()"),
             "readystatechange1,loadstart1,returned");
-  host_.respond = [](const FetchRequest&) { return FetchResult(); };
-  RunLoopUntil([&] {
-    return EvalString("events.join()").find("loadend") != std::string::npos;
+  this->host_.respond = [](const FetchRequest&) { return FetchResult(); };
+  this->RunLoopUntil([&] {
+    return this->EvalString("events.join()").find("loadend") !=
+           std::string::npos;
   });
-  EXPECT_EQ(EvalString("events.join()"),
+  EXPECT_EQ(this->EvalString("events.join()"),
             "readystatechange1,loadstart1,returned,readystatechange2,"
             "readystatechange3,readystatechange4,load4,loadend4");
   // The body is not JSON, so the response reads as null.
-  EXPECT_TRUE(EvalBool("xhr.response === null && xhr.status === 200"));
+  EXPECT_TRUE(this->EvalBool("xhr.response === null && xhr.status === 200"));
 }
 
-TEST_F(WindowApiTest, AsyncXhrParsesJson) {
-  host_.respond = [](const FetchRequest&) {
+TYPED_TEST(WindowApiTest, AsyncXhrParsesJson) {
+  this->host_.respond = [](const FetchRequest&) {
     FetchResult result;
     result.status = 201;
     result.body = "{\"a\": [1, 2]}";
     return result;
   };
-  Run("var got; var xhr = new XMLHttpRequest(); xhr.responseType = 'json';"
+  this->Run(
+      "var got; var xhr = new XMLHttpRequest(); xhr.responseType = 'json';"
       "xhr.onload = function() { got = xhr.response; };"
       "xhr.open('GET', 'x'); xhr.send();");
-  RunLoopUntil([&] { return EvalBool("got !== undefined"); });
-  EXPECT_EQ(EvalString("JSON.stringify(got) + xhr.status"), "{\"a\":[1,2]}201");
+  this->RunLoopUntil([&] { return this->EvalBool("got !== undefined"); });
+  EXPECT_EQ(this->EvalString("JSON.stringify(got) + xhr.status"),
+            "{\"a\":[1,2]}201");
 }
 
-TEST_F(WindowApiTest, NetworkFailureFiresError) {
-  host_.respond = [](const FetchRequest&) {
+TYPED_TEST(WindowApiTest, NetworkFailureFiresError) {
+  this->host_.respond = [](const FetchRequest&) {
     FetchResult result;
     result.error = -105;
     result.error_text = u"ERR_NAME_NOT_RESOLVED";
@@ -499,8 +526,9 @@ TEST_F(WindowApiTest, NetworkFailureFiresError) {
     result.headers = {{u"A", u"b"}};
     return result;
   };
-  Run(kRecordEvents);
-  Run("var sync = record(new XMLHttpRequest());"
+  this->Run(kRecordEvents);
+  this->Run(
+      "var sync = record(new XMLHttpRequest());"
       "sync.open('GET', 'http://nowhere.test/', false); sync.send();"
       "var syncState = [sync.status, sync.statusText, sync.responseText,"
       "  sync.getAllResponseHeaders(), sync.getResponseHeader('A'),"
@@ -508,52 +536,55 @@ TEST_F(WindowApiTest, NetworkFailureFiresError) {
       "events.push('|');"
       "var async = record(new XMLHttpRequest());"
       "async.open('GET', 'http://nowhere.test/'); async.send();");
-  EXPECT_EQ(EvalString("syncState"), "0|||||");
-  RunLoopUntil([&] { return EvalBool("async.readyState === 4"); });
-  RunLoopFor(5);
-  EXPECT_EQ(EvalString("events.join()"),
+  EXPECT_EQ(this->EvalString("syncState"), "0|||||");
+  this->RunLoopUntil([&] { return this->EvalBool("async.readyState === 4"); });
+  this->RunLoopFor(5);
+  EXPECT_EQ(this->EvalString("events.join()"),
             "readystatechange1,readystatechange4,error4,loadend4,|,"
             "readystatechange1,loadstart1,readystatechange4,error4,loadend4");
-  EXPECT_EQ(EvalString("String(async.status)"), "0");
+  EXPECT_EQ(this->EvalString("String(async.status)"), "0");
 }
 
-TEST_F(WindowApiTest, AbortDropsTheResponse) {
-  Run(kRecordEvents);
-  Run("var xhr = record(new XMLHttpRequest());"
+TYPED_TEST(WindowApiTest, AbortDropsTheResponse) {
+  this->Run(kRecordEvents);
+  this->Run(
+      "var xhr = record(new XMLHttpRequest());"
       "xhr.open('GET', 'a'); xhr.send(); xhr.abort();"
       "events.push('state' + xhr.readyState);");
-  RunLoopFor(10);
-  EXPECT_EQ(EvalString("events.join()"),
+  this->RunLoopFor(10);
+  EXPECT_EQ(this->EvalString("events.join()"),
             "readystatechange1,loadstart1,readystatechange4,abort4,loadend4,"
             "state0");
-  EXPECT_TRUE(EvalBool("xhr.status === 0 && xhr.responseText === ''"));
+  EXPECT_TRUE(this->EvalBool("xhr.status === 0 && xhr.responseText === ''"));
   // Reopening after an abort works, and a send after reopen delivers.
-  Run("events = []; xhr.open('GET', 'b'); xhr.send();");
-  RunLoopUntil([&] { return EvalBool("xhr.readyState === 4"); });
-  EXPECT_THAT(EvalString("events.join()"), HasSubstr("load4,loadend4"));
+  this->Run("events = []; xhr.open('GET', 'b'); xhr.send();");
+  this->RunLoopUntil([&] { return this->EvalBool("xhr.readyState === 4"); });
+  EXPECT_THAT(this->EvalString("events.join()"), HasSubstr("load4,loadend4"));
 }
 
-TEST_F(WindowApiTest, ReopeningInFlightDropsTheFirstResponse) {
+TYPED_TEST(WindowApiTest, ReopeningInFlightDropsTheFirstResponse) {
   int fetches = 0;
-  host_.respond = [&](const FetchRequest& request) {
+  this->host_.respond = [&](const FetchRequest& request) {
     FetchResult result;
     result.status = 200;
     result.body = UTF16ToUTF8(request.url);
     ++fetches;
     return result;
   };
-  Run("var bodies = []; var xhr = new XMLHttpRequest();"
+  this->Run(
+      "var bodies = []; var xhr = new XMLHttpRequest();"
       "xhr.onload = function() { bodies.push(xhr.responseText); };"
       "xhr.open('GET', 'first'); xhr.send();"
       "xhr.open('GET', 'second'); xhr.send();");
-  RunLoopUntil([&] { return EvalBool("bodies.length > 0"); });
-  RunLoopFor(5);
+  this->RunLoopUntil([&] { return this->EvalBool("bodies.length > 0"); });
+  this->RunLoopFor(5);
   EXPECT_EQ(fetches, 2);
-  EXPECT_EQ(EvalString("bodies.join()"), "http://site.test/dir/second");
+  EXPECT_EQ(this->EvalString("bodies.join()"), "http://site.test/dir/second");
 }
 
-TEST_F(WindowApiTest, XhrListenersAndHandlerErrors) {
-  Run("var log = []; var xhr = new XMLHttpRequest();"
+TYPED_TEST(WindowApiTest, XhrListenersAndHandlerErrors) {
+  this->Run(
+      "var log = []; var xhr = new XMLHttpRequest();"
       "function a() { log.push('a'); }"
       "function b() { log.push('b:' + (this === xhr)); }"
       "xhr.addEventListener('load', a);"
@@ -565,15 +596,15 @@ TEST_F(WindowApiTest, XhrListenersAndHandlerErrors) {
       "xhr.removeEventListener('loadend', a);"
       "xhr.onload = function(e) { log.push('on:' + e.type); throw 'thrown'; };"
       "xhr.open('GET', 'x'); xhr.send();");
-  RunLoopUntil([&] { return EvalBool("xhr.readyState === 4"); });
-  RunLoopFor(5);
-  EXPECT_EQ(EvalString("log.join()"), "on:load,a,b:true");
-  ASSERT_EQ(host_.exceptions.size(), 2u);
-  EXPECT_THAT(host_.exceptions[0], HasSubstr("thrown"));
-  EXPECT_THAT(host_.exceptions[1], HasSubstr("in load"));
+  this->RunLoopUntil([&] { return this->EvalBool("xhr.readyState === 4"); });
+  this->RunLoopFor(5);
+  EXPECT_EQ(this->EvalString("log.join()"), "on:load,a,b:true");
+  ASSERT_EQ(this->host_.exceptions.size(), 2u);
+  EXPECT_THAT(this->host_.exceptions[0], HasSubstr("thrown"));
+  EXPECT_THAT(this->host_.exceptions[1], HasSubstr("in load"));
 }
 
-TEST_F(WindowApiTest, XhrMisuseThrows) {
+TYPED_TEST(WindowApiTest, XhrMisuseThrows) {
   const struct {
     const char* script;
     const char* error;
@@ -592,34 +623,35 @@ TEST_F(WindowApiTest, XhrMisuseThrows) {
       {"XMLHttpRequest.prototype.open.call({}, 'GET', 'a')", "TypeError"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(EvalString(std::string("try { ") + c.script +
-                         "; 'none' } catch (e) { e.name }"),
+    EXPECT_EQ(this->EvalString(std::string("try { ") + c.script +
+                               "; 'none' } catch (e) { e.name }"),
               c.error)
         << c.script;
   }
-  host_.url = u"about:blank";
-  EXPECT_EQ(EvalString("try { new XMLHttpRequest().open('GET', 'rel'); 'none' }"
+  this->host_.url = u"about:blank";
+  EXPECT_EQ(
+      this->EvalString("try { new XMLHttpRequest().open('GET', 'rel'); 'none' }"
                        " catch (e) { e.name }"),
-            "SyntaxError");
+      "SyntaxError");
   EXPECT_TRUE(
-      EvalBool("XMLHttpRequest.DONE === 4 && "
-               "new XMLHttpRequest().HEADERS_RECEIVED === 2 && "
-               "new XMLHttpRequest().readyState === 0"));
+      this->EvalBool("XMLHttpRequest.DONE === 4 && "
+                     "new XMLHttpRequest().HEADERS_RECEIVED === 2 && "
+                     "new XMLHttpRequest().readyState === 0"));
 }
 
-TEST_F(WindowApiTest, UnreferencedXhrInFlightSurvivesGarbageCollection) {
+TEST_F(V8WindowApiTest, UnreferencedXhrInFlightSurvivesGarbageCollection) {
   Run("var done = false;"
       "(function() { var x = new XMLHttpRequest();"
       "  x.onload = function() { done = x.status === 200; };"
       "  x.open('GET', 'a'); x.send(); })();"
       "for (var i = 0; i < 100; ++i) new XMLHttpRequest().open('GET', 'b');");
-  CollectGarbage();
+  V8Test::CollectGarbage();
   RunLoopUntil([&] { return EvalBool("done"); });
   EXPECT_TRUE(EvalBool("done"));
-  CollectGarbage();
+  V8Test::CollectGarbage();
 }
 
-TEST_F(WindowApiTest, BeforeUnload) {
+TYPED_TEST(WindowApiTest, BeforeUnload) {
   const struct {
     const char* handler;
     std::optional<std::u16string> message;
@@ -640,10 +672,10 @@ TEST_F(WindowApiTest, BeforeUnload) {
       {"function() { throw new Error('unload'); }", std::nullopt, true},
   };
   for (const auto& c : kCases) {
-    host_.exceptions.clear();
-    Run(std::string("window.onbeforeunload = ") + c.handler);
-    EXPECT_EQ(api_->RunBeforeUnload(), c.message) << c.handler;
-    EXPECT_EQ(host_.exceptions.size(), c.reports ? 1u : 0u) << c.handler;
+    this->host_.exceptions.clear();
+    this->Run(std::string("window.onbeforeunload = ") + c.handler);
+    EXPECT_EQ(this->api_->RunBeforeUnload(), c.message) << c.handler;
+    EXPECT_EQ(this->host_.exceptions.size(), c.reports ? 1u : 0u) << c.handler;
   }
 }
 

@@ -1,0 +1,34 @@
+// HTML text rules shared by both document readers, the gumbo-based
+// HtmlDocument::Parse and the plain HtmlDocument::Scan: each looks attributes
+// up its own way and passes plain strings here, so the two agree on
+// whitespace, blank URLs, classic scripts and rel tokens.
+#ifndef PLATFORM_RENDERER_HTML_HTML_TEXT_H_
+#define PLATFORM_RENDERER_HTML_HTML_TEXT_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velto::renderer {
+
+// HTML's ASCII whitespace: space, tab, LF, FF and CR (not VT).
+bool IsAsciiWhitespace(char c);
+std::string_view TrimAsciiWhitespace(std::string_view text);
+// Trimmed, with each run of whitespace inside made one space.
+std::string CollapseWhitespace(std::string_view text);
+// Empty or whitespace only, as a URL attribute that names nothing.
+bool IsBlank(std::string_view text);
+
+// Whether a <script> whose type and language attributes are these (nullopt
+// when missing) runs as a classic script: a data block (text/template,
+// application/json...) or a module never does.
+bool IsClassicScript(std::optional<std::string_view> type,
+                     std::optional<std::string_view> language);
+
+// Whether whitespace-separated |tokens| (a rel attribute) holds |token|,
+// ignoring ASCII case.
+bool HasToken(std::string_view tokens, std::string_view token);
+
+}  // namespace velto::renderer
+
+#endif  // PLATFORM_RENDERER_HTML_HTML_TEXT_H_

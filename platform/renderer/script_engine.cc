@@ -1,0 +1,117 @@
+#include "platform/renderer/script_engine.h"
+
+#include <utility>
+
+namespace velto::renderer {
+
+namespace {
+
+// The render thread's; only that thread reaches it.
+std::unique_ptr<ScriptEngine>& CurrentEngine() {
+  static auto* const engine = new std::unique_ptr<ScriptEngine>();
+  return *engine;
+}
+
+}  // namespace
+
+// static
+void ScriptEngine::Start(std::unique_ptr<ScriptEngine> engine) {
+  if (CurrentEngine() || !engine) {
+    return;
+  }
+  CurrentEngine() = std::move(engine);
+}
+
+// static
+void ScriptEngine::Stop() {
+  // No longer current while it ends: what its handlers' destructors create
+  // goes nowhere.
+  std::unique_ptr<ScriptEngine> engine = std::move(CurrentEngine());
+}
+
+// static
+ScriptEngine* ScriptEngine::Current() {
+  return CurrentEngine().get();
+}
+
+}  // namespace velto::renderer
+
+using velto::renderer::ScriptEngine;
+
+// The CefV8* API's static functions: whatever engine is current.
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateUndefined() : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateNull() {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateNull() : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateBool(value) : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateInt(int32_t value) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateInt(value) : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUInt(uint32_t value) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateUInt(value) : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateDouble(value) : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateString(value) : nullptr;
+}
+
+// The by-value parameters are the API's.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+CefRefPtr<CefV8Value> CefV8Value::CreateObject(
+    CefRefPtr<CefV8Accessor> accessor) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateObject(std::move(accessor)) : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateArray(length) : nullptr;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
+    const CefString& name,
+    CefRefPtr<CefV8Handler> handler) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->CreateFunction(name, std::move(handler)) : nullptr;
+}
+// NOLINTEND(performance-unnecessary-value-param)
+
+CefRefPtr<CefV8Context> CefV8Context::GetCurrentContext() {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->GetCurrentContext() : nullptr;
+}
+
+CefRefPtr<CefV8Context> CefV8Context::GetEnteredContext() {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->GetEnteredContext() : nullptr;
+}
+
+bool CefV8Context::InContext() {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine && engine->InContext();
+}
+
+CefRefPtr<CefV8StackTrace> CefV8StackTrace::GetCurrent(int frame_limit) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  return engine ? engine->GetCurrentStackTrace(frame_limit) : nullptr;
+}

@@ -1,0 +1,299 @@
+#include "platform/renderer/v8/v8_script_engine.h"
+
+#include <libplatform/libplatform.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/common/named_threads.h"
+#include "platform/common/trace_log.h"
+#include "platform/renderer/v8/v8_context_impl.h"
+#include "platform/renderer/v8/v8_function_binding.h"
+#include "platform/renderer/v8/v8_stack_trace_impl.h"
+#include "platform/renderer/v8/v8_string_util.h"
+#include "platform/renderer/v8/v8_value_impl.h"
+
+namespace velto::renderer {
+
+namespace {
+
+// Frames kept for errors that reach the embedder.
+constexpr int kUncaughtStackFrames = 10;
+// After a context goes, before its garbage is collected.
+constexpr std::chrono::milliseconds kCollectionDelay(100);
+
+V8ScriptEngine* g_engine = nullptr;  // the live V8 engine
+// V8 can be initialized once per process and the platform must outlive
+// every isolate, so it lives until the process ends.
+v8::Platform* g_platform = nullptr;
+
+// A renderer out of memory crashes like any other: through the crash filter,
+// which ends it silently. Left to V8, the heap limit prints a report on
+// stderr and traps outside the filter.
+[[noreturn]] void CrashOutOfMemory(const char* where) {
+  Trace({{"event", "renderer.out_of_memory"}, {"where", where}});
+  std::abort();
+}
+
+// At the heap limit after a full collection, before V8 gives up.
+size_t OnNearHeapLimit(void* /*data*/,
+                       size_t /*current_heap_limit*/,
+                       size_t /*initial_heap_limit*/) {
+  CrashOutOfMemory("heap limit");
+}
+
+// Every other way V8 runs out of memory (it has printed its report by then).
+void OnOutOfMemory(const char* location, bool is_heap_oom) {
+  CrashOutOfMemory(is_heap_oom ? "heap" : (location ? location : "process"));
+}
+
+// Primitives need only the isolate; no context has to be entered.
+template <typename Make>
+CefRefPtr<CefV8Value> CreatePrimitive(v8::Isolate* isolate, Make make) {
+  v8::HandleScope handle_scope(isolate);
+  return V8ValueImpl::CreateUserValue(isolate, make(isolate),
+                                      v8::Local<v8::Context>());
+}
+
+// Objects belong to the current context; without one there are none.
+template <typename Make>
+CefRefPtr<CefV8Value> CreateInCurrentContext(v8::Isolate* isolate, Make make) {
+  if (!isolate->InContext()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate);
+  v8::Local<v8::Context> context = isolate->GetCurrentContext();
+  v8::Local<v8::Value> value = make(context);
+  if (value.IsEmpty()) {
+    return nullptr;
+  }
+  return V8ValueImpl::CreateUserValue(isolate, value, context);
+}
+
+void InitializeV8Once() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_platform = v8::platform::NewDefaultPlatform().release();
+    v8::V8::InitializePlatform(g_platform);
+    v8::V8::Initialize();
+  });
+}
+
+}  // namespace
+
+V8ScriptEngine::V8ScriptEngine() {
+  if (g_engine) {
+    return;  // Inert: the render thread has its isolate, and Start() drops us.
+  }
+  InitializeV8Once();
+  allocator_ = v8::ArrayBuffer::Allocator::NewDefaultAllocator();
+  v8::Isolate::CreateParams params;
+  params.array_buffer_allocator = allocator_;
+  isolate_ = v8::Isolate::New(params);
+  isolate_->Enter();
+  isolate_->SetCaptureStackTraceForUncaughtExceptions(true,
+                                                      kUncaughtStackFrames);
+  isolate_->AddNearHeapLimitCallback(&OnNearHeapLimit, nullptr);
+  isolate_->SetOOMErrorHandler(&OnOutOfMemory);
+  g_engine = this;
+}
+
+// libnode is built without RTTI, so the sanitizer's dynamic type check of the
+// allocator would need type information that does not exist.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+V8ScriptEngine::~V8ScriptEngine() {
+  if (!isolate_) {
+    return;
+  }
+  // Everything holding V8 handles lets go while the isolate still exists.
+  V8ContextImpl::DisposeAll();
+  V8FunctionBinding::ReleaseAll();
+  V8ValueImpl::InvalidateAll();
+  g_engine = nullptr;
+  isolate_->Exit();
+  isolate_->Dispose();
+  delete allocator_;
+}
+
+// static
+void V8ScriptEngine::ShutdownProcess() {
+  if (!g_platform) {
+    return;
+  }
+  v8::V8::Dispose();
+  v8::V8::DisposePlatform();
+  // Joins the platform's worker threads.
+  delete g_platform;
+  g_platform = nullptr;
+}
+
+// static
+V8ScriptEngine* V8ScriptEngine::Get() {
+  return g_engine;
+}
+
+CefRefPtr<ScriptContext> V8ScriptEngine::CreateContext(
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame) {
+  return V8ContextImpl::Create(std::move(browser), std::move(frame)).get();
+}
+
+size_t V8ScriptEngine::HeldHandlerCount() {
+  return V8FunctionBinding::HeldHandlerCount();
+}
+
+void V8ScriptEngine::CollectGarbageSoon() {
+  if (collection_pending_) {
+    return;
+  }
+  std::shared_ptr<TaskLoop> loop = NamedThreadLoop(TID_RENDERER);
+  if (!loop) {
+    return;
+  }
+  // One collection for however many contexts a navigation releases; it
+  // waits until their document has been replaced.
+  collection_pending_ = true;
+  V8ScriptEngine* engine = this;
+  loop->PostDelayedTask(
+      [engine] {
+        if (g_engine != engine) {
+          return;  // stopped, perhaps started again, meanwhile
+        }
+        engine->collection_pending_ = false;
+        while (v8::platform::PumpMessageLoop(g_platform, engine->isolate_)) {
+        }
+        engine->isolate_->LowMemoryNotification();
+      },
+      kCollectionDelay);
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateUndefined() {
+  return CreatePrimitive(isolate_,
+                         [](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+                           return v8::Undefined(isolate);
+                         });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateNull() {
+  return CreatePrimitive(isolate_,
+                         [](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+                           return v8::Null(isolate);
+                         });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateBool(bool value) {
+  return CreatePrimitive(isolate_,
+                         [value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+                           return v8::Boolean::New(isolate, value);
+                         });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateInt(int32_t value) {
+  return CreatePrimitive(isolate_,
+                         [value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+                           return v8::Integer::New(isolate, value);
+                         });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateUInt(uint32_t value) {
+  return CreatePrimitive(isolate_,
+                         [value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+                           return v8::Integer::NewFromUnsigned(isolate, value);
+                         });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateDouble(double value) {
+  return CreatePrimitive(isolate_,
+                         [value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+                           return v8::Number::New(isolate, value);
+                         });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateString(const CefString& value) {
+  return CreatePrimitive(
+      isolate_, [&value](v8::Isolate* isolate) -> v8::Local<v8::Value> {
+        return ToV8String(isolate, value);
+      });
+}
+
+// The by-value parameter is the API's.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateObject(
+    CefRefPtr<CefV8Accessor> /*accessor*/) {
+  // NOLINTEND(performance-unnecessary-value-param)
+  // An accessor is not supported: the object is an ordinary one.
+  v8::Isolate* isolate = isolate_;
+  return CreateInCurrentContext(
+      isolate, [isolate](v8::Local<v8::Context>) -> v8::Local<v8::Value> {
+        return v8::Object::New(isolate);
+      });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateArray(int length) {
+  v8::Isolate* isolate = isolate_;
+  return CreateInCurrentContext(
+      isolate,
+      [isolate, length](v8::Local<v8::Context>) -> v8::Local<v8::Value> {
+        return v8::Array::New(isolate, length > 0 ? length : 0);
+      });
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateFunction(
+    const CefString& name,
+    CefRefPtr<CefV8Handler> handler) {
+  if (name.empty() || !handler) {
+    return nullptr;
+  }
+  return CreateInCurrentContext(
+      isolate_,
+      [&name,
+       &handler](v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+        CefRefPtr<V8ContextImpl> owner = V8ContextImpl::FromV8(context);
+        v8::Local<v8::Function> function;
+        if (!V8FunctionBinding::Create(context, owner ? owner->id() : 0, name,
+                                       handler)
+                 .ToLocal(&function)) {
+          return {};
+        }
+        return function;
+      });
+}
+
+CefRefPtr<CefV8Context> V8ScriptEngine::GetCurrentContext() {
+  if (!isolate_->InContext()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  return V8ContextImpl::FromV8(isolate_->GetCurrentContext()).get();
+}
+
+CefRefPtr<CefV8Context> V8ScriptEngine::GetEnteredContext() {
+  if (!isolate_->InContext()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  return V8ContextImpl::FromV8(isolate_->GetEnteredOrMicrotaskContext()).get();
+}
+
+bool V8ScriptEngine::InContext() {
+  return isolate_->InContext();
+}
+
+CefRefPtr<CefV8StackTrace> V8ScriptEngine::GetCurrentStackTrace(
+    int frame_limit) {
+  if (frame_limit <= 0) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  if (!isolate_->InContext()) {
+    return nullptr;
+  }
+  return V8StackTraceImpl::Create(
+      isolate_, v8::StackTrace::CurrentStackTrace(isolate_, frame_limit));
+}
+
+}  // namespace velto::renderer

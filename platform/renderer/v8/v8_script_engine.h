@@ -1,0 +1,64 @@
+// The renderer's V8 engine: one isolate, owned by the render thread.
+#ifndef PLATFORM_RENDERER_V8_V8_SCRIPT_ENGINE_H_
+#define PLATFORM_RENDERER_V8_V8_SCRIPT_ENGINE_H_
+
+#include <v8.h>
+
+#include "platform/renderer/script_engine.h"
+
+namespace velto::renderer {
+
+class V8ScriptEngine : public ScriptEngine {
+ public:
+  // Initializes V8 once per process and creates the isolate on the calling
+  // thread, which becomes the only thread that may use it.
+  V8ScriptEngine();
+  // Releases every context and every function handler, then disposes the
+  // isolate.
+  ~V8ScriptEngine() override;
+
+  // V8 itself and its platform, whose worker threads end with it: for a
+  // process about to exit, after the last engine has gone. No engine may
+  // be made afterwards.
+  static void ShutdownProcess();
+  // The live V8 engine, or null: the V8 files reach their isolate here
+  // without asking which engine is current.
+  static V8ScriptEngine* Get();
+
+  v8::Isolate* isolate() const { return isolate_; }
+
+  // ScriptEngine methods:
+  CefRefPtr<ScriptContext> CreateContext(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefFrame> frame) override;
+  size_t HeldHandlerCount() override;
+  // Left to itself V8 lets a heap of dead contexts grow to many times the
+  // live one before it collects, so a page reloaded for hours would hold
+  // far more than it did after a few loads.
+  void CollectGarbageSoon() override;
+  CefRefPtr<CefV8Value> CreateUndefined() override;
+  CefRefPtr<CefV8Value> CreateNull() override;
+  CefRefPtr<CefV8Value> CreateBool(bool value) override;
+  CefRefPtr<CefV8Value> CreateInt(int32_t value) override;
+  CefRefPtr<CefV8Value> CreateUInt(uint32_t value) override;
+  CefRefPtr<CefV8Value> CreateDouble(double value) override;
+  CefRefPtr<CefV8Value> CreateString(const CefString& value) override;
+  CefRefPtr<CefV8Value> CreateObject(
+      CefRefPtr<CefV8Accessor> accessor) override;
+  CefRefPtr<CefV8Value> CreateArray(int length) override;
+  CefRefPtr<CefV8Value> CreateFunction(
+      const CefString& name,
+      CefRefPtr<CefV8Handler> handler) override;
+  CefRefPtr<CefV8Context> GetCurrentContext() override;
+  CefRefPtr<CefV8Context> GetEnteredContext() override;
+  bool InContext() override;
+  CefRefPtr<CefV8StackTrace> GetCurrentStackTrace(int frame_limit) override;
+
+ private:
+  v8::Isolate* isolate_ = nullptr;
+  v8::ArrayBuffer::Allocator* allocator_ = nullptr;
+  bool collection_pending_ = false;
+};
+
+}  // namespace velto::renderer
+
+#endif  // PLATFORM_RENDERER_V8_V8_SCRIPT_ENGINE_H_

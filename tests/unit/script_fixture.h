@@ -1,0 +1,149 @@
+// A running engine (each of the build's, by type) and one document context
+// per test, plus a handler
+// that counts its live instances so tests can prove when it is released.
+#ifndef TESTS_UNIT_SCRIPT_FIXTURE_H_
+#define TESTS_UNIT_SCRIPT_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "include/cef_v8.h"
+#include "platform/renderer/script_engine.h"
+#include "platform/renderer/v8/v8_context_impl.h"
+#include "platform/renderer/v8/v8_script_engine.h"
+
+namespace velto::renderer {
+
+// Runs |body| for each call; counts instances alive in the process.
+class CountingHandler : public CefV8Handler {
+ public:
+  using Body = std::function<bool(const CefString& name,
+                                  CefRefPtr<CefV8Value> object,
+                                  const CefV8ValueList& arguments,
+                                  CefRefPtr<CefV8Value>& retval,
+                                  CefString& exception)>;
+
+  explicit CountingHandler(Body body = nullptr) : body_(std::move(body)) {
+    ++live_;
+  }
+  CountingHandler(const CountingHandler&) = delete;
+  CountingHandler& operator=(const CountingHandler&) = delete;
+
+  static int live() { return live_; }
+  int calls() const { return calls_; }
+
+  bool Execute(const CefString& name,
+               CefRefPtr<CefV8Value> object,
+               const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>& retval,
+               CefString& exception) override {
+    ++calls_;
+    return body_ ? body_(name, object, arguments, retval, exception) : true;
+  }
+
+ private:
+  ~CountingHandler() override { --live_; }
+
+  static inline int live_ = 0;
+  Body body_;
+  int calls_ = 0;
+
+  IMPLEMENT_REFCOUNTING(CountingHandler);
+};
+
+// Started through the seam, as the renderer starts its engine.
+template <typename Engine>
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CountingHandler::live(), 0) << "a previous test leaked";
+    StartEngine();
+    context_ = NewContext();
+    ASSERT_TRUE(context_);
+  }
+
+  void TearDown() override {
+    context_ = nullptr;
+    ScriptEngine::Stop();
+    EXPECT_EQ(CountingHandler::live(), 0) << "a handler outlived the engine";
+  }
+
+  static void StartEngine() { ScriptEngine::Start(std::make_unique<Engine>()); }
+  // A document's context of the running engine, as a frame gets one.
+  static CefRefPtr<ScriptContext> NewContext(
+      CefRefPtr<CefFrame> frame = nullptr) {
+    ScriptEngine* engine = ScriptEngine::Current();
+    return engine ? engine->CreateContext(nullptr, std::move(frame)) : nullptr;
+  }
+
+  // The completion value of |code| in |context| (default: the test's).
+  CefRefPtr<CefV8Value> Eval(const std::string& code,
+                             const CefRefPtr<CefV8Context>& context = nullptr) {
+    CefRefPtr<CefV8Value> retval;
+    CefRefPtr<CefV8Exception> exception;
+    if (!(context ? context : CefRefPtr<CefV8Context>(context_.get()))
+             ->Eval(code, retval, exception)) {
+      ADD_FAILURE() << code << " threw: "
+                    << (exception ? exception->GetMessage().ToString()
+                                  : std::string("(nothing)"));
+    }
+    return retval;
+  }
+
+  bool EvalBool(const std::string& code,
+                const CefRefPtr<CefV8Context>& context = nullptr) {
+    CefRefPtr<CefV8Value> value = Eval(code, context);
+    return value && value->IsBool() && value->GetBoolValue();
+  }
+
+  std::string EvalString(const std::string& code,
+                         const CefRefPtr<CefV8Context>& context = nullptr) {
+    CefRefPtr<CefV8Value> value = Eval(code, context);
+    return value ? value->GetStringValue().ToString() : std::string();
+  }
+
+  CefRefPtr<ScriptContext> context_;
+};
+
+// The engines every ScriptTest runs over. Duktape joins where it is built.
+using ScriptEngineTypes = ::testing::Types<V8ScriptEngine>;
+
+// What only V8 has: its isolate, its collector, its contexts' handles.
+class V8Test : public ScriptTest<V8ScriptEngine> {
+ public:
+  // For the V8-only cases.
+  static V8ContextImpl* AsV8(const CefRefPtr<ScriptContext>& context) {
+    return static_cast<V8ContextImpl*>(context.get());
+  }
+  static v8::Isolate* isolate() { return V8ScriptEngine::Get()->isolate(); }
+
+  // Full collections until V8 has run the callbacks of what died.
+  static void CollectGarbage() {
+    for (int i = 0; i < 4; ++i) {
+      isolate()->LowMemoryNotification();
+    }
+  }
+};
+
+// Enters |context| for the scope, as script running in it would.
+class ScopedEnter {
+ public:
+  explicit ScopedEnter(CefRefPtr<CefV8Context> context)
+      : context_(std::move(context)) {
+    EXPECT_TRUE(context_->Enter());
+  }
+  ~ScopedEnter() { context_->Exit(); }
+  ScopedEnter(const ScopedEnter&) = delete;
+  ScopedEnter& operator=(const ScopedEnter&) = delete;
+
+ private:
+  CefRefPtr<CefV8Context> context_;
+};
+
+}  // namespace velto::renderer
+
+#endif  // TESTS_UNIT_SCRIPT_FIXTURE_H_
