@@ -95,7 +95,7 @@ void BrowserHostImpl::LaunchRenderer(bool load) {
   }
   renderer_ = std::make_unique<RendererHost>(
       context->shared_ui_loop(),
-      [this](const ipc::Message& message) { OnRendererMessage(message); },
+      [this](ipc::Message& message) { OnRendererMessage(message); },
       [this](int exit_code) { OnRendererGone(exit_code); });
   const std::string path =
       CefString(&context->settings().browser_subprocess_path).ToString();
@@ -129,7 +129,7 @@ bool BrowserHostImpl::SendToRenderer(const ipc::Message& message) {
   return renderer_ && renderer_->Send(message);
 }
 
-void BrowserHostImpl::OnRendererMessage(const ipc::Message& message) {
+void BrowserHostImpl::OnRendererMessage(ipc::Message& message) {
   if (closed_)
     return;
   // The client may close the browser while it handles the message.
@@ -146,8 +146,9 @@ void BrowserHostImpl::OnRendererMessage(const ipc::Message& message) {
     default:
       return;
   }
+  // A large argument is handed on, not copied.
   CefRefPtr<ProcessMessageImpl> process_message =
-      ProcessMessageImpl::FromWire(message);
+      ProcessMessageImpl::FromWire(std::move(message));
   const bool handled = client_ && client_->OnProcessMessageReceived(
                                       this, PID_RENDERER, process_message);
   // Built only for a log: a busy renderer sends many messages.
@@ -158,7 +159,7 @@ void BrowserHostImpl::OnRendererMessage(const ipc::Message& message) {
          {"to", "browser"},
          {"browser", id_},
          {"name", UTF16ToUTF8(message.name)},
-         {"args", WireValuesToJson(message.args)},
+         {"args", WireValuesToJson(process_message->WireView(id_).args)},
          {"handled", handled}});
 }
 
@@ -351,7 +352,12 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
     if (!open)
       return;
     args.insert(args.begin(), request_id);
-    open->Send({ipc::Kind::kSyncReply, browser, name, std::move(args)});
+    // A renderer blocks on its request: an answer too large for the channel
+    // becomes one that says nothing, which every request reads as a failure.
+    if (!open->Send(ipc::Message{ipc::Kind::kSyncReply, browser, name,
+                                 std::move(args)}))
+      open->Send(
+          ipc::Message{ipc::Kind::kSyncReply, browser, name, {request_id}});
   };
 
   if (message.name == control::kFetch) {
@@ -564,9 +570,27 @@ bool BrowserHostImpl::SendProcessMessage(CefProcessId target_process,
                                          CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || closed_)
     return false;
-  const std::optional<ipc::Message> wire =
-      ProcessMessageImpl::WireToSend(*message, id_);
-  return wire && SendToRenderer(*wire);
+  if (!renderer_)
+    return false;
+  // The common case goes out without a copy.
+  std::optional<ipc::Message> wire;
+  auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get());
+  if (!impl && !(wire = ProcessMessageImpl::WireToSend(*message, id_)))
+    return false;
+  const ipc::MessageView view = impl ? impl->WireView(id_) : *wire;
+  if (renderer_->Send(view))
+    return true;
+  const size_t size = ipc::EncodedPayloadSize(view);
+  if (size > ipc::kMaxPayloadSize) {
+    // Told where the page's console messages go, so it is not lost unseen.
+    OnConsoleMessage(control::Console{
+        .level = u"error",
+        .message = u"Process message " + std::u16string(view.name) +
+                   u" not sent: " + UTF8ToUTF16(ipc::OversizedError(size)),
+        .source = u"",
+        .line = 0});
+  }
+  return false;
 }
 
 CefRefPtr<CefBrowser> BrowserHostImpl::GetBrowser() {

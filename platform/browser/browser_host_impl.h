@@ -85,7 +85,7 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   void WasResized() override;
 
  private:
-  void OnRendererMessage(const ipc::Message& message);
+  void OnRendererMessage(ipc::Message& message);
   void OnControlMessage(const ipc::Message& message);
   void OnRequest(const ipc::Message& message);
   void OnFrameCommitted(const control::FrameCommit& commit);
