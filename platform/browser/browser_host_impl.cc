@@ -87,6 +87,7 @@ void BrowserHostImpl::LaunchRenderer(bool load) {
   if (!context)
     return;
   renderer_gone_ = false;
+  redirects_.CancelAll();
   if (renderer_) {
     // A dead renderer's host may be what called in here (its client
     // navigates from OnRenderProcessTerminated): it goes after this task.
@@ -119,6 +120,7 @@ void BrowserHostImpl::DestroyForShutdown() {
   if (closed_)
     return;
   closed_ = true;
+  redirects_.CancelAll();
   renderer_.reset();
   win32::WindowTable::Get().Destroy(hwnd_);
   for (auto& [id, frame] : frames_)
@@ -374,9 +376,37 @@ void BrowserHostImpl::OnRequest(const ipc::Message& message) {
     context.client = client_;
     if (request->frame_id != 0)
       context.frame = FrameFor(request->frame_id);
-    StartResourceLoad(
-        *request, std::move(context),
-        [reply](FetchResult result) { reply(EncodeFetchResult(result)); });
+    auto replier = std::make_shared<NavigationRedirects::Replier>(reply);
+    if (request->type == RT_MAIN_FRAME || request->type == RT_SUB_FRAME) {
+      CefRefPtr<BrowserHostImpl> self(this);
+      context.ask_redirect = [self, replier](const std::u16string& url,
+                                             std::function<void(bool)> answer) {
+        PostToUi([self, replier, url, answer = std::move(answer)]() mutable {
+          if (self->closed_) {
+            answer(false);
+            return;
+          }
+          FetchResult waiting;
+          waiting.final_url = url;
+          waiting.redirect_id =
+              self->redirects_.Add(replier, std::move(answer));
+          replier->Send(EncodeFetchResult(waiting));
+        });
+      };
+    }
+    StartResourceLoad(*request, std::move(context),
+                      [replier](FetchResult result) {
+                        replier->Send(EncodeFetchResult(result));
+                      });
+    return;
+  }
+  if (message.name == control::RedirectAnswer::kName) {
+    const std::optional<control::RedirectAnswer> answer =
+        control::DecodeArgs<control::RedirectAnswer>(message.args, 1);
+    // A reply without a result is a failed load to the frame.
+    if (!answer ||
+        !redirects_.Answer(answer->redirect_id, answer->follow, reply))
+      reply({});
     return;
   }
   if (message.name == control::DialogRun::kName) {
@@ -465,6 +495,7 @@ void BrowserHostImpl::OnRendererGone(int exit_code) {
     return;
   renderer_gone_ = true;
   CefRefPtr<BrowserHostImpl> self(this);
+  redirects_.CancelAll();
   if (awaiting_unload_) {
     // Nobody is left to ask whether the page may be left.
     OnBeforeUnloadAnswered(true);
@@ -653,6 +684,7 @@ void BrowserHostImpl::FinishClose() {
   }
   closed_ = true;
   awaiting_unload_ = false;
+  redirects_.CancelAll();
   CefRefPtr<CefJSDialogHandler> dialogs =
       client_ ? client_->GetJSDialogHandler() : nullptr;
   if (dialogs)

@@ -12,6 +12,7 @@
 #include "include/cef_client.h"
 #include "platform/browser/browser_frame.h"
 #include "platform/browser/navigation_history.h"
+#include "platform/browser/navigation_redirects.h"
 #include "platform/browser/renderer_host.h"
 #include "platform/common/control_codec.h"
 
@@ -120,6 +121,7 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   CefRefPtr<BrowserFrame> main_frame_;
   std::map<int64, CefRefPtr<BrowserFrame>> frames_;
   NavigationHistory history_;
+  NavigationRedirects redirects_;
   std::unique_ptr<RendererHost> renderer_;
   // The renderer died; the next navigation starts another.
   bool renderer_gone_ = false;
