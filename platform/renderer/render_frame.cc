@@ -104,9 +104,10 @@ void RenderFrame::BeginNavigation(const std::u16string& url,
   FetchResult result = Fetch(fetch);
   // Each redirect is the frame's to allow, as the first URL was.
   std::u16string asked_url = url;
-  while (browser_ && result.error == 0 && result.redirect_id != 0) {
+  while (result.error == 0 && result.redirect_id != 0) {
     asked_url = result.final_url;
-    const bool follow = !IsNavigationCancelled(asked_url, type, true);
+    const bool follow =
+        browser_ && !IsNavigationCancelled(asked_url, type, true);
     result = AnswerRedirect(result.redirect_id, follow);
   }
   if (!browser_)
