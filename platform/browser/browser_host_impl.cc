@@ -6,16 +6,12 @@
 #include "include/cef_task.h"
 #include "platform/browser/browser_context.h"
 #include "platform/browser/context_menu_runner.h"
-#include "platform/browser/dialog_runner.h"
-#include "platform/browser/resource_loader.h"
 #include "platform/common/control_codec.h"
-#include "platform/common/fetch.h"
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
-#include "platform/common/wire_json.h"
 #include "platform/os/termination_status.h"
 #include "platform/win32/window_table.h"
 
@@ -29,12 +25,6 @@ cef_errorcode_t ErrorCodeFromWire(int32_t code) {
   return code < 0 && code >= kLowestCode ? static_cast<cef_errorcode_t>(code)
                                          : ERR_FAILED;
 }
-
-// How long a close waits for the page's leave-page handler when the page
-// shows no sign of life (no leave-page dialog) meanwhile. Chromium waits a
-// second; this is longer so that a slow machine's page still answers for
-// itself.
-constexpr auto kUnloadTimeout = std::chrono::seconds(3);
 
 bool OnUiThread() {
   return CefCurrentlyOn(TID_UI);
@@ -74,6 +64,8 @@ BrowserHostImpl::BrowserHostImpl(int id,
       url_(url.ToString16()),
       settings_(settings),
       is_popup_(is_popup),
+      router_(this),
+      closer_(this),
       main_frame_(new BrowserFrame(this, MainFrameId(id), true, url_)) {
   frames_[main_frame_->GetIdentifier()] = main_frame_;
 }
@@ -87,6 +79,7 @@ void BrowserHostImpl::LaunchRenderer(bool load) {
   if (!context)
     return;
   renderer_gone_ = false;
+  router_.CancelWaitingLoads();
   if (renderer_) {
     // A dead renderer's host may be what called in here (its client
     // navigates from OnRenderProcessTerminated): it goes after this task.
@@ -95,7 +88,7 @@ void BrowserHostImpl::LaunchRenderer(bool load) {
   }
   renderer_ = std::make_unique<RendererHost>(
       context->shared_ui_loop(),
-      [this](const ipc::Message& message) { OnRendererMessage(message); },
+      [this](ipc::Message& message) { router_.OnMessage(message); },
       [this](int exit_code) { OnRendererGone(exit_code); });
   const std::string path =
       CefString(&context->settings().browser_subprocess_path).ToString();
@@ -118,7 +111,7 @@ void BrowserHostImpl::NotifyCreated() {
 void BrowserHostImpl::DestroyForShutdown() {
   if (closed_)
     return;
-  closed_ = true;
+  MarkClosed();
   renderer_.reset();
   win32::WindowTable::Get().Destroy(hwnd_);
   for (auto& [id, frame] : frames_)
@@ -127,76 +120,6 @@ void BrowserHostImpl::DestroyForShutdown() {
 
 bool BrowserHostImpl::SendToRenderer(const ipc::Message& message) {
   return renderer_ && renderer_->Send(message);
-}
-
-void BrowserHostImpl::OnRendererMessage(const ipc::Message& message) {
-  if (closed_)
-    return;
-  // The client may close the browser while it handles the message.
-  CefRefPtr<BrowserHostImpl> self(this);
-  switch (message.kind) {
-    case ipc::Kind::kControl:
-      OnControlMessage(message);
-      return;
-    case ipc::Kind::kSyncRequest:
-      OnRequest(message);
-      return;
-    case ipc::Kind::kProcessMessage:
-      break;
-    default:
-      return;
-  }
-  CefRefPtr<ProcessMessageImpl> process_message =
-      ProcessMessageImpl::FromWire(message);
-  const bool handled = client_ && client_->OnProcessMessageReceived(
-                                      this, PID_RENDERER, process_message);
-  // Built only for a log: a busy renderer sends many messages.
-  if (!TraceEnabled())
-    return;
-  Trace({{"event", "process.message"},
-         {"from", "renderer"},
-         {"to", "browser"},
-         {"browser", id_},
-         {"name", UTF16ToUTF8(message.name)},
-         {"args", WireValuesToJson(message.args)},
-         {"handled", handled}});
-}
-
-void BrowserHostImpl::OnControlMessage(const ipc::Message& message) {
-  // A message that does not decode is dropped like one of an unknown name.
-  const std::vector<ipc::Value>& args = message.args;
-  const std::u16string& name = message.name;
-  if (name == control::FrameCommit::kName) {
-    if (auto commit = control::DecodeArgs<control::FrameCommit>(args))
-      OnFrameCommitted(*commit);
-  } else if (name == control::LoadStart::kName) {
-    if (auto start = control::DecodeArgs<control::LoadStart>(args))
-      OnLoadStart(*start);
-  } else if (name == control::LoadEnd::kName) {
-    if (auto end = control::DecodeArgs<control::LoadEnd>(args))
-      OnLoadEnd(*end);
-  } else if (name == control::LoadError::kName) {
-    if (auto error = control::DecodeArgs<control::LoadError>(args))
-      OnLoadError(*error);
-  } else if (name == control::Console::kName) {
-    if (auto console = control::DecodeArgs<control::Console>(args))
-      OnConsoleMessage(*console);
-  } else if (name == control::PopupOpen::kName) {
-    if (auto popup = control::DecodeArgs<control::PopupOpen>(args))
-      OpenPopup(popup->frame_id, popup->url);
-  } else if (name == control::BeforeUnloadResult::kName) {
-    if (auto result = control::DecodeArgs<control::BeforeUnloadResult>(args))
-      OnBeforeUnloadAnswered(result->proceed);
-  } else if (name == control::TitleChange::kName) {
-    if (auto title = control::DecodeArgs<control::TitleChange>(args))
-      ShowTitle(title->title);
-  } else if (name == control::HistoryGo::kName) {
-    if (auto go = control::DecodeArgs<control::HistoryGo>(args))
-      GoHistory(go->offset);
-  } else if (name == control::CloseRequest::kName) {
-    if (control::DecodeArgs<control::CloseRequest>(args))
-      CloseBrowser(false);
-  }
 }
 
 void BrowserHostImpl::OnFrameCommitted(const control::FrameCommit& commit) {
@@ -320,96 +243,11 @@ void BrowserHostImpl::ShowContextMenu(int x, int y, int choose) {
     RunContextMenu(this, x, y, choose);
 }
 
-void BrowserHostImpl::OnBeforeUnloadAnswered(bool proceed) {
-  if (!awaiting_unload_)
-    return;
-  awaiting_unload_ = false;
-  if (proceed) {
-    FinishClose();
-    return;
-  }
-  closing_ = false;
-  Trace({{"event", "browser.close_cancelled"}, {"browser", id_}});
-}
-
 void BrowserHostImpl::ShowTitle(const std::u16string& title) {
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
   if (display)
     display->OnTitleChange(this, title);
-}
-
-void BrowserHostImpl::OnRequest(const ipc::Message& message) {
-  if (message.args.empty() || !std::get_if<int32_t>(&message.args[0]))
-    return;
-  const int32_t request_id = std::get<int32_t>(message.args[0]);
-  std::weak_ptr<ipc::Channel> channel =
-      renderer_ ? renderer_->channel() : std::weak_ptr<ipc::Channel>();
-  auto reply = [channel, request_id, browser = id_,
-                name = message.name](std::vector<ipc::Value> args) {
-    std::shared_ptr<ipc::Channel> open = channel.lock();
-    if (!open)
-      return;
-    args.insert(args.begin(), request_id);
-    open->Send({ipc::Kind::kSyncReply, browser, name, std::move(args)});
-  };
-
-  if (message.name == control::kFetch) {
-    std::optional<FetchRequest> request = DecodeFetchRequest(message.args, 1);
-    FetchResult failed;
-    failed.error = ERR_INVALID_ARGUMENT;
-    failed.error_text = u"ERR_INVALID_ARGUMENT";
-    if (!request) {
-      reply(EncodeFetchResult(failed));
-      return;
-    }
-    LoadContext context;
-    context.browser = this;
-    context.client = client_;
-    if (request->frame_id != 0)
-      context.frame = FrameFor(request->frame_id);
-    StartResourceLoad(
-        *request, std::move(context),
-        [reply](FetchResult result) { reply(EncodeFetchResult(result)); });
-    return;
-  }
-  if (message.name == control::DialogRun::kName) {
-    const auto refuse = [reply] {
-      reply(control::EncodeArgs(control::DialogReply{}));
-    };
-    const std::optional<control::DialogRun> run =
-        control::DecodeArgs<control::DialogRun>(message.args, 1);
-    if (!run) {
-      refuse();
-      return;
-    }
-    DialogRequest request;
-    request.before_unload = run->type == control::kBeforeUnloadDialogType;
-    if (request.before_unload) {
-      request.is_reload = run->default_prompt == u"reload";
-    } else if (run->type >= JSDIALOGTYPE_ALERT &&
-               run->type <= JSDIALOGTYPE_PROMPT) {
-      request.type = static_cast<cef_jsdialog_type_t>(run->type);
-      request.default_prompt = run->default_prompt;
-    } else {
-      refuse();
-      return;
-    }
-    request.message = run->message;
-    request.origin_url = run->origin_url;
-    // A page that asks to stay is alive: its close waits for the user.
-    if (request.before_unload && awaiting_unload_)
-      unload_dialog_open_ = true;
-    CefRefPtr<BrowserHostImpl> self(this);
-    RunDialog(this, client_, request,
-              [self, reply](bool success, std::u16string input) {
-                self->unload_dialog_open_ = false;
-                reply(control::EncodeArgs(control::DialogReply{
-                    .success = success, .user_input = std::move(input)}));
-              });
-    return;
-  }
-  reply({});
 }
 
 CefRefPtr<BrowserFrame> BrowserHostImpl::FrameFor(int64 id) {
@@ -426,7 +264,7 @@ void BrowserHostImpl::NavigateFrame(int64 frame_id,
                                     cef_navigation_type_t type,
                                     int history_index) {
   // As in Chromium, the navigation after a renderer died starts another.
-  if (renderer_gone_ && !closing_ && !closed_) {
+  if (renderer_gone_ && !closer_.closing() && !closed_) {
     Trace({{"event", "renderer.restart"}, {"browser", id_}});
     LaunchRenderer(/*load=*/false);
   }
@@ -459,11 +297,9 @@ void BrowserHostImpl::OnRendererGone(int exit_code) {
     return;
   renderer_gone_ = true;
   CefRefPtr<BrowserHostImpl> self(this);
-  if (awaiting_unload_) {
-    // Nobody is left to ask whether the page may be left.
-    OnBeforeUnloadAnswered(true);
+  router_.CancelWaitingLoads();
+  if (closer_.OnRendererGone())
     return;
-  }
   const cef_termination_status_t status =
       CefTerminationStatus(os::TerminationStatusFromExit(exit_code));
   Trace({{"event", "renderer.terminated"},
@@ -564,9 +400,27 @@ bool BrowserHostImpl::SendProcessMessage(CefProcessId target_process,
                                          CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || closed_)
     return false;
-  const std::optional<ipc::Message> wire =
-      ProcessMessageImpl::WireToSend(*message, id_);
-  return wire && SendToRenderer(*wire);
+  if (!renderer_)
+    return false;
+  // The common case goes out without a copy.
+  std::optional<ipc::Message> wire;
+  auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get());
+  if (!impl && !(wire = ProcessMessageImpl::WireToSend(*message, id_)))
+    return false;
+  const ipc::MessageView view = impl ? impl->WireView(id_) : *wire;
+  if (renderer_->Send(view))
+    return true;
+  const size_t size = ipc::EncodedPayloadSize(view);
+  if (size > ipc::kMaxPayloadSize) {
+    // Told where the page's console messages go, so it is not lost unseen.
+    OnConsoleMessage(control::Console{
+        .level = u"error",
+        .message = u"Process message " + std::u16string(view.name) +
+                   u" not sent: " + UTF8ToUTF16(ipc::OversizedError(size)),
+        .source = u"",
+        .line = 0});
+  }
+  return false;
 }
 
 CefRefPtr<CefBrowser> BrowserHostImpl::GetBrowser() {
@@ -579,64 +433,19 @@ void BrowserHostImpl::CloseBrowser(bool force_close) {
     PostToUi([self, force_close] { self->CloseBrowser(force_close); });
     return;
   }
-  if (closing_ || closed_)
-    return;
-  closing_ = true;
-  Trace(
-      {{"event", "browser.closing"}, {"browser", id_}, {"force", force_close}});
-  if (!force_close && renderer_ && renderer_->running() &&
-      SendToRenderer(control::BeforeUnload{})) {
-    // The page's leave-page handler speaks first.
-    awaiting_unload_ = true;
-    WatchUnload(++unload_attempt_);
-    return;
-  }
-  FinishClose();
+  closer_.Close(force_close);
 }
 
-void BrowserHostImpl::WatchUnload(int attempt) {
-  CefRefPtr<BrowserHostImpl> self(this);
-  auto check = [self, attempt] {
-    if (self->closed_ || !self->awaiting_unload_ ||
-        self->unload_attempt_ != attempt)
-      return;
-    if (self->unload_dialog_open_) {
-      self->WatchUnload(attempt);
-      return;
-    }
-    // A page that spins in its handler (or in any script) would hold the
-    // close for ever: it is closed without its answer, and its renderer,
-    // which cannot be asked to end, is ended.
-    Trace({{"event", "browser.unload_timeout"}, {"browser", self->id_}});
-    if (self->renderer_)
-      self->renderer_->Terminate(std::chrono::milliseconds(0));
-    self->OnBeforeUnloadAnswered(true);
-  };
-  if (auto loop = NamedThreadLoop(TID_UI))
-    loop->PostDelayedTask(
-        std::move(check),
-        std::chrono::duration_cast<std::chrono::milliseconds>(kUnloadTimeout));
-}
-
-void BrowserHostImpl::FinishClose() {
-  CefRefPtr<BrowserHostImpl> self(this);
-  CefRefPtr<CefLifeSpanHandler> handler =
-      client_ ? client_->GetLifeSpanHandler() : nullptr;
-  if (handler && handler->DoClose(this)) {
-    // The client closes the window itself; the browser stays until then.
-    closing_ = false;
-    return;
-  }
+void BrowserHostImpl::MarkClosed() {
   closed_ = true;
-  awaiting_unload_ = false;
-  CefRefPtr<CefJSDialogHandler> dialogs =
-      client_ ? client_->GetJSDialogHandler() : nullptr;
-  if (dialogs)
-    dialogs->OnResetDialogState(this);
+  router_.CancelWaitingLoads();
+}
+
+void BrowserHostImpl::DestroyWindow() {
   win32::WindowTable::Get().Destroy(hwnd_);
-  if (handler)
-    handler->OnBeforeClose(this);
-  Trace({{"event", "browser.close"}, {"browser", id_}});
+}
+
+void BrowserHostImpl::ReleaseAfterClose() {
   if (renderer_) {
     renderer_->Send(control::ToControl(id_, control::BrowserDestroy{}));
     renderer_.reset();
@@ -645,6 +454,19 @@ void BrowserHostImpl::FinishClose() {
     frame->Detach();
   if (BrowserContext* context = BrowserContext::Get())
     context->RemoveBrowser(id_);
+}
+
+bool BrowserHostImpl::renderer_running() const {
+  return renderer_ && renderer_->running();
+}
+
+std::weak_ptr<ipc::Channel> BrowserHostImpl::renderer_channel() const {
+  return renderer_ ? renderer_->channel() : std::weak_ptr<ipc::Channel>();
+}
+
+void BrowserHostImpl::TerminateRenderer() {
+  if (renderer_)
+    renderer_->Terminate(std::chrono::milliseconds(0));
 }
 
 void BrowserHostImpl::SetFocus(bool /*focus*/) {}

@@ -1,5 +1,7 @@
 // A browser of the browser process: it is both the CefBrowser and its
-// CefBrowserHost, owns its window and its renderer, and runs its closing.
+// CefBrowserHost, and owns its window, frames, history and renderer. What the
+// renderer sends goes through its RendererMessageRouter, and its close
+// through its BrowserCloser.
 #ifndef PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 #define PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 
@@ -10,9 +12,11 @@
 
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
+#include "platform/browser/browser_closer.h"
 #include "platform/browser/browser_frame.h"
 #include "platform/browser/navigation_history.h"
 #include "platform/browser/renderer_host.h"
+#include "platform/browser/renderer_message_router.h"
 #include "platform/common/control_codec.h"
 
 namespace velto::browser {
@@ -50,6 +54,32 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
                      cef_navigation_type_t type,
                      int history_index);
 
+  // What the renderer reports, as the router decodes it.
+  void OnFrameCommitted(const control::FrameCommit& commit);
+  void OnLoadStart(const control::LoadStart& start);
+  void OnLoadEnd(const control::LoadEnd& end);
+  void OnLoadError(const control::LoadError& error);
+  void OnConsoleMessage(const control::Console& console);
+  void OpenPopup(int64 opener_frame_id, const std::u16string& url);
+  void ShowTitle(const std::u16string& title);
+  // Goes |offset| entries through the history; 0 reloads.
+  void GoHistory(int offset);
+  // The frame |id|, made known on first mention.
+  CefRefPtr<BrowserFrame> FrameFor(int64 id);
+
+  // For the router and the closer.
+  bool closed() const { return closed_; }
+  bool renderer_running() const;
+  std::weak_ptr<ipc::Channel> renderer_channel() const;
+  void TerminateRenderer();
+  RendererMessageRouter& message_router() { return router_; }
+  BrowserCloser& closer() { return closer_; }
+  // The steps of a close, in order: no more work is taken, the window goes,
+  // then the renderer and the frames, and the context forgets the browser.
+  void MarkClosed();
+  void DestroyWindow();
+  void ReleaseAfterClose();
+
   // CefBrowser methods:
   CefRefPtr<CefBrowserHost> GetHost() override;
   bool CanGoBack() override;
@@ -85,31 +115,11 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   void WasResized() override;
 
  private:
-  void OnRendererMessage(const ipc::Message& message);
-  void OnControlMessage(const ipc::Message& message);
-  void OnRequest(const ipc::Message& message);
-  void OnFrameCommitted(const control::FrameCommit& commit);
-  // Goes |offset| entries through the history; 0 reloads.
-  void GoHistory(int offset);
-  void ShowTitle(const std::u16string& title);
-  void OnLoadStart(const control::LoadStart& start);
-  void OnLoadEnd(const control::LoadEnd& end);
-  void OnLoadError(const control::LoadError& error);
-  void OnConsoleMessage(const control::Console& console);
-  void OpenPopup(int64 opener_frame_id, const std::u16string& url);
-  // The renderer answered whether its page may be left for closing.
-  void OnBeforeUnloadAnswered(bool proceed);
-  // Ends close attempt |attempt| without the page's answer if the page
-  // gives none in time.
-  void WatchUnload(int attempt);
   void NotifyLoadingState(bool loading);
-  CefRefPtr<BrowserFrame> FrameFor(int64 id);
   void OnRendererGone(int exit_code);
   // Starts a renderer for this browser; with |load| it loads the browser's
   // URL at once.
   void LaunchRenderer(bool load);
-  // The window goes, then OnBeforeClose, then the renderer.
-  void FinishClose();
 
   const int id_;
   HWND hwnd_;
@@ -117,19 +127,14 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   std::u16string url_;
   CefBrowserSettings settings_;
   const bool is_popup_;
+  RendererMessageRouter router_;
+  BrowserCloser closer_;
   CefRefPtr<BrowserFrame> main_frame_;
   std::map<int64, CefRefPtr<BrowserFrame>> frames_;
   NavigationHistory history_;
   std::unique_ptr<RendererHost> renderer_;
   // The renderer died; the next navigation starts another.
   bool renderer_gone_ = false;
-  bool closing_ = false;
-  // Closing waits for the page's leave-page handler.
-  bool awaiting_unload_ = false;
-  // The close attempt being waited for, and whether the page is showing its
-  // leave-page dialog meanwhile.
-  int unload_attempt_ = 0;
-  bool unload_dialog_open_ = false;
   bool closed_ = false;
 
   IMPLEMENT_REFCOUNTING(BrowserHostImpl);

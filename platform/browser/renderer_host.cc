@@ -98,7 +98,7 @@ bool RendererHost::Launch(const std::string& subprocess_path,
       return;
     // The handler may end this host; it must not run from inside it.
     MessageHandler handler = (*self)->on_message_;
-    for (const ipc::Message& message : batch) {
+    for (ipc::Message& message : batch) {
       if (!*self)
         return;
       handler(message);
@@ -123,7 +123,7 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   return true;
 }
 
-bool RendererHost::Send(const ipc::Message& message) {
+bool RendererHost::Send(const ipc::MessageView& message) {
   return channel_ && channel_->Send(message);
 }
 

@@ -23,8 +23,9 @@ class RendererHost {
   // one.
   static constexpr std::chrono::milliseconds kExitTimeout{5000};
 
-  // Both run on the UI thread.
-  using MessageHandler = std::function<void(const ipc::Message& message)>;
+  // Both run on the UI thread. The message handler may take the message's
+  // arguments.
+  using MessageHandler = std::function<void(ipc::Message& message)>;
   using GoneHandler = std::function<void(int exit_code)>;
 
   RendererHost(std::shared_ptr<TaskLoop> ui_loop,
@@ -37,7 +38,7 @@ class RendererHost {
   // Starts |subprocess_path| (Windows form; empty: this executable) with
   // --type=renderer. False when the process could not be started.
   bool Launch(const std::string& subprocess_path, CefRefPtr<CefApp> app);
-  bool Send(const ipc::Message& message);
+  bool Send(const ipc::MessageView& message);
   // For replies sent from other threads; the channel may close meanwhile.
   std::weak_ptr<ipc::Channel> channel() const { return channel_; }
   // Closes the channel and waits for the process, so none outlives its

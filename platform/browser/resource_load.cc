@@ -402,10 +402,31 @@ void ResourceLoad::FollowRedirect(const net::TransferResult& result) {
   authorization_.clear();
   auth_attempts_ = 0;
   if (IsFrameRequest() && handler_) {
-    AskBeforeBrowse(true, &ResourceLoad::BeforeResourceLoad);
+    AskBeforeBrowse(true, &ResourceLoad::AskFrameAboutRedirect);
     return;
   }
-  BeforeResourceLoad();
+  AskFrameAboutRedirect();
+}
+
+void ResourceLoad::AskFrameAboutRedirect() {
+  if (!context_.ask_redirect) {
+    BeforeResourceLoad();
+    return;
+  }
+  const uint64_t step = ++step_;
+  context_.ask_redirect(request_->GetURL(),
+                        [self = shared_from_this(), step](bool follow) {
+                          self->PostToIo([self, step, follow] {
+                            if (!self->IsCurrent(step)) {
+                              return;
+                            }
+                            if (follow) {
+                              self->BeforeResourceLoad();
+                            } else {
+                              self->Fail(ERR_ABORTED);
+                            }
+                          });
+                        });
 }
 
 void ResourceLoad::AskCredentials(net::TransferResult result,

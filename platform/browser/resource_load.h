@@ -55,6 +55,9 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
                            const std::string& subject,
                            const std::string& issuer);
   void FollowRedirect(const net::TransferResult& result);
+  // The frame of a navigation has its say on the redirect, as it had on the
+  // first URL.
+  void AskFrameAboutRedirect();
   void AskCredentials(net::TransferResult result, const std::u16string& realm);
   void Respond(FetchResult result);
   void Fail(int error);

@@ -18,7 +18,46 @@ bool EqualsFolded(View a, View b) {
                     [](auto x, auto y) { return Lower(x) == Lower(y); });
 }
 
+template <typename Char>
+bool Alpha(Char c) {
+  return (c >= Char('a') && c <= Char('z')) ||
+         (c >= Char('A') && c <= Char('Z'));
+}
+
+template <typename Char>
+bool Digit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+
 }  // namespace
+
+bool IsAsciiAlpha(char c) {
+  return Alpha(c);
+}
+
+bool IsAsciiAlpha(char16_t c) {
+  return Alpha(c);
+}
+
+bool IsAsciiDigit(char c) {
+  return Digit(c);
+}
+
+bool IsAsciiDigit(char16_t c) {
+  return Digit(c);
+}
+
+bool IsAsciiWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+std::string_view TrimAsciiWhitespace(std::string_view text) {
+  while (!text.empty() && IsAsciiWhitespace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsAsciiWhitespace(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
 
 char ToLowerAscii(char c) {
   return Lower(c);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 
 namespace velto {
@@ -47,13 +48,6 @@ std::u16string Trim(const std::u16string& s) {
   while (e > b && IsWhitespace(s[e - 1]))
     --e;
   return s.substr(b, e - b);
-}
-
-std::u16string ToLowerASCII(std::u16string s) {
-  for (char16_t& c : s)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char16_t>(c - 'A' + 'a');
-  return s;
 }
 
 size_t SwitchPrefixLength(const std::u16string& s) {
@@ -240,7 +234,7 @@ void CommandLineImpl::Init(const std::vector<std::u16string>& argv) {
 
 void CommandLineImpl::AppendSwitchInternal(const std::u16string& switch_string,
                                            const std::u16string& value) {
-  std::u16string combined = ToLowerASCII(switch_string);
+  std::u16string combined = ToLowerAscii(switch_string);
   const size_t prefix = SwitchPrefixLength(combined);
   switches_[combined.substr(prefix)] = value;
   if (prefix == 0)
@@ -345,11 +339,11 @@ bool CommandLineImpl::HasSwitches() {
 }
 
 bool CommandLineImpl::HasSwitch(const CefString& name) {
-  return switches_.count(ToLowerASCII(name.ToString16())) != 0;
+  return switches_.count(ToLowerAscii(name.ToString16())) != 0;
 }
 
 CefString CommandLineImpl::GetSwitchValue(const CefString& name) {
-  auto it = switches_.find(ToLowerASCII(name.ToString16()));
+  auto it = switches_.find(ToLowerAscii(name.ToString16()));
   return it == switches_.end() ? CefString() : CefString(it->second);
 }
 

@@ -207,6 +207,19 @@ struct DialogReply {
 // the reply's, the id and an encoded FetchResult.
 inline constexpr char16_t kFetch[] = u"resource.fetch";
 
+// A frame's word on the redirect its navigation's load waits at
+// (FetchResult::redirect_id); the reply is the load's next result, as
+// kFetch's is.
+struct RedirectAnswer {
+  static constexpr char16_t kName[] = u"resource.redirect_answer";
+  int32_t redirect_id = 0;
+  bool follow = false;
+  static constexpr auto Fields() {
+    return std::make_tuple(&RedirectAnswer::redirect_id,
+                           &RedirectAnswer::follow);
+  }
+};
+
 // Every message above with fields of its own, for code that must treat
 // each one (tests, fuzzing).
 using AllMessages = std::tuple<BrowserCreate,
@@ -226,7 +239,8 @@ using AllMessages = std::tuple<BrowserCreate,
                                LoadError,
                                BeforeUnloadResult,
                                DialogRun,
-                               DialogReply>;
+                               DialogReply,
+                               RedirectAnswer>;
 
 }  // namespace velto::control
 

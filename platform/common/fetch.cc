@@ -103,6 +103,7 @@ std::vector<ipc::Value> EncodeFetchResult(const FetchResult& result) {
                                   result.status_text,
                                   result.mime_type,
                                   result.final_url,
+                                  static_cast<int32_t>(result.redirect_id),
                                   BytesToWire(result.body)};
   AppendHeaders(result.headers, &args);
   return args;
@@ -115,15 +116,17 @@ std::optional<FetchResult> DecodeFetchResult(
   FetchResult result;
   int32_t error = 0;
   int32_t status = 0;
+  int32_t redirect_id = 0;
   std::u16string body;
   if (!reader.Read(&error) || !reader.Read(&result.error_text) ||
       !reader.Read(&status) || !reader.Read(&result.status_text) ||
       !reader.Read(&result.mime_type) || !reader.Read(&result.final_url) ||
-      !reader.Read(&body) || !reader.ReadHeaders(&result.headers) ||
-      !reader.done())
+      !reader.Read(&redirect_id) || !reader.Read(&body) ||
+      !reader.ReadHeaders(&result.headers) || !reader.done())
     return std::nullopt;
   result.error = error;
   result.status = status;
+  result.redirect_id = redirect_id;
   result.body = BytesFromWire(body);
   return result;
 }

@@ -35,6 +35,9 @@ struct FetchResult {
   HeaderList headers;
   std::string body;
   std::u16string final_url;
+  // Not 0: a navigation's load waits at a redirect to |final_url| until its
+  // frame answers (control::RedirectAnswer) under this number.
+  int redirect_id = 0;
 };
 
 // Bytes travel as one 16-bit unit per byte.

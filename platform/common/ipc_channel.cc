@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/byte_pipe.h"
 #include "platform/os/threads.h"
@@ -104,8 +105,15 @@ void Channel::Start(MessageCallback on_message, ClosedCallback on_closed) {
 
 bool Channel::Send(const MessageView& message) {
   const size_t payload = EncodedPayloadSize(message);
-  if (payload > kMaxPayloadSize)
+  if (payload > kMaxPayloadSize) {
+    // The channel stays up; the sender's owner tells the page.
+    Trace({{"event", "ipc.error"},
+           {"peer", state_->peer_name},
+           {"direction", "send"},
+           {"name", UTF16ToUTF8(message.name)},
+           {"error", OversizedError(payload)}});
     return false;
+  }
   State& s = *state_;
   // The writer holds the lock only to take the queue: waiting it out beats
   // sleeping on it and being woken.

@@ -33,12 +33,12 @@ class Channel {
 
   // Starts the reader thread.
   void Start(MessageCallback on_message, ClosedCallback on_closed);
-  // Thread-safe; false once the channel is closed or the message is too
-  // large. Frames leave in the order of the Send calls. On a quiet channel
-  // the frame is written at once (on Windows the writer is woken for it);
-  // while traffic is heavy it is queued for the writer thread, and Send
-  // waits while the queue is full (the peer reads more slowly than this end
-  // sends).
+  // Thread-safe; false once the channel is closed, or for a message too
+  // large for a frame (logged as ipc.error; the channel stays up). Frames leave
+  // in the order of the Send calls. On a quiet channel the frame is written at
+  // once (on Windows the writer is woken for it); while traffic is heavy it is
+  // queued for the writer thread, and Send waits while the queue is full (the
+  // peer reads more slowly than this end sends).
   bool Send(const MessageView& message);
   // Lets the writer finish what is queued (for a second at most), then shuts
   // the pipe down and joins both threads; no callback runs after it

@@ -23,14 +23,6 @@ struct UrlParts {
   bool has_fragment = false;
 };
 
-bool IsAsciiAlpha(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool IsAsciiDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-
 bool IsHierarchical(const std::u16string& lower_scheme) {
   return lower_scheme == u"http" || lower_scheme == u"https" ||
          lower_scheme == u"file";
@@ -464,7 +456,7 @@ std::u16string PathToFileUrl(const std::string& path) {
   std::u16string out = u"file://" + authority;
   for (char c : normalized) {
     auto b = static_cast<unsigned char>(c);
-    if ((b < 0x80 && (IsAsciiAlpha(b) || IsAsciiDigit(b))) ||
+    if ((b < 0x80 && (IsAsciiAlpha(c) || IsAsciiDigit(c))) ||
         kKept.find(c) != std::string_view::npos) {
       out += static_cast<char16_t>(b);
     } else {

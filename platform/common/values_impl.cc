@@ -271,6 +271,16 @@ CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
   return result;
 }
 
+CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
+    ipc::Message&& message) {
+  CefRefPtr<ListValueImpl> args = new ListValueImpl(std::move(message.args));
+  args->SetReadOnly();
+  CefRefPtr<ProcessMessageImpl> result =
+      new ProcessMessageImpl(message.name, args);
+  result->read_only_ = true;
+  return result;
+}
+
 bool ProcessMessageImpl::IsValid() {
   return true;
 }

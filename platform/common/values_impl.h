@@ -66,6 +66,8 @@ class ProcessMessageImpl : public CefProcessMessage {
   ipc::MessageView WireView(int32_t browser_id) const;
   // A read-only message, as a receiver gets it.
   static CefRefPtr<ProcessMessageImpl> FromWire(const ipc::Message& message);
+  // Takes |message|'s arguments rather than copying them.
+  static CefRefPtr<ProcessMessageImpl> FromWire(ipc::Message&& message);
   // The wire form of any CefProcessMessage, however its arguments are held.
   // The wire carries null, bool, int, double and string arguments; a
   // message with any other (a list, a dictionary, binary) is refused whole

@@ -182,11 +182,6 @@ bool ReadValue(Reader* r, size_t index, Value* out) {
   }
 }
 
-std::string OversizedError(uint32_t length) {
-  return "frame of " + std::to_string(length) + " bytes exceeds the " +
-         std::to_string(kMaxPayloadSize) + "-byte limit";
-}
-
 // Decodes over |m|, reusing the buffers its strings and values had; on
 // failure |m| holds a part of the message. False and |error| if malformed.
 bool DecodeInto(std::string_view payload, Message* m, std::string* error) {
@@ -196,8 +191,7 @@ bool DecodeInto(std::string_view payload, Message* m, std::string* error) {
     return false;
   };
   if (payload.size() > kMaxPayloadSize)
-    return fail(OversizedError(static_cast<uint32_t>(
-        payload.size() > UINT32_MAX ? UINT32_MAX : payload.size())));
+    return fail(OversizedError(payload.size()));
 
   Reader r(payload);
   uint8_t kind;
@@ -230,7 +224,15 @@ bool DecodeInto(std::string_view payload, Message* m, std::string* error) {
   return true;
 }
 
+// A frame's buffers beyond this are not kept once it has gone.
+constexpr size_t kKeptBytes = size_t{64} * 1024;
+
 }  // namespace
+
+std::string OversizedError(size_t payload_size) {
+  return "frame of " + std::to_string(payload_size) + " bytes exceeds the " +
+         std::to_string(kMaxPayloadSize) + "-byte limit";
+}
 
 size_t EncodedPayloadSize(const MessageView& message) {
   size_t size = 1 + 4 + 4 + 2 * message.name.size() + 4;
@@ -343,8 +345,17 @@ FrameDecoder::Status FrameDecoder::Next(Message* out) {
     error_ = OversizedError(length);
     return Status::kError;
   }
-  if (available - 4 < length)
+  if (available - 4 < length) {
+    // A large frame gets its whole size at once instead of growing by
+    // doubling, each step a copy of all that came so far.
+    const size_t frame = 4 + static_cast<size_t>(length);
+    if (frame > buffer_.capacity() - offset_) {
+      buffer_.erase(0, offset_);
+      offset_ = 0;
+      buffer_.reserve(frame);
+    }
     return Status::kNeedMore;
+  }
   std::string error;
   if (!DecodeInto(std::string_view(buffer_.data() + offset_ + 4, length),
                   &scratch_, &error)) {
@@ -355,12 +366,13 @@ FrameDecoder::Status FrameDecoder::Next(Message* out) {
   if (offset_ == buffer_.size()) {
     buffer_.clear();
     offset_ = 0;
+    if (buffer_.capacity() > kKeptBytes)
+      std::string().swap(buffer_);
   }
   if (out) {
     // |out|'s old buffers serve the next message, unless a large message
     // left them: those are not kept.
     std::swap(*out, scratch_);
-    constexpr size_t kKeptBytes = size_t{64} * 1024;
     if (HeldBytes(scratch_) > kKeptBytes)
       scratch_ = Message();
   }

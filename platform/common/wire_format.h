@@ -20,7 +20,8 @@
 
 namespace velto::ipc {
 
-constexpr uint32_t kMaxPayloadSize = 16 * 1024 * 1024;
+// As Chromium's own IPC limit.
+constexpr uint32_t kMaxPayloadSize = 128 * 1024 * 1024;
 
 enum class Kind : uint8_t {
   kControl = 0,         // platform's own traffic between the processes
@@ -72,6 +73,8 @@ void AppendFrame(const MessageView& message, std::string* out);
 void AppendFrame(const MessageView& message,
                  size_t payload_size,
                  std::string* out);
+// Why a message of |payload_size| bytes cannot go, for logs and consoles.
+std::string OversizedError(size_t payload_size);
 // What a message holds on the heap, roughly: its name, argument list and
 // strings.
 size_t HeldBytes(const Message& message);

@@ -20,7 +20,7 @@ nlohmann::json WireValueToJson(const ipc::Value& value) {
       value);
 }
 
-nlohmann::json WireValuesToJson(const std::vector<ipc::Value>& values) {
+nlohmann::json WireValuesToJson(std::span<const ipc::Value> values) {
   nlohmann::json list = nlohmann::json::array();
   for (const ipc::Value& value : values)
     list.push_back(WireValueToJson(value));

@@ -2,7 +2,7 @@
 #ifndef PLATFORM_COMMON_WIRE_JSON_H_
 #define PLATFORM_COMMON_WIRE_JSON_H_
 
-#include <vector>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@
 namespace velto {
 
 nlohmann::json WireValueToJson(const ipc::Value& value);
-nlohmann::json WireValuesToJson(const std::vector<ipc::Value>& values);
+nlohmann::json WireValuesToJson(std::span<const ipc::Value> values);
 
 }  // namespace velto
 

@@ -1,8 +1,7 @@
 #include "platform/renderer/data_url.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/common/ascii.h"
+#include "platform/common/base64.h"
 #include "platform/common/string_util.h"
 
 namespace velto::renderer {
@@ -37,47 +36,6 @@ std::string PercentDecode(const std::string& text) {
   return out;
 }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A';
-  if (c >= 'a' && c <= 'z')
-    return c - 'a' + 26;
-  if (c >= '0' && c <= '9')
-    return c - '0' + 52;
-  if (c == '+')
-    return 62;
-  if (c == '/')
-    return 63;
-  return -1;
-}
-
-std::optional<std::string> Base64Decode(const std::string& text) {
-  std::string clean;
-  for (char c : text) {
-    if (!std::isspace(static_cast<unsigned char>(c)))
-      clean.push_back(c);
-  }
-  while (!clean.empty() && clean.back() == '=')
-    clean.pop_back();
-  if (clean.size() % 4 == 1)
-    return std::nullopt;
-  std::string out;
-  uint32_t buffer = 0;
-  int bits = 0;
-  for (char c : clean) {
-    const int value = Base64Value(c);
-    if (value < 0)
-      return std::nullopt;
-    buffer = (buffer << 6) | static_cast<uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> DecodeDataUrl(const std::u16string& url,
@@ -85,9 +43,7 @@ std::optional<std::string> DecodeDataUrl(const std::u16string& url,
   const std::string text = UTF16ToUTF8(url);
   if (text.size() < 5)
     return std::nullopt;
-  std::string scheme = text.substr(0, 5);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
+  const std::string scheme = ToLowerAscii(text.substr(0, 5));
   if (scheme != "data:")
     return std::nullopt;
   const size_t comma = text.find(',', 5);
@@ -100,9 +56,7 @@ std::optional<std::string> DecodeDataUrl(const std::u16string& url,
     data.resize(fragment);
 
   bool base64 = false;
-  std::string lower = header;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = ToLowerAscii(header);
   if (lower.size() >= 7 && lower.compare(lower.size() - 7, 7, ";base64") == 0) {
     base64 = true;
     header.resize(header.size() - 7);

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "include/cef_v8.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/frame_ids.h"
+#include "platform/common/string_util.h"
 #include "platform/common/values_impl.h"
 #include "platform/renderer/render_process.h"
 
@@ -13,6 +15,17 @@ namespace {
 void SendHistoryGo(int browser_id, int offset) {
   if (RenderProcess* process = RenderProcess::Get())
     process->Send(control::ToControl(browser_id, control::HistoryGo{offset}));
+}
+
+// Where the script that sent the message stands, as console.error gives it.
+void CallerPosition(std::u16string* source, int* line) {
+  CefRefPtr<CefV8StackTrace> trace = CefV8StackTrace::GetCurrent(1);
+  CefRefPtr<CefV8StackFrame> top =
+      trace && trace->GetFrameCount() > 0 ? trace->GetFrame(0) : nullptr;
+  if (!top)
+    return;
+  *source = top->GetScriptNameOrSourceURL().ToString16();
+  *line = top->GetLineNumber();
 }
 
 }  // namespace
@@ -150,10 +163,36 @@ bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
     return false;
   // The common case goes out without a copy.
   if (auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get()))
-    return process->SendView(impl->WireView(id_));
+    return SendOrReport(*process, impl->WireView(id_));
   const std::optional<ipc::Message> wire =
       ProcessMessageImpl::WireToSend(*message, id_);
-  return wire && process->Send(*wire);
+  return wire && SendOrReport(*process, *wire);
+}
+
+bool RenderBrowser::SendOrReport(RenderProcess& process,
+                                 const ipc::MessageView& message) {
+  if (process.SendView(message))
+    return true;
+  const size_t size = ipc::EncodedPayloadSize(message);
+  if (size <= ipc::kMaxPayloadSize)
+    return false;
+  // A page must not lose a call without a word: the frame whose script sent
+  // it hears why on its console.
+  CefRefPtr<RenderFrame> frame = main_frame_;
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  CefRefPtr<CefFrame> current = context ? context->GetFrame() : nullptr;
+  if (CefRefPtr<RenderFrame> found =
+          current ? FindFrame(current->GetIdentifier()) : nullptr)
+    frame = found;
+  std::u16string source;
+  int line = 0;
+  CallerPosition(&source, &line);
+  frame->AddConsoleMessage(ConsoleLevel::kError,
+                           u"Process message " + std::u16string(message.name) +
+                               u" not sent: " +
+                               UTF8ToUTF16(ipc::OversizedError(size)),
+                           source, line);
+  return false;
 }
 
 }  // namespace velto::renderer

@@ -12,6 +12,8 @@
 
 namespace velto::renderer {
 
+class RenderProcess;
+
 class RenderBrowser : public CefBrowser {
  public:
   RenderBrowser(int id, bool is_popup);
@@ -52,6 +54,10 @@ class RenderBrowser : public CefBrowser {
                           CefRefPtr<CefProcessMessage> message) override;
 
  private:
+  // Sends |message|; one too large for the channel is reported on the
+  // sending frame's console.
+  bool SendOrReport(RenderProcess& process, const ipc::MessageView& message);
+
   const int id_;
   const bool is_popup_;
   bool detached_ = false;

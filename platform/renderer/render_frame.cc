@@ -74,27 +74,9 @@ void RenderFrame::StartNavigation(const std::u16string& url,
 void RenderFrame::BeginNavigation(const std::u16string& url,
                                   cef_navigation_type_t type,
                                   int history_index) {
-  RenderProcess* process = RenderProcess::Get();
-  if (!browser_ || !process)
+  if (!browser_ || !RenderProcess::Get())
     return;
-  CefRefPtr<RequestImpl> request(new RequestImpl(
-      url, "GET", IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME,
-      type == NAVIGATION_RELOAD ? TT_RELOAD
-      : type == NAVIGATION_FORM_SUBMITTED || type == NAVIGATION_FORM_RESUBMITTED
-          ? TT_FORM_SUBMIT
-          : TT_LINK));
-  request->SetReadOnly(true);
-  CefRefPtr<CefRenderProcessHandler> handler = process->handler();
-  const bool cancelled =
-      handler &&
-      handler->OnBeforeNavigation(browser_, this, request.get(), type, false);
-  Trace({{"event", "navigation"},
-         {"browser", browser_id()},
-         {"frame", id_},
-         {"url", Utf8(url)},
-         {"type", static_cast<int>(type)},
-         {"redirect", false},
-         {"cancelled", cancelled}});
+  const bool cancelled = IsNavigationCancelled(url, type, false);
   if (cancelled || !MayLeave(type == NAVIGATION_RELOAD)) {
     // The frame keeps its document; only the load handlers hear of it.
     ReportLoadError(ERR_ABORTED, kAbortedText, url);
@@ -120,16 +102,68 @@ void RenderFrame::BeginNavigation(const std::u16string& url,
   fetch.url = url;
   fetch.type = IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME;
   FetchResult result = Fetch(fetch);
+  // Each redirect is the frame's to allow, as the first URL was.
+  std::u16string asked_url = url;
+  while (result.error == 0 && result.redirect_id != 0) {
+    asked_url = result.final_url;
+    const bool follow =
+        browser_ && !IsNavigationCancelled(asked_url, type, true);
+    result = AnswerRedirect(result.redirect_id, follow);
+  }
   if (!browser_)
     return;
   if (result.error != 0) {
-    ReportLoadError(result.error, result.error_text, url);
+    ReportLoadError(result.error, result.error_text, asked_url);
     return;
   }
   const std::u16string final_url =
       result.final_url.empty() ? url : result.final_url;
   Commit(result.body, final_url, scheme == u"file" ? "file" : "network", type,
          history_index, result.status);
+}
+
+bool RenderFrame::IsNavigationCancelled(const std::u16string& url,
+                                        cef_navigation_type_t type,
+                                        bool is_redirect) {
+  CefRefPtr<RequestImpl> request(new RequestImpl(
+      url, "GET", IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME,
+      type == NAVIGATION_RELOAD ? TT_RELOAD
+      : type == NAVIGATION_FORM_SUBMITTED || type == NAVIGATION_FORM_RESUBMITTED
+          ? TT_FORM_SUBMIT
+          : TT_LINK));
+  request->SetReadOnly(true);
+  RenderProcess* process = RenderProcess::Get();
+  CefRefPtr<CefRenderProcessHandler> handler =
+      process ? process->handler() : nullptr;
+  const bool cancelled = handler && browser_ &&
+                         handler->OnBeforeNavigation(
+                             browser_, this, request.get(), type, is_redirect);
+  Trace({{"event", "navigation"},
+         {"browser", browser_id()},
+         {"frame", id_},
+         {"url", Utf8(url)},
+         {"type", static_cast<int>(type)},
+         {"redirect", is_redirect},
+         {"cancelled", cancelled}});
+  return cancelled;
+}
+
+FetchResult RenderFrame::AnswerRedirect(int redirect_id, bool follow) {
+  FetchResult result;
+  result.error = ERR_ABORTED;
+  result.error_text = kAbortedText;
+  RenderProcess* process = RenderProcess::Get();
+  if (!process)
+    return result;
+  // Answered even for a frame gone meanwhile: the load waits for it.
+  std::optional<ipc::Message> reply = process->Request(
+      browser_id(), control::RedirectAnswer::kName,
+      control::EncodeArgs(control::RedirectAnswer{
+          .redirect_id = static_cast<int32_t>(redirect_id), .follow = follow}));
+  if (!reply)
+    return result;
+  std::optional<FetchResult> decoded = DecodeFetchResult(reply->args, 1);
+  return decoded ? std::move(*decoded) : result;
 }
 
 void RenderFrame::Commit(const std::string& html,

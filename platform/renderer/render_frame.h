@@ -86,6 +86,13 @@ class RenderFrame : public CefFrame, public PageHost {
   void BeginNavigation(const std::u16string& url,
                        cef_navigation_type_t type,
                        int history_index);
+  // Asks the render-process handler about loading |url|, and logs it.
+  bool IsNavigationCancelled(const std::u16string& url,
+                             cef_navigation_type_t type,
+                             bool is_redirect);
+  // Tells the browser whether the load waiting at redirect |redirect_id|
+  // follows it; the load's next result.
+  FetchResult AnswerRedirect(int redirect_id, bool follow);
   // Replaces the document with |html| under |url|.
   void Commit(const std::string& html,
               const std::u16string& url,

@@ -17,7 +17,7 @@ using velto::fuzz::ArgsFrom;
 
 // The request id comes first, then the FetchResult.
 constexpr size_t kFetchResultFirst = 1;
-constexpr size_t kFetchResultBody = 6;
+constexpr size_t kFetchResultBody = 7;
 
 void CheckFromBrowser(const velto::ipc::Message& message) {
   velto::fuzz::CheckProcessMessage(message);

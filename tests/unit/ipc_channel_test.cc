@@ -109,6 +109,30 @@ TEST(IpcChannelTest, DeliversManyMessagesInOrder) {
   EXPECT_TRUE(sink.closed.empty());
 }
 
+// A frame near the limit arrives whole; one past it is refused at the sender,
+// and the channel goes on with the next.
+TEST(IpcChannelTest, LargeFramesArriveAndOversizedOnesAreRefusedAlone) {
+  Pair p;
+  Channel sender(p.a, "sender");
+  Channel receiver(p.b, "receiver");
+  Sink sink;
+  receiver.Start(sink.OnMessage(), sink.OnClosed());
+  Message large = Numbered(1, 1);
+  large.args.push_back(std::u16string(size_t{20} * 1024 * 1024, u'y'));
+  Message oversized = Numbered(1, 2);
+  oversized.args.push_back(std::u16string(kMaxPayloadSize / 2, u'z'));
+  ASSERT_GT(EncodedPayloadSize(oversized), kMaxPayloadSize);
+  EXPECT_TRUE(sender.Send(large));
+  EXPECT_FALSE(sender.Send(oversized));
+  EXPECT_TRUE(sender.Send(Numbered(1, 3)));
+  ASSERT_TRUE(sink.WaitMessages(2));
+  std::lock_guard<std::mutex> lock(sink.mutex);
+  ASSERT_EQ(sink.messages.size(), 2u);
+  EXPECT_TRUE(sink.messages[0] == large);
+  EXPECT_EQ(sink.messages[1], Numbered(1, 3));
+  EXPECT_TRUE(sink.closed.empty());
+}
+
 TEST(IpcChannelTest, EndOfStreamReportsEmptyErrorOnce) {
   Pair p;
   auto sender = std::make_unique<Channel>(p.a, "sender");
@@ -168,7 +192,7 @@ TEST(IpcChannelTest, OversizedPrefixClosesAtOnce) {
   ASSERT_TRUE(sink.WaitClosed());
   std::lock_guard<std::mutex> lock(sink.mutex);
   EXPECT_EQ(sink.closed[0],
-            "frame of 2147483647 bytes exceeds the 16777216-byte limit");
+            "frame of 2147483647 bytes exceeds the 134217728-byte limit");
 }
 
 TEST(IpcChannelTest, EndInsideAFrameIsAnError) {

@@ -228,6 +228,7 @@ class ResourceLoadTest : public BrowserProcessTest {
              net::TransferTimeouts timeouts = {}) {
     LoadContext load_context;
     load_context.client = std::move(client);
+    load_context.ask_redirect = ask_redirect_;
     std::shared_ptr<TaskLoop> ui = context().shared_ui_loop();
     load_ = std::make_shared<ResourceLoad>(
         request, load_context, transport ? transport : fake_, timeouts,
@@ -281,6 +282,8 @@ class ResourceLoadTest : public BrowserProcessTest {
   }
 
   std::shared_ptr<FakeTransport> fake_;
+  std::function<void(const std::u16string&, std::function<void(bool)>)>
+      ask_redirect_;
   std::shared_ptr<ResourceLoad> load_;
   std::shared_ptr<std::optional<FetchResult>> result_ =
       std::make_shared<std::optional<FetchResult>>();
@@ -395,6 +398,47 @@ TEST_F(ResourceLoadTest, TheHandlerSeesTheCertificateAndAllowsOnlyItsOrigin) {
   EXPECT_EQ(client->events()[1], "ui: OnCertificateError " +
                                      std::to_string(ERR_CERT_DATE_INVALID) +
                                      " https://a.test/start");
+}
+
+// A navigation's frame has its say on a redirect once the client has let it
+// through; its no stops the load there.
+TEST_F(ResourceLoadTest, TheFrameIsAskedAboutARedirectAfterTheClient) {
+  for (const bool follow : {true, false}) {
+    SCOPED_TRACE(follow ? "followed" : "stopped");
+    *done_calls_ = 0;
+    const size_t transfers_before = fake_->count();
+    CefRefPtr<ScriptedClient> client(new ScriptedClient());
+    auto asked = std::make_shared<std::vector<std::string>>();
+    ask_redirect_ = [client, asked, follow](const std::u16string& url,
+                                            std::function<void(bool)> answer) {
+      // What the client had heard by then, and the URL the frame is asked.
+      *asked = client->events();
+      asked->push_back("frame: " + UTF16ToUTF8(url));
+      answer(follow);
+    };
+    Start(Get("https://a.test/start", RT_MAIN_FRAME), client);
+    ASSERT_TRUE(WaitForTransfers(transfers_before + 1));
+    fake_->Answer(transfers_before, Redirect("https://a.test/next"));
+    if (follow) {
+      ASSERT_TRUE(WaitForTransfers(transfers_before + 2));
+      EXPECT_EQ(fake_->request(transfers_before + 1).url,
+                "https://a.test/next");
+      fake_->Answer(transfers_before + 1, Response(200, {}, "ok"));
+    }
+    const std::optional<FetchResult> result = WaitForResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, follow ? 0 : ERR_ABORTED);
+    EXPECT_EQ(UTF16ToUTF8(result->final_url), "https://a.test/next");
+    ASSERT_GE(asked->size(), 2u);
+    EXPECT_EQ((*asked)[asked->size() - 2],
+              "ui: OnBeforeBrowse https://a.test/next redirect read-only");
+    EXPECT_EQ(asked->back(), "frame: https://a.test/next");
+    if (!follow) {
+      EXPECT_EQ(client->events().back(), LoadComplete(UR_CANCELED));
+      EXPECT_EQ(fake_->count(), transfers_before + 1);
+    }
+  }
+  ask_redirect_ = nullptr;
 }
 
 TEST_F(ResourceLoadTest, ARefusedCertificateFailsWithItsOwnError) {
@@ -571,8 +615,7 @@ TEST_F(UnavailableTransportTest, FilesStillLoadThroughEveryHandler) {
       (std::filesystem::temp_directory_path() / "velto_load_XXXXXX").string();
   ASSERT_TRUE(mkdtemp(directory.data()));
   std::ofstream(directory + "/page.html") << "<b>disk</b>";
-  const std::string url =
-      UTF16ToUTF8(PathToFileUrl(directory + "/page.html"));
+  const std::string url = UTF16ToUTF8(PathToFileUrl(directory + "/page.html"));
   CefRefPtr<ScriptedClient> client(new ScriptedClient());
 
   Start(Get(url, RT_MAIN_FRAME), client, transport_);

@@ -152,11 +152,11 @@ TEST(WireFormatTest, RejectsMalformedPayloads) {
 
 TEST(WireFormatTest, OversizedFrameIsRejectedAtThePrefix) {
   FrameDecoder decoder;
-  decoder.Append(U32(123456789));
+  decoder.Append(U32(200000000));
   Message out;
   EXPECT_EQ(decoder.Next(&out), FrameDecoder::Status::kError);
   EXPECT_EQ(decoder.error(),
-            "frame of 123456789 bytes exceeds the 16777216-byte limit");
+            "frame of 200000000 bytes exceeds the 134217728-byte limit");
   FrameDecoder at_limit;
   at_limit.Append(U32(kMaxPayloadSize));
   EXPECT_EQ(at_limit.Next(&out), FrameDecoder::Status::kNeedMore);

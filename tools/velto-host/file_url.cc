@@ -2,16 +2,10 @@
 
 #include <system_error>
 
+#include "platform/common/ascii.h"
+
 namespace velto::host {
 namespace {
-
-bool IsAsciiAlpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsAsciiDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Unreserved characters, sub-delimiters, ':' and '@' may appear in a path
 // segment as they are; '/' separates the segments.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/common/ascii.h"
+#include "platform/common/base64.h"
 
 namespace velto::browser::net {
 namespace {
@@ -16,28 +17,6 @@ std::string_view TrimOws(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-std::string Base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t left = bytes.size() - i;
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (left > 1) {
-      n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    }
-    if (left > 2) {
-      n |= static_cast<unsigned char>(bytes[i + 2]);
-    }
-    out += kAlphabet[n >> 18];
-    out += kAlphabet[(n >> 12) & 63];
-    out += left > 1 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += left > 2 ? kAlphabet[n & 63] : '=';
-  }
-  return out;
 }
 
 void AddStatusLine(std::string_view line, ResponseHead* head) {
@@ -150,7 +129,7 @@ std::string BasicAuthorization(std::string_view username,
   std::string credentials(username);
   credentials += ':';
   credentials += password;
-  return "Basic " + Base64(credentials);
+  return "Basic " + Base64Encode(credentials);
 }
 
 std::string MimeType(const WireHeaders& headers) {

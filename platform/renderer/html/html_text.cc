@@ -7,18 +7,6 @@
 
 namespace velto::renderer {
 
-bool IsAsciiWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string_view TrimAsciiWhitespace(std::string_view text) {
-  while (!text.empty() && IsAsciiWhitespace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsAsciiWhitespace(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 std::string CollapseWhitespace(std::string_view text) {
   std::string out;
   bool pending_space = false;

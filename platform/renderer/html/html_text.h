@@ -11,9 +11,6 @@
 
 namespace velto::renderer {
 
-// HTML's ASCII whitespace: space, tab, LF, FF and CR (not VT).
-bool IsAsciiWhitespace(char c);
-std::string_view TrimAsciiWhitespace(std::string_view text);
 // Trimmed, with each run of whitespace inside made one space.
 std::string CollapseWhitespace(std::string_view text);
 // Empty or whitespace only, as a URL attribute that names nothing.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 #include "platform/renderer/html/html_text.h"
 

@@ -1,0 +1,225 @@
+#include "platform/browser/renderer_message_router.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/browser/browser_host_impl.h"
+#include "platform/browser/dialog_runner.h"
+#include "platform/browser/resource_loader.h"
+#include "platform/common/control_codec.h"
+#include "platform/common/fetch.h"
+#include "platform/common/named_threads.h"
+#include "platform/common/string_util.h"
+#include "platform/common/trace_log.h"
+#include "platform/common/values_impl.h"
+#include "platform/common/wire_json.h"
+
+namespace velto::browser {
+namespace {
+
+void PostToUi(std::function<void()> task) {
+  if (auto loop = NamedThreadLoop(TID_UI))
+    loop->PostTask(std::move(task));
+}
+
+}  // namespace
+
+void RendererMessageRouter::OnMessage(ipc::Message& message) {
+  if (host_->closed())
+    return;
+  // The client may close the browser while it handles the message.
+  CefRefPtr<BrowserHostImpl> self(host_);
+  switch (message.kind) {
+    case ipc::Kind::kControl:
+      OnControlMessage(message);
+      return;
+    case ipc::Kind::kSyncRequest:
+      OnRequest(message);
+      return;
+    case ipc::Kind::kProcessMessage:
+      OnProcessMessage(message);
+      return;
+    default:
+      return;
+  }
+}
+
+void RendererMessageRouter::OnProcessMessage(ipc::Message& message) {
+  // A large argument is handed on, not copied.
+  CefRefPtr<ProcessMessageImpl> process_message =
+      ProcessMessageImpl::FromWire(std::move(message));
+  CefRefPtr<CefClient> client = host_->GetClient();
+  const bool handled = client && client->OnProcessMessageReceived(
+                                     host_, PID_RENDERER, process_message);
+  // Built only for a log: a busy renderer sends many messages.
+  if (!TraceEnabled())
+    return;
+  Trace({{"event", "process.message"},
+         {"from", "renderer"},
+         {"to", "browser"},
+         {"browser", host_->GetIdentifier()},
+         {"name", UTF16ToUTF8(message.name)},
+         {"args", WireValuesToJson(
+                      process_message->WireView(host_->GetIdentifier()).args)},
+         {"handled", handled}});
+}
+
+void RendererMessageRouter::OnControlMessage(const ipc::Message& message) {
+  // A message that does not decode is dropped like one of an unknown name.
+  const std::vector<ipc::Value>& args = message.args;
+  const std::u16string& name = message.name;
+  if (name == control::FrameCommit::kName) {
+    if (auto commit = control::DecodeArgs<control::FrameCommit>(args))
+      host_->OnFrameCommitted(*commit);
+  } else if (name == control::LoadStart::kName) {
+    if (auto start = control::DecodeArgs<control::LoadStart>(args))
+      host_->OnLoadStart(*start);
+  } else if (name == control::LoadEnd::kName) {
+    if (auto end = control::DecodeArgs<control::LoadEnd>(args))
+      host_->OnLoadEnd(*end);
+  } else if (name == control::LoadError::kName) {
+    if (auto error = control::DecodeArgs<control::LoadError>(args))
+      host_->OnLoadError(*error);
+  } else if (name == control::Console::kName) {
+    if (auto console = control::DecodeArgs<control::Console>(args))
+      host_->OnConsoleMessage(*console);
+  } else if (name == control::PopupOpen::kName) {
+    if (auto popup = control::DecodeArgs<control::PopupOpen>(args))
+      host_->OpenPopup(popup->frame_id, popup->url);
+  } else if (name == control::BeforeUnloadResult::kName) {
+    if (auto result = control::DecodeArgs<control::BeforeUnloadResult>(args))
+      host_->closer().OnBeforeUnloadAnswered(result->proceed);
+  } else if (name == control::TitleChange::kName) {
+    if (auto title = control::DecodeArgs<control::TitleChange>(args))
+      host_->ShowTitle(title->title);
+  } else if (name == control::HistoryGo::kName) {
+    if (auto go = control::DecodeArgs<control::HistoryGo>(args))
+      host_->GoHistory(go->offset);
+  } else if (name == control::CloseRequest::kName) {
+    if (control::DecodeArgs<control::CloseRequest>(args))
+      host_->CloseBrowser(false);
+  }
+}
+
+void RendererMessageRouter::OnRequest(const ipc::Message& message) {
+  if (message.args.empty() || !std::get_if<int32_t>(&message.args[0]))
+    return;
+  const int32_t request_id = std::get<int32_t>(message.args[0]);
+  std::weak_ptr<ipc::Channel> channel = host_->renderer_channel();
+  auto reply = [channel, request_id, browser = host_->GetIdentifier(),
+                name = message.name](std::vector<ipc::Value> args) {
+    std::shared_ptr<ipc::Channel> open = channel.lock();
+    if (!open)
+      return;
+    args.insert(args.begin(), request_id);
+    // A renderer blocks on its request: an answer too large for the channel
+    // becomes one that says nothing, which every request reads as a failure.
+    if (!open->Send(ipc::Message{ipc::Kind::kSyncReply, browser, name,
+                                 std::move(args)}))
+      open->Send(
+          ipc::Message{ipc::Kind::kSyncReply, browser, name, {request_id}});
+  };
+
+  if (message.name == control::kFetch) {
+    OnFetch(message, std::move(reply));
+    return;
+  }
+  if (message.name == control::RedirectAnswer::kName) {
+    const std::optional<control::RedirectAnswer> answer =
+        control::DecodeArgs<control::RedirectAnswer>(message.args, 1);
+    // A reply without a result is a failed load to the frame.
+    if (!answer ||
+        !redirects_.Answer(answer->redirect_id, answer->follow, reply))
+      reply({});
+    return;
+  }
+  if (message.name == control::DialogRun::kName) {
+    OnDialog(message, std::move(reply));
+    return;
+  }
+  reply({});
+}
+
+void RendererMessageRouter::OnFetch(const ipc::Message& message,
+                                    NavigationRedirects::Reply reply) {
+  std::optional<FetchRequest> request = DecodeFetchRequest(message.args, 1);
+  if (!request) {
+    FetchResult failed;
+    failed.error = ERR_INVALID_ARGUMENT;
+    failed.error_text = u"ERR_INVALID_ARGUMENT";
+    reply(EncodeFetchResult(failed));
+    return;
+  }
+  LoadContext context;
+  context.browser = host_;
+  context.client = host_->GetClient();
+  if (request->frame_id != 0)
+    context.frame = host_->FrameFor(request->frame_id);
+  auto replier = std::make_shared<NavigationRedirects::Replier>(reply);
+  if (request->type == RT_MAIN_FRAME || request->type == RT_SUB_FRAME) {
+    CefRefPtr<BrowserHostImpl> host(host_);
+    context.ask_redirect = [host, replier](
+                               const std::u16string& url,
+                               NavigationRedirects::FollowCallback follow) {
+      PostToUi([host, replier, url, follow = std::move(follow)]() mutable {
+        host->message_router().WaitAtRedirect(replier, url, std::move(follow));
+      });
+    };
+  }
+  StartResourceLoad(*request, std::move(context),
+                    [replier](FetchResult result) {
+                      replier->Send(EncodeFetchResult(result));
+                    });
+}
+
+void RendererMessageRouter::WaitAtRedirect(
+    std::shared_ptr<NavigationRedirects::Replier> replier,
+    const std::u16string& url,
+    NavigationRedirects::FollowCallback follow) {
+  if (host_->closed()) {
+    follow(false);
+    return;
+  }
+  FetchResult waiting;
+  waiting.final_url = url;
+  waiting.redirect_id = redirects_.Add(replier, std::move(follow));
+  replier->Send(EncodeFetchResult(waiting));
+}
+
+void RendererMessageRouter::OnDialog(const ipc::Message& message,
+                                     NavigationRedirects::Reply reply) {
+  const auto refuse = [reply] {
+    reply(control::EncodeArgs(control::DialogReply{}));
+  };
+  const std::optional<control::DialogRun> run =
+      control::DecodeArgs<control::DialogRun>(message.args, 1);
+  if (!run) {
+    refuse();
+    return;
+  }
+  DialogRequest request;
+  request.before_unload = run->type == control::kBeforeUnloadDialogType;
+  if (request.before_unload) {
+    request.is_reload = run->default_prompt == u"reload";
+  } else if (run->type >= JSDIALOGTYPE_ALERT &&
+             run->type <= JSDIALOGTYPE_PROMPT) {
+    request.type = static_cast<cef_jsdialog_type_t>(run->type);
+    request.default_prompt = run->default_prompt;
+  } else {
+    refuse();
+    return;
+  }
+  request.message = run->message;
+  request.origin_url = run->origin_url;
+  if (request.before_unload)
+    host_->closer().OnLeavePageDialog(true);
+  CefRefPtr<BrowserHostImpl> host(host_);
+  RunDialog(host_, host_->GetClient(), request,
+            [host, reply](bool success, std::u16string input) {
+              host->closer().OnLeavePageDialog(false);
+              reply(control::EncodeArgs(control::DialogReply{
+                  .success = success, .user_input = std::move(input)}));
+            });
+}
+
+}  // namespace velto::browser
