@@ -9,6 +9,7 @@
 #include "platform/browser/resource_loader.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
 #include "platform/os/threads.h"
@@ -123,6 +124,7 @@ CefRefPtr<BrowserHostImpl> BrowserContext::CreateBrowser(
     const CefString& url,
     const CefBrowserSettings& settings,
     bool is_popup) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   win32::WindowParams params;
   params.parent = window_info.parent_window;
   params.style = window_info.style;

@@ -23,12 +23,11 @@ RendererHost::RendererHost(std::shared_ptr<TaskLoop> ui_loop,
                            GoneHandler on_gone)
     : ui_loop_(std::move(ui_loop)),
       on_message_(std::move(on_message)),
-      on_gone_(std::move(on_gone)),
-      self_(std::make_shared<RendererHost*>(this)) {}
+      on_gone_(std::move(on_gone)) {}
 
 RendererHost::~RendererHost() {
   Terminate();
-  *self_ = nullptr;
+  weak_factory_.InvalidateWeakPtrs();
 }
 
 bool RendererHost::Launch(const std::string& subprocess_path,
@@ -87,19 +86,18 @@ bool RendererHost::Launch(const std::string& subprocess_path,
          {"child", pid_}});
 
   channel_ = std::make_shared<ipc::Channel>(sockets->first, kProcessTypeName);
-  std::weak_ptr<RendererHost*> weak_self = self_;
+  WeakPtr<RendererHost> weak_self = weak_factory_.GetWeakPtr();
   std::weak_ptr<TaskLoop> weak_loop = ui_loop_;
   inbox_ = std::make_shared<RendererInbox>();
   std::shared_ptr<RendererInbox> inbox = inbox_;
   auto deliver = [weak_self, inbox] {
     std::vector<ipc::Message> batch = inbox->TakeAll();
-    auto self = weak_self.lock();
-    if (!self || !*self)
+    if (!weak_self)
       return;
     // The handler may end this host; it must not run from inside it.
-    MessageHandler handler = (*self)->on_message_;
+    MessageHandler handler = weak_self->on_message_;
     for (const ipc::Message& message : batch) {
-      if (!*self)
+      if (!weak_self)
         return;
       handler(message);
     }
@@ -115,9 +113,8 @@ bool RendererHost::Launch(const std::string& subprocess_path,
       [weak_self, weak_loop](const std::string& error) {
         if (auto loop = weak_loop.lock())
           loop->PostTask([weak_self, broken = !error.empty()] {
-            auto self = weak_self.lock();
-            if (self && *self)
-              (*self)->OnChannelClosed(broken);
+            if (weak_self)
+              weak_self->OnChannelClosed(broken);
           });
       });
   return true;
