@@ -11,7 +11,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
-#include "platform/os/process.h"
+#include "platform/os/signals.h"
 #include "platform/os/threads.h"
 #include "platform/win32/window_table.h"
 

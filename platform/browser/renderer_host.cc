@@ -10,6 +10,7 @@
 #include "platform/common/switches.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 
 namespace velto::browser {
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/common/mutex.h"
+#include "platform/os/append_file.h"
 #include "platform/os/process.h"
 
 namespace velto {

@@ -1,7 +1,7 @@
 // Termination and crash signals on Windows.
 #include <csignal>
 
-#include "platform/os/process.h"
+#include "platform/os/signals.h"
 
 namespace velto::os {
 namespace {

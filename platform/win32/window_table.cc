@@ -7,6 +7,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/win32/native_window.h"
+#include "platform/win32/window_table_for_testing.h"
 
 namespace velto::win32 {
 
@@ -232,10 +233,11 @@ size_t WindowTable::size() const {
   return windows_.size();
 }
 
-void WindowTable::Reset() {
-  std::lock_guard lock(mutex_);
-  windows_.clear();
-  default_placements_ = 0;
+void ResetWindowTableForTesting() {
+  WindowTable& table = WindowTable::Get();
+  std::lock_guard lock(table.mutex_);
+  table.windows_.clear();
+  table.default_placements_ = 0;
 }
 
 void WindowTable::SetCloseHandler(CloseHandler handler) {

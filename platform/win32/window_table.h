@@ -63,8 +63,6 @@ class WindowTable {
   // Outer edges in screen coordinates.
   bool GetScreenRect(HWND hwnd, RECT* rect) const;
   size_t size() const;
-  // Forgets every window without logging (between tests).
-  void Reset();
 
   void SetCloseHandler(CloseHandler handler);
   // A user asks |hwnd| to close (WM_CLOSE on Windows): runs the close
@@ -87,11 +85,9 @@ class WindowTable {
   uintptr_t next_handle_ = 0x10000;
   int default_placements_ = 0;
   CloseHandler close_handler_;
-};
 
-// Test seam: GetModuleFileNameW reports |path| instead of the real one until
-// it is called again with nullopt.
-void SetModuleFileNameForTesting(std::optional<std::wstring> path);
+  friend void ResetWindowTableForTesting();
+};
 
 }  // namespace velto::win32
 
