@@ -8,6 +8,7 @@
 #include "platform/browser/renderer_inbox.h"
 #include "platform/common/command_line_impl.h"
 #include "platform/common/switches.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
 #include "platform/os/socket_pair.h"
@@ -92,6 +93,7 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   inbox_ = std::make_shared<RendererInbox>();
   std::shared_ptr<RendererInbox> inbox = inbox_;
   auto deliver = [weak_self, inbox] {
+    VELTO_DCHECK_CURRENTLY_ON(TID_UI);
     std::vector<ipc::Message> batch = inbox->TakeAll();
     if (!weak_self)
       return;
@@ -136,6 +138,7 @@ void RendererHost::Terminate(std::chrono::milliseconds wait) {
 }
 
 void RendererHost::OnChannelClosed(bool broken) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (!running())
     return;
   inbox_->Close();

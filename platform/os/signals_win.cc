@@ -1,5 +1,6 @@
 // Termination and crash signals on Windows.
 #include <csignal>
+#include <initializer_list>
 
 #include "platform/os/signals.h"
 
