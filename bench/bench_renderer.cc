@@ -10,7 +10,7 @@
 
 #include "include/cef_app.h"
 #include "platform/common/command_line_impl.h"
-#include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
 

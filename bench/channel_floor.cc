@@ -21,6 +21,7 @@
 #include "platform/common/ipc_channel.h"
 #include "platform/common/switches.h"
 #include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and end-to-end suites in the default
-# build and again under AddressSanitizer (with UBSan and LSan) and
+# Builds and runs every test: clang's thread-safety analysis over the
+# annotated sources (compiled only), the unit and end-to-end suites in the
+# default build and again under AddressSanitizer (with UBSan and LSan) and
 # ThreadSanitizer, then each fuzz target for a short while, then the Windows
 # build's tests under Wine. With a preset
-# name (default, asan, tsan) it runs only that preset's suites. Exits
+# name (default, asan, tsan, thread-safety) it runs only that preset. Exits
 # non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -22,11 +23,21 @@ run_suites() {
     --no-tests=error "${only[@]}"
 }
 
+check_thread_safety() {
+  echo "== thread-safety: clang -Wthread-safety -Werror, compile only =="
+  bash scripts/build.sh thread-safety
+}
+
 if [ $# -gt 0 ]; then
-  run_suites "$1"
+  if [ "$1" = thread-safety ]; then
+    check_thread_safety
+  else
+    run_suites "$1"
+  fi
   exit 0
 fi
 
+check_thread_safety
 for preset in default asan tsan; do
   run_suites "$preset"
 done

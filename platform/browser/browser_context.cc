@@ -7,8 +7,9 @@
 #include "platform/browser/resource_loader.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
-#include "platform/os/process.h"
+#include "platform/os/signals.h"
 #include "platform/os/threads.h"
 #include "platform/win32/window_table.h"
 
@@ -131,6 +132,7 @@ CefRefPtr<BrowserHostImpl> BrowserContext::CreateBrowser(
     const CefString& url,
     const CefBrowserSettings& settings,
     bool is_popup) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   win32::WindowParams params;
   params.parent = window_info.parent_window;
   params.style = window_info.style;

@@ -7,6 +7,7 @@
 #include "platform/browser/context_menu_params_impl.h"
 #include "platform/browser/menu_model_impl.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
 
 namespace velto::browser {
@@ -57,6 +58,7 @@ void CarryOut(CefRefPtr<CefBrowser> browser, int command_id) {
 }  // namespace
 
 void RunContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int choose) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
   CefRefPtr<CefClient> client = host ? host->GetClient() : nullptr;
   CefRefPtr<CefContextMenuHandler> handler =

@@ -5,6 +5,7 @@
 #include "platform/browser/js_dialog_callback_impl.h"
 #include "platform/browser/platform_dialogs.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
 
 namespace velto::browser {
@@ -30,6 +31,7 @@ void RunDialog(CefRefPtr<CefBrowser> browser,
                CefRefPtr<CefClient> client,
                const DialogRequest& request,
                std::function<void(bool success, std::u16string input)> done) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<CefJSDialogHandler> handler =
       client ? client->GetJSDialogHandler() : nullptr;
   const int browser_id = browser ? browser->GetIdentifier() : 0;

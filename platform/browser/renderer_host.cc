@@ -8,8 +8,10 @@
 #include "platform/browser/renderer_inbox.h"
 #include "platform/common/command_line_impl.h"
 #include "platform/common/switches.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 
 namespace velto::browser {
 namespace {
@@ -23,12 +25,11 @@ RendererHost::RendererHost(std::shared_ptr<TaskLoop> ui_loop,
                            GoneHandler on_gone)
     : ui_loop_(std::move(ui_loop)),
       on_message_(std::move(on_message)),
-      on_gone_(std::move(on_gone)),
-      self_(std::make_shared<RendererHost*>(this)) {}
+      on_gone_(std::move(on_gone)) {}
 
 RendererHost::~RendererHost() {
   Terminate();
-  *self_ = nullptr;
+  weak_factory_.InvalidateWeakPtrs();
 }
 
 bool RendererHost::Launch(const std::string& subprocess_path,
@@ -87,19 +88,19 @@ bool RendererHost::Launch(const std::string& subprocess_path,
          {"child", pid_}});
 
   channel_ = std::make_shared<ipc::Channel>(sockets->first, kProcessTypeName);
-  std::weak_ptr<RendererHost*> weak_self = self_;
+  WeakPtr<RendererHost> weak_self = weak_factory_.GetWeakPtr();
   std::weak_ptr<TaskLoop> weak_loop = ui_loop_;
   inbox_ = std::make_shared<RendererInbox>();
   std::shared_ptr<RendererInbox> inbox = inbox_;
   auto deliver = [weak_self, inbox] {
+    VELTO_DCHECK_CURRENTLY_ON(TID_UI);
     std::vector<ipc::Message> batch = inbox->TakeAll();
-    auto self = weak_self.lock();
-    if (!self || !*self)
+    if (!weak_self)
       return;
     // The handler may end this host; it must not run from inside it.
-    MessageHandler handler = (*self)->on_message_;
+    MessageHandler handler = weak_self->on_message_;
     for (ipc::Message& message : batch) {
-      if (!*self)
+      if (!weak_self)
         return;
       handler(message);
     }
@@ -115,9 +116,8 @@ bool RendererHost::Launch(const std::string& subprocess_path,
       [weak_self, weak_loop](const std::string& error) {
         if (auto loop = weak_loop.lock())
           loop->PostTask([weak_self, broken = !error.empty()] {
-            auto self = weak_self.lock();
-            if (self && *self)
-              (*self)->OnChannelClosed(broken);
+            if (weak_self)
+              weak_self->OnChannelClosed(broken);
           });
       });
   return true;
@@ -138,6 +138,7 @@ void RendererHost::Terminate(std::chrono::milliseconds wait) {
 }
 
 void RendererHost::OnChannelClosed(bool broken) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (!running())
     return;
   inbox_->Close();

@@ -12,6 +12,7 @@
 #include "include/cef_app.h"
 #include "platform/common/ipc_channel.h"
 #include "platform/common/task_loop.h"
+#include "platform/common/weak_ptr.h"
 
 namespace velto::browser {
 
@@ -56,10 +57,10 @@ class RendererHost {
   GoneHandler on_gone_;
   std::shared_ptr<RendererInbox> inbox_;
   std::shared_ptr<ipc::Channel> channel_;
-  // Lets tasks posted by the reader thread notice a host that has gone.
-  std::shared_ptr<RendererHost*> self_;
   int pid_ = -1;
   std::optional<int> exit_code_;
+  // Lets tasks posted by the reader thread notice a host that has gone.
+  WeakPtrFactory<RendererHost> weak_factory_{this};
 };
 
 }  // namespace velto::browser

@@ -1,5 +1,7 @@
 #include "platform/browser/renderer_inbox.h"
 
+#include "platform/common/thread_check.h"
+
 #include <utility>
 #include <variant>
 
@@ -9,12 +11,12 @@ bool RendererInbox::Put(ipc::Message& message) {
   const size_t footprint = Footprint(message);
   bool first;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     // One message alone may exceed the bound; it still goes in.
-    room_.wait(lock, [&] {
-      return closed_ || messages_.empty() ||
-             pending_bytes_ + footprint <= kMaxPendingBytes;
-    });
+    while (!closed_ && !messages_.empty() &&
+           pending_bytes_ + footprint > kMaxPendingBytes) {
+      room_.Wait(&mutex_);
+    }
     if (closed_)
       return false;
     pending_bytes_ += footprint;
@@ -31,21 +33,23 @@ bool RendererInbox::Put(ipc::Message& message) {
 }
 
 std::vector<ipc::Message> RendererInbox::TakeAll() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   std::vector<ipc::Message> messages;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     messages.swap(messages_);
     // The last batch's list, emptied, takes the next: growing one anew for
     // every batch would cost more than its messages.
     messages_.swap(empty_batch_);
     pending_bytes_ = 0;
   }
-  room_.notify_all();
+  room_.NotifyAll();
   return messages;
 }
 
 void RendererInbox::GiveBack(std::vector<ipc::Message>& handled) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  MutexLock lock(&mutex_);
   for (ipc::Message& message : handled) {
     if (spent_.size() < kMaxSpent && IsSmall(message))
       spent_.push_back(std::move(message));
@@ -57,10 +61,10 @@ void RendererInbox::GiveBack(std::vector<ipc::Message>& handled) {
 
 void RendererInbox::Close() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     closed_ = true;
   }
-  room_.notify_all();
+  room_.NotifyAll();
 }
 
 // static

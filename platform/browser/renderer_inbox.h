@@ -2,11 +2,12 @@
 #ifndef PLATFORM_BROWSER_RENDERER_INBOX_H_
 #define PLATFORM_BROWSER_RENDERER_INBOX_H_
 
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
+#include "platform/common/condition_variable.h"
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 #include "platform/common/wire_format.h"
 
 namespace velto::browser {
@@ -32,15 +33,15 @@ class RendererInbox {
   // thread takes them or Close. True when the UI thread has to be asked to
   // take the messages (the inbox was empty); |message| is left holding a
   // spent one. After Close the message is dropped and the result is false.
-  bool Put(ipc::Message& message);
+  bool Put(ipc::Message& message) EXCLUDES(mutex_);
 
   // UI thread.
-  std::vector<ipc::Message> TakeAll();
-  void GiveBack(std::vector<ipc::Message>& handled);
+  std::vector<ipc::Message> TakeAll() EXCLUDES(mutex_);
+  void GiveBack(std::vector<ipc::Message>& handled) EXCLUDES(mutex_);
 
   // Any thread. Nothing more is taken and a waiting Put returns: the channel
   // can then be closed without its reader stuck here.
-  void Close();
+  void Close() EXCLUDES(mutex_);
 
   // The heap a message holds, roughly.
   static size_t Footprint(const ipc::Message& message);
@@ -50,13 +51,13 @@ class RendererInbox {
   static constexpr size_t kMaxSpent = 4096;
   static bool IsSmall(const ipc::Message& message);
 
-  std::mutex mutex_;
-  std::condition_variable room_;
-  bool closed_ = false;
-  size_t pending_bytes_ = 0;
-  std::vector<ipc::Message> messages_;
-  std::vector<ipc::Message> spent_;
-  std::vector<ipc::Message> empty_batch_;
+  Mutex mutex_;
+  ConditionVariable room_;
+  bool closed_ GUARDED_BY(mutex_) = false;
+  size_t pending_bytes_ GUARDED_BY(mutex_) = 0;
+  std::vector<ipc::Message> messages_ GUARDED_BY(mutex_);
+  std::vector<ipc::Message> spent_ GUARDED_BY(mutex_);
+  std::vector<ipc::Message> empty_batch_ GUARDED_BY(mutex_);
   std::vector<ipc::Message> stash_;  // the reader thread's own
 };
 

@@ -3,11 +3,11 @@
 #include "platform/common/ipc_channel.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "platform/common/condition_variable.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/byte_pipe.h"
@@ -26,21 +26,13 @@ constexpr size_t kMaxQueuedBytes = size_t{1024} * 1024;
 // frame before the channel counts as quiet again.
 constexpr auto kWriterPollInterval = std::chrono::microseconds(50);
 constexpr auto kWriterLinger = std::chrono::milliseconds(2);
+// Senders hold the send lock only to append a frame: spinning for it first
+// spares them waking the writer as they let go.
 constexpr int kWriterSpins = 1000;
 // What a quiet channel keeps of its buffers.
 constexpr size_t kKeptBufferBytes = size_t{64} * 1024;
 // How long Close lets the writer finish what is queued.
 constexpr auto kFlushTimeout = std::chrono::seconds(1);
-
-// Takes the send lock for the writer. Senders hold it only to append a
-// frame: spinning for it first spares them waking this thread as they let go.
-void Relock(std::unique_lock<std::mutex>& lock) {
-  for (int i = 0; i < kWriterSpins; ++i) {
-    if (lock.try_lock())
-      return;
-  }
-  lock.lock();
-}
 
 }  // namespace
 
@@ -54,32 +46,45 @@ struct Channel::State {
   }
 
   // No Send is taken from now on; the writer finishes what is queued.
-  // Needs send_mutex.
-  void EndSending() {
+  void EndSending() REQUIRES(send_mutex) {
     send_closed = true;
-    writer_wake.notify_all();
-    room.notify_all();
+    writer_wake.NotifyAll();
+    room.NotifyAll();
+  }
+
+  // Writes what the pipe takes of the queue without blocking; false, and
+  // sending ends, on an error.
+  bool WriteQueuedNow() REQUIRES(send_mutex) {
+    const std::optional<size_t> written = pipe.WriteNow(queue);
+    if (!written) {
+      queue.clear();
+      EndSending();
+      return false;
+    }
+    queue.erase(0, *written);
+    return true;
   }
 
   // Closed under send_mutex once the reader has ended.
   os::BytePipe pipe;
   const std::string peer_name;
 
-  std::mutex send_mutex;
-  // Everything below up to |writer| is guarded by send_mutex.
-  bool send_closed = false;
+  Mutex send_mutex;
+  bool send_closed GUARDED_BY(send_mutex) = false;
   // Frames not yet handed to the pipe, in order. The writer swaps it for
   // its own emptied buffer, so both keep their capacity.
-  std::string queue;
-  bool writing = false;  // the writer has a batch out of the queue
+  std::string queue GUARDED_BY(send_mutex);
+  // The writer has a batch out of the queue.
+  bool writing GUARDED_BY(send_mutex) = false;
   // Recent traffic: Send queues rather than writing itself.
-  bool hot = false;
-  bool writer_asleep = false;  // waits for a wake-up rather than polling
-  bool writer_done = false;
-  std::thread writer;
-  std::condition_variable writer_wake;
-  std::condition_variable room;     // the queue was taken, or sending ended
-  std::condition_variable drained;  // the writer has nothing left, or ended
+  bool hot GUARDED_BY(send_mutex) = false;
+  // Waits for a wake-up rather than polling.
+  bool writer_asleep GUARDED_BY(send_mutex) = false;
+  bool writer_done GUARDED_BY(send_mutex) = false;
+  std::thread writer GUARDED_BY(send_mutex);
+  ConditionVariable writer_wake;
+  ConditionVariable room;     // the queue was taken, or sending ended
+  ConditionVariable drained;  // the writer has nothing left, or ended
 
   std::atomic<bool> shut_down{false};
   std::atomic<bool> closing{false};  // a local Close began: no callbacks
@@ -95,7 +100,7 @@ Channel::~Channel() {
 }
 
 void Channel::Start(MessageCallback on_message, ClosedCallback on_closed) {
-  std::lock_guard<std::mutex> lock(close_mutex_);
+  MutexLock lock(&close_mutex_);
   if (reader_.joinable() || state_->closing)
     return;
   state_->on_message = std::move(on_message);
@@ -117,12 +122,11 @@ bool Channel::Send(const MessageView& message) {
   State& s = *state_;
   // The writer holds the lock only to take the queue: waiting it out beats
   // sleeping on it and being woken.
-  std::unique_lock<std::mutex> lock(s.send_mutex, std::defer_lock);
-  Relock(lock);
-  s.room.wait(lock, [&] {
-    return s.send_closed || s.shut_down || s.queue.empty() ||
-           s.queue.size() + payload <= kMaxQueuedBytes;
-  });
+  MutexLock lock(&s.send_mutex, kWriterSpins);
+  while (!s.send_closed && !s.shut_down && !s.queue.empty() &&
+         s.queue.size() + payload > kMaxQueuedBytes) {
+    s.room.Wait(&s.send_mutex);
+  }
   if (s.send_closed || s.shut_down)
     return false;
   if (!s.writer.joinable() && !s.writer_done) {
@@ -141,41 +145,31 @@ bool Channel::Send(const MessageView& message) {
       message.kind == Kind::kSyncRequest || message.kind == Kind::kSyncReply;
   if ((quiet || urgent) && !s.writing) {
     s.hot = true;
-    if (!WriteQueuedNow(s))
+    if (!s.WriteQueuedNow())
       return false;
   }
   // The writer times the quiet period, or writes what is left.
   if (s.writer_asleep)
-    s.writer_wake.notify_one();
-  return true;
-}
-
-// static
-bool Channel::WriteQueuedNow(State& s) {
-  const std::optional<size_t> written = s.pipe.WriteNow(s.queue);
-  if (!written) {
-    s.queue.clear();
-    s.EndSending();
-    return false;
-  }
-  s.queue.erase(0, *written);
+    s.writer_wake.NotifyOne();
   return true;
 }
 
 void Channel::Close() {
-  std::lock_guard<std::mutex> lock(close_mutex_);
+  MutexLock lock(&close_mutex_);
   State& s = *state_;
   s.closing = true;
   std::thread writer;
   {
-    std::unique_lock<std::mutex> send_lock(s.send_mutex);
+    MutexLock send_lock(&s.send_mutex);
     s.EndSending();
     // What was sent before Close still goes out, unless the peer stopped
     // reading.
-    s.drained.wait_for(send_lock, kFlushTimeout, [&] {
-      return s.writer_done || !s.writer.joinable() ||
-             (s.queue.empty() && !s.writing);
-    });
+    const auto deadline = Clock::now() + kFlushTimeout;
+    while (!s.writer_done && s.writer.joinable() &&
+           (!s.queue.empty() || s.writing)) {
+      if (!s.drained.WaitUntil(&s.send_mutex, deadline))
+        break;
+    }
     writer = std::move(s.writer);
   }
   s.Shutdown();
@@ -196,7 +190,7 @@ void Channel::Close() {
   if (reader_detached_)
     return;
   // The reader is gone (or never ran): close the descriptor now.
-  std::lock_guard<std::mutex> send_lock(s.send_mutex);
+  MutexLock send_lock(&s.send_mutex);
   s.pipe.Close();
 }
 
@@ -207,18 +201,17 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
   State& s = *state;
   std::string batch;
   Clock::time_point last_traffic = Clock::now();
-  std::unique_lock<std::mutex> lock(s.send_mutex, std::defer_lock);
-  Relock(lock);
+  MutexLock lock(&s.send_mutex, kWriterSpins);
   while (true) {
     if (!s.queue.empty()) {
       batch.swap(s.queue);
       s.writing = true;
-      lock.unlock();
-      s.room.notify_all();
+      lock.Unlock();
+      s.room.NotifyAll();
       const bool written = s.pipe.WriteAll(batch);
       batch.clear();
       last_traffic = Clock::now();
-      Relock(lock);
+      lock.Lock(kWriterSpins);
       s.writing = false;
       if (!written) {
         // A frame may be half written: nothing more can go on this stream.
@@ -228,13 +221,13 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
       }
       continue;
     }
-    s.drained.notify_all();
+    s.drained.NotifyAll();
     if (s.send_closed || s.shut_down)
       break;
     if (s.hot && Clock::now() - last_traffic < kWriterLinger) {
-      lock.unlock();
+      lock.Unlock();
       std::this_thread::sleep_for(kWriterPollInterval);
-      Relock(lock);
+      lock.Lock(kWriterSpins);
       continue;
     }
     s.hot = false;
@@ -244,14 +237,13 @@ void Channel::WriteLoop(std::shared_ptr<State> state) {
     if (s.queue.capacity() > kKeptBufferBytes)
       std::string().swap(s.queue);
     s.writer_asleep = true;
-    s.writer_wake.wait(lock, [&] {
-      return s.hot || !s.queue.empty() || s.send_closed || s.shut_down;
-    });
+    while (!s.hot && s.queue.empty() && !s.send_closed && !s.shut_down)
+      s.writer_wake.Wait(&s.send_mutex);
     s.writer_asleep = false;
     last_traffic = Clock::now();
   }
   s.writer_done = true;
-  s.drained.notify_all();
+  s.drained.NotifyAll();
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
@@ -302,7 +294,7 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
     Trace({{"event", "ipc.error"}, {"peer", s.peer_name}, {"error", error}});
   }
   {
-    std::lock_guard<std::mutex> lock(s.send_mutex);
+    MutexLock lock(&s.send_mutex);
     s.EndSending();
   }
   // A peer that broke the protocol learns nothing until the owner has dealt

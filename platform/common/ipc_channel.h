@@ -7,10 +7,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 #include "platform/common/wire_format.h"
 
 namespace velto::ipc {
@@ -32,7 +33,8 @@ class Channel {
   ~Channel();  // Close()
 
   // Starts the reader thread.
-  void Start(MessageCallback on_message, ClosedCallback on_closed);
+  void Start(MessageCallback on_message, ClosedCallback on_closed)
+      EXCLUDES(close_mutex_);
   // Thread-safe; false once the channel is closed, or for a message too
   // large for a frame (logged as ipc.error; the channel stays up). Frames leave
   // in the order of the Send calls. On a quiet channel the frame is written at
@@ -48,7 +50,7 @@ class Channel {
   // when the callback returns, and the descriptor is closed once the reader is
   // done with it (the reader holds the shared state, so destroying the
   // Channel from one of its callbacks is safe too).
-  void Close();
+  void Close() EXCLUDES(close_mutex_);
 
  private:
   // What the reader and writer threads share with the Channel; the last
@@ -56,14 +58,11 @@ class Channel {
   struct State;
   static void ReadLoop(std::shared_ptr<State> state);
   static void WriteLoop(std::shared_ptr<State> state);
-  // Writes what the pipe takes of the queue without blocking; false, and
-  // sending ends, on an error. Needs the send lock.
-  static bool WriteQueuedNow(State& s);
 
   std::shared_ptr<State> state_;
-  std::thread reader_;
-  std::mutex close_mutex_;
-  bool reader_detached_ = false;  // guarded by close_mutex_
+  Mutex close_mutex_;
+  std::thread reader_ GUARDED_BY(close_mutex_);
+  bool reader_detached_ GUARDED_BY(close_mutex_) = false;
 };
 
 }  // namespace velto::ipc

@@ -1,8 +1,10 @@
 #include "platform/common/named_threads.h"
 
 #include <array>
-#include <mutex>
 #include <utility>
+
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto {
 namespace {
@@ -10,8 +12,8 @@ namespace {
 constexpr size_t kThreadCount = TID_RENDERER + 1;
 
 struct Registry {
-  std::mutex mutex;
-  std::array<std::shared_ptr<TaskLoop>, kThreadCount> loops;
+  Mutex mutex;
+  std::array<std::shared_ptr<TaskLoop>, kThreadCount> loops GUARDED_BY(mutex);
 };
 
 Registry& GetRegistry() {
@@ -29,7 +31,7 @@ void RegisterNamedThread(CefThreadId id, std::shared_ptr<TaskLoop> loop) {
   if (!IsKnown(id))
     return;
   Registry& registry = GetRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  MutexLock lock(&registry.mutex);
   registry.loops[id] = std::move(loop);
 }
 
@@ -41,7 +43,7 @@ std::shared_ptr<TaskLoop> NamedThreadLoop(CefThreadId id) {
   if (!IsKnown(id))
     return nullptr;
   Registry& registry = GetRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  MutexLock lock(&registry.mutex);
   return registry.loops[id];
 }
 

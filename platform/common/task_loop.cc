@@ -12,7 +12,7 @@ TaskLoop::~TaskLoop() = default;
 bool TaskLoop::PostTask(Task task) {
   bool wake;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (!accepting_)
       return false;
     tasks_.push_back(std::move(task));
@@ -31,7 +31,7 @@ bool TaskLoop::PostDelayedTask(Task task, std::chrono::milliseconds delay) {
   if (delay.count() <= 0)
     return PostTask(std::move(task));
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (!accepting_)
       return false;
     delayed_.emplace(Clock::now() + delay, std::move(task));
@@ -43,20 +43,20 @@ bool TaskLoop::PostDelayedTask(Task task, std::chrono::milliseconds delay) {
 void TaskLoop::Run() {
   int depth;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     owner_ = std::this_thread::get_id();
     depth = ++run_depth_;
   }
   while (RunReadyTasks(depth))
     WaitForWork();
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   --quit_requests_;
   --run_depth_;
 }
 
 void TaskLoop::RunUntilIdle() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     owner_ = std::this_thread::get_id();
   }
   RunReadyTasks(0);
@@ -64,19 +64,19 @@ void TaskLoop::RunUntilIdle() {
 
 void TaskLoop::Quit() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     ++quit_requests_;
   }
   Wake();
 }
 
 void TaskLoop::WatchDescriptor(int fd, Task on_readable) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   watched_[fd] = std::move(on_readable);
 }
 
 void TaskLoop::UnwatchDescriptor(int fd) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   watched_.erase(fd);
 }
 
@@ -84,7 +84,7 @@ void TaskLoop::Shutdown() {
   std::deque<Task> dropped;
   std::multimap<Clock::time_point, Task> dropped_delayed;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     accepting_ = false;
     dropped.swap(tasks_);
     dropped_delayed.swap(delayed_);
@@ -94,12 +94,12 @@ void TaskLoop::Shutdown() {
 }
 
 void TaskLoop::BindToCurrentThread() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   owner_ = std::this_thread::get_id();
 }
 
 bool TaskLoop::RunsTasksOnCurrentThread() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   return owner_ == std::this_thread::get_id();
 }
 
@@ -111,7 +111,7 @@ bool TaskLoop::RunReadyTasks(int depth) {
   while (true) {
     Task task;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(&mutex_);
       if (depth > 0 && quit_requests_ > 0 && depth == run_depth_)
         return false;
       const auto now = Clock::now();
@@ -132,7 +132,7 @@ void TaskLoop::WaitForWork() {
   std::vector<int> watched;
   int timeout_ms = -1;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (!tasks_.empty() || quit_requests_ > 0)
       return;
     if (!delayed_.empty()) {
@@ -146,13 +146,13 @@ void TaskLoop::WaitForWork() {
   }
   const std::vector<int> readable = waiter_.Wait(watched, timeout_ms);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     waiting_ = false;
   }
   for (int fd : readable) {
     Task on_readable;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(&mutex_);
       auto it = watched_.find(fd);
       if (it == watched_.end())
         continue;

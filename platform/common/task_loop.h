@@ -9,10 +9,11 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 #include "platform/os/waiter.h"
 
 namespace velto {
@@ -29,46 +30,47 @@ class TaskLoop {
 
   // Thread-safe. Tasks run in the order posted; false once the loop has
   // stopped accepting work.
-  bool PostTask(Task task);
-  bool PostDelayedTask(Task task, std::chrono::milliseconds delay);
+  bool PostTask(Task task) EXCLUDES(mutex_);
+  bool PostDelayedTask(Task task, std::chrono::milliseconds delay)
+      EXCLUDES(mutex_);
 
   // Runs tasks on the calling thread until Quit(). Nested runs are allowed
   // (a modal wait), each ended by its own Quit().
-  void Run();
+  void Run() EXCLUDES(mutex_);
   // Runs what is ready now without waiting.
-  void RunUntilIdle();
+  void RunUntilIdle() EXCLUDES(mutex_);
   // Thread-safe: the innermost Run() returns once the running task is done.
-  void Quit();
+  void Quit() EXCLUDES(mutex_);
 
   // Runs |on_readable| on this loop's thread whenever |fd| is readable.
   // Only from the loop's own thread, or before it runs.
-  void WatchDescriptor(int fd, Task on_readable);
-  void UnwatchDescriptor(int fd);
+  void WatchDescriptor(int fd, Task on_readable) EXCLUDES(mutex_);
+  void UnwatchDescriptor(int fd) EXCLUDES(mutex_);
 
   // Drops queued work and refuses new tasks.
-  void Shutdown();
+  void Shutdown() EXCLUDES(mutex_);
 
   // Makes the calling thread the loop's own before it first runs.
-  void BindToCurrentThread();
-  bool RunsTasksOnCurrentThread() const;
+  void BindToCurrentThread() EXCLUDES(mutex_);
+  bool RunsTasksOnCurrentThread() const EXCLUDES(mutex_);
 
  private:
   void Wake();
   // Runs ready tasks; false if a Quit() is pending for this level.
-  bool RunReadyTasks(int depth);
-  void WaitForWork();
+  bool RunReadyTasks(int depth) EXCLUDES(mutex_);
+  void WaitForWork() EXCLUDES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::deque<Task> tasks_;
-  std::multimap<Clock::time_point, Task> delayed_;
-  bool accepting_ = true;
-  int quit_requests_ = 0;
-  int run_depth_ = 0;
+  mutable Mutex mutex_;
+  std::deque<Task> tasks_ GUARDED_BY(mutex_);
+  std::multimap<Clock::time_point, Task> delayed_ GUARDED_BY(mutex_);
+  bool accepting_ GUARDED_BY(mutex_) = true;
+  int quit_requests_ GUARDED_BY(mutex_) = 0;
+  int run_depth_ GUARDED_BY(mutex_) = 0;
   // In WaitForWork(): a new task has to wake the loop.
-  bool waiting_ = false;
-  std::thread::id owner_;
+  bool waiting_ GUARDED_BY(mutex_) = false;
+  std::thread::id owner_ GUARDED_BY(mutex_);
   os::Waiter waiter_;
-  std::map<int, Task> watched_;
+  std::map<int, Task> watched_ GUARDED_BY(mutex_);
 };
 
 }  // namespace velto

@@ -3,10 +3,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "platform/common/mutex.h"
+#include "platform/os/append_file.h"
 #include "platform/os/process.h"
 
 namespace velto {
@@ -33,8 +34,9 @@ bool TraceTimes() {
   return on;
 }
 
-std::mutex& TraceMutex() {
-  static std::mutex mutex;
+// Guards the trace file's appends; the descriptor itself never changes.
+Mutex& TraceMutex() {
+  static Mutex mutex;
   return mutex;
 }
 
@@ -64,7 +66,7 @@ void Trace(nlohmann::json event) {
     line.push_back('\n');
     // Each append lands whole; the mutex keeps this process's threads from
     // interleaving even on odd file systems.
-    std::lock_guard<std::mutex> lock(TraceMutex());
+    MutexLock lock(&TraceMutex());
     os::AppendToFile(fd, line);
   } catch (...) {
     // Tracing never disturbs the caller.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,22 +140,6 @@ int CurrentProcessId() {
   return static_cast<int>(getpid());
 }
 
-int OpenForAppend(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-void AppendToFile(int fd, std::string_view data) {
-  // O_APPEND makes one write land at the end on its own.
-  ssize_t n;
-  do {
-    n = ::write(fd, data.data(), data.size());
-  } while (n < 0 && errno == EINTR);
-}
-
 std::optional<std::string> ResolveExecutable(const std::string& windows_path) {
   std::string path = windows_path;
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -170,18 +153,6 @@ std::optional<std::string> ResolveExecutable(const std::string& windows_path) {
     }
   }
   return std::nullopt;
-}
-
-std::optional<std::pair<int, int>> CreateSocketPair() {
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-    return std::nullopt;
-  }
-  return std::make_pair(fds[0], fds[1]);
-}
-
-void CloseDescriptor(int fd) {
-  close(fd);
 }
 
 int DescriptorInChild(const LaunchOptions& options) {

@@ -1,4 +1,4 @@
-// Processes and pipes on Windows. Descriptors are handle values, which Win32
+// Processes on Windows. Descriptors are handle values, which Win32
 // keeps within 32 bits (HandleToLong) so they travel as ints.
 #include <windows.h>
 
@@ -9,34 +9,10 @@
 
 #include "platform/os/process.h"
 #include "platform/os/termination_status.h"
+#include "platform/os/wide_string_win.h"
 
 namespace velto::os {
 namespace {
-
-constexpr DWORD kPipeBufferSize = 64 * 1024;
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty())
-    return std::wstring();
-  const int size = MultiByteToWideChar(
-      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                      wide.data(), size);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty())
-    return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr,
-                                       0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                      utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
 
 std::string ErrorText(const char* what, DWORD error) {
   return std::string(what) + " failed: error " + std::to_string(error);
@@ -143,21 +119,6 @@ int CurrentProcessId() {
   return static_cast<int>(GetCurrentProcessId());
 }
 
-int OpenForAppend(const std::string& path) {
-  // Append-only access makes each write land at the end, whole.
-  const HANDLE file =
-      CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return file == INVALID_HANDLE_VALUE ? -1 : HandleToLong(file);
-}
-
-void AppendToFile(int fd, std::string_view data) {
-  DWORD written = 0;
-  WriteFile(LongToHandle(fd), data.data(), static_cast<DWORD>(data.size()),
-            &written, nullptr);
-}
-
 std::optional<std::string> ResolveExecutable(const std::string& windows_path) {
   const std::wstring path = Wide(windows_path);
   if (IsFile(path))
@@ -169,33 +130,6 @@ std::optional<std::string> ResolveExecutable(const std::string& windows_path) {
       IsFile(path.substr(0, path.size() - kExeLength)))
     return windows_path.substr(0, windows_path.size() - kExeLength);
   return std::nullopt;
-}
-
-std::optional<std::pair<int, int>> CreateSocketPair() {
-  static std::atomic<unsigned> counter{0};
-  const std::wstring name =
-      L"\\\\.\\pipe\\velto-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-      std::to_wstring(++counter) + L"-" + std::to_wstring(GetTickCount64());
-  const HANDLE server = CreateNamedPipeW(
-      name.c_str(),
-      PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
-          PIPE_REJECT_REMOTE_CLIENTS,
-      1, kPipeBufferSize, kPipeBufferSize, 0, nullptr);
-  if (server == INVALID_HANDLE_VALUE)
-    return std::nullopt;
-  const HANDLE client =
-      CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  if (client == INVALID_HANDLE_VALUE) {
-    CloseHandle(server);
-    return std::nullopt;
-  }
-  return std::make_pair(HandleToLong(server), HandleToLong(client));
-}
-
-void CloseDescriptor(int fd) {
-  CloseHandle(LongToHandle(fd));
 }
 
 int DescriptorInChild(const LaunchOptions& options) {

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "platform/os/process.h"
+#include "platform/os/signals.h"
 
 namespace velto::os {
 

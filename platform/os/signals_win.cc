@@ -4,8 +4,9 @@
 #include <windows.h>
 
 #include <csignal>
+#include <initializer_list>
 
-#include "platform/os/process.h"
+#include "platform/os/signals.h"
 
 namespace velto::os {
 namespace {

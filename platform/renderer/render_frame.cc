@@ -176,7 +176,7 @@ void RenderFrame::Commit(const std::string& html,
   if (!browser_ || !process)
     return;
   ReleaseDocument();
-  ++document_generation_;
+  document_weak_factory_.InvalidateWeakPtrs();
   url_ = url;
 
   const HtmlDocument document = HtmlDocument::Parse(html);
@@ -218,9 +218,10 @@ void RenderFrame::Commit(const std::string& html,
 
   const std::u16string base =
       document.has_base_href() ? ResolveUrl(url_, document.base_href()) : url_;
-  const uint64_t generation = document_generation_;
+  const WeakPtr<RenderFrame> this_document =
+      document_weak_factory_.GetWeakPtr();
   for (const HtmlItem& item : document.items()) {
-    if (!browser_ || generation != document_generation_)
+    if (!browser_ || !this_document)
       return;
     switch (item.kind) {
       case HtmlItem::Kind::kScript:
@@ -260,7 +261,7 @@ void RenderFrame::Commit(const std::string& html,
       }
     }
   }
-  if (!browser_ || generation != document_generation_)
+  if (!browser_ || !this_document)
     return;
   if (load_handler)
     load_handler->OnLoadEnd(browser_, this, http_status);
@@ -313,7 +314,7 @@ void RenderFrame::ReleaseDocument() {
   }
   if (!script_)
     return;
-  ++document_generation_;
+  document_weak_factory_.InvalidateWeakPtrs();
   std::unique_ptr<DocumentScript> script = std::move(script_);
   script->Shutdown();
   RenderProcess* process = RenderProcess::Get();
@@ -434,13 +435,12 @@ void RenderFrame::Navigate(const std::u16string& url,
   RenderProcess* process = RenderProcess::Get();
   if (!process || !browser_)
     return;
-  CefRefPtr<RenderFrame> self(this);
-  const uint64_t generation = document_generation_;
-  process->loop().PostTask([self, url, type, generation] {
-    // A document that has gone meanwhile takes its navigations with it.
-    if (self->IsValid() && self->document_generation_ == generation)
-      self->BeginNavigation(url, type, -1);
-  });
+  process->loop().PostTask(
+      [document = document_weak_factory_.GetWeakPtr(), url, type] {
+        // A document that has gone meanwhile takes its navigations with it.
+        if (document && document->IsValid())
+          document->BeginNavigation(url, type, -1);
+      });
 }
 
 void RenderFrame::GoHistory(int offset) {
@@ -521,20 +521,19 @@ void RenderFrame::FetchAsync(const FetchRequest& request,
     return;
   FetchRequest framed = request;
   framed.frame_id = static_cast<int>(id_);
-  CefRefPtr<RenderFrame> self(this);
-  const uint64_t generation = document_generation_;
-  process->RequestAsync(
-      browser_id(), control::kFetch, EncodeFetchRequest(framed),
-      [self, generation, done = std::move(done)](ipc::Message reply) {
-        if (!self->IsValid() || self->document_generation_ != generation)
-          return;
-        FetchResult result;
-        result.error = ERR_FAILED;
-        if (std::optional<FetchResult> decoded =
-                DecodeFetchResult(reply.args, 1))
-          result = std::move(*decoded);
-        done(std::move(result));
-      });
+  process->RequestAsync(browser_id(), control::kFetch,
+                        EncodeFetchRequest(framed),
+                        [document = document_weak_factory_.GetWeakPtr(),
+                         done = std::move(done)](ipc::Message reply) {
+                          if (!document || !document->IsValid())
+                            return;
+                          FetchResult result;
+                          result.error = ERR_FAILED;
+                          if (std::optional<FetchResult> decoded =
+                                  DecodeFetchResult(reply.args, 1))
+                            result = std::move(*decoded);
+                          done(std::move(result));
+                        });
 }
 
 void RenderFrame::ReportException(CefRefPtr<CefV8Exception> exception,

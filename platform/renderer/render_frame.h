@@ -9,6 +9,7 @@
 
 #include "include/cef_frame.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/weak_ptr.h"
 #include "platform/renderer/page_host.h"
 
 namespace velto::renderer {
@@ -124,8 +125,9 @@ class RenderFrame : public CefFrame, public PageHost {
   std::u16string title_;
   std::unique_ptr<DocumentScript> script_;
   std::vector<CefRefPtr<RenderFrame>> children_;
-  // Tells posted work which document it was meant for.
-  uint64_t document_generation_ = 0;
+  // Posted work holds a pointer of this; a new document (or none) ends them
+  // all, so work meant for a document that has gone does nothing.
+  WeakPtrFactory<RenderFrame> document_weak_factory_{this};
 
   IMPLEMENT_REFCOUNTING(RenderFrame);
 };

@@ -8,6 +8,7 @@
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/switches.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
@@ -99,10 +100,10 @@ int RenderProcess::RunLoop() {
       },
       [pending = pending_, weak_loop](const std::string& /*error*/) {
         {
-          std::lock_guard<std::mutex> lock(pending->mutex);
+          MutexLock lock(&pending->mutex);
           pending->closed = true;
         }
-        pending->arrived.notify_all();
+        pending->arrived.NotifyAll();
         // The browser process is gone: so is the reason to run.
         if (auto loop = weak_loop.lock())
           loop->Quit();
@@ -147,26 +148,27 @@ std::optional<ipc::Message> RenderProcess::Request(
     int browser_id,
     const std::u16string& name,
     std::vector<ipc::Value> args) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
   const int32_t id = NextRequestId();
   ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
   request.args.insert(request.args.end(), std::make_move_iterator(args.begin()),
                       std::make_move_iterator(args.end()));
-  std::unique_lock<std::mutex> lock(pending_->mutex);
-  if (pending_->closed)
+  PendingRequests& pending = *pending_;
+  MutexLock lock(&pending.mutex);
+  if (pending.closed)
     return std::nullopt;
-  pending_->waiting[id] = std::nullopt;
-  lock.unlock();
+  pending.waiting[id] = std::nullopt;
+  lock.Unlock();
   if (!channel_->Send(request)) {
-    lock.lock();
-    pending_->waiting.erase(id);
+    lock.Lock();
+    pending.waiting.erase(id);
     return std::nullopt;
   }
-  lock.lock();
-  pending_->arrived.wait(lock, [&] {
-    return pending_->closed || pending_->waiting[id].has_value();
-  });
-  std::optional<ipc::Message> reply = std::move(pending_->waiting[id]);
-  pending_->waiting.erase(id);
+  lock.Lock();
+  while (!pending.closed && !pending.waiting[id].has_value())
+    pending.arrived.Wait(&pending.mutex);
+  std::optional<ipc::Message> reply = std::move(pending.waiting[id]);
+  pending.waiting.erase(id);
   return reply;
 }
 
@@ -174,19 +176,21 @@ void RenderProcess::RequestAsync(int browser_id,
                                  const std::u16string& name,
                                  std::vector<ipc::Value> args,
                                  ReplyCallback done) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
   const int32_t id = NextRequestId();
   ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
   request.args.insert(request.args.end(), std::make_move_iterator(args.begin()),
                       std::make_move_iterator(args.end()));
+  PendingRequests& pending = *pending_;
   {
-    std::lock_guard<std::mutex> lock(pending_->mutex);
-    if (pending_->closed)
+    MutexLock lock(&pending.mutex);
+    if (pending.closed)
       return;
-    pending_->callbacks[id] = std::move(done);
+    pending.callbacks[id] = std::move(done);
   }
   if (!channel_->Send(request)) {
-    std::lock_guard<std::mutex> lock(pending_->mutex);
-    pending_->callbacks.erase(id);
+    MutexLock lock(&pending.mutex);
+    pending.callbacks.erase(id);
   }
 }
 
@@ -201,13 +205,13 @@ void RenderProcess::OnReaderMessage(
         message.args.empty() ? nullptr : std::get_if<int32_t>(&message.args[0]);
     if (!id)
       return;
-    std::unique_lock<std::mutex> lock(pending->mutex);
+    MutexLock lock(&pending->mutex);
     // A blocked render thread takes its reply straight from here.
     auto waiting = pending->waiting.find(*id);
     if (waiting != pending->waiting.end()) {
       waiting->second = std::move(message);
-      lock.unlock();
-      pending->arrived.notify_all();
+      lock.Unlock();
+      pending->arrived.NotifyAll();
       return;
     }
     auto callback = pending->callbacks.find(*id);
@@ -215,7 +219,7 @@ void RenderProcess::OnReaderMessage(
       return;
     ReplyCallback done = std::move(callback->second);
     pending->callbacks.erase(callback);
-    lock.unlock();
+    lock.Unlock();
     if (loop)
       loop->PostTask(
           [done = std::move(done), message = std::move(message)]() mutable {

@@ -3,16 +3,17 @@
 #ifndef PLATFORM_RENDERER_RENDER_PROCESS_H_
 #define PLATFORM_RENDERER_RENDER_PROCESS_H_
 
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "include/cef_app.h"
+#include "platform/common/condition_variable.h"
 #include "platform/common/ipc_channel.h"
+#include "platform/common/mutex.h"
 #include "platform/common/task_loop.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::renderer {
 
@@ -56,11 +57,11 @@ class RenderProcess {
  private:
   // Replies the reader thread hands over, by request id.
   struct PendingRequests {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::map<int32_t, std::optional<ipc::Message>> waiting;
-    std::map<int32_t, ReplyCallback> callbacks;
-    bool closed = false;
+    Mutex mutex;
+    ConditionVariable arrived;
+    std::map<int32_t, std::optional<ipc::Message>> waiting GUARDED_BY(mutex);
+    std::map<int32_t, ReplyCallback> callbacks GUARDED_BY(mutex);
+    bool closed GUARDED_BY(mutex) = false;
   };
 
   RenderProcess(CefRefPtr<CefApp> app, int ipc_fd);

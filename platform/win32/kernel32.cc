@@ -16,7 +16,8 @@
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
-#include "platform/win32/window_table.h"
+#include "platform/os/signals.h"
+#include "platform/win32/module_file_name_for_testing.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/trace_log.h"
 #include "platform/win32/native_window.h"
+#include "platform/win32/window_table_for_testing.h"
 
 namespace velto::win32 {
 
@@ -87,7 +88,7 @@ WindowTable& WindowTable::Get() {
 
 HWND WindowTable::Create(const WindowParams& params) {
   const std::optional<HWND> real = native_window::Create(params);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   if (real) {
     // The system names a window only as it makes it.
     TraceCreate(params, nullptr);
@@ -114,7 +115,7 @@ HWND WindowTable::Create(const WindowParams& params) {
 
 bool WindowTable::Destroy(HWND hwnd) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(&mutex_);
     if (!windows_.contains(hwnd))
       return false;
     DestroyLocked(hwnd);
@@ -138,7 +139,7 @@ void WindowTable::DestroyLocked(HWND hwnd) {
 std::optional<WindowRecord> WindowTable::Find(HWND hwnd) const {
   std::optional<WindowRecord> record;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(&mutex_);
     auto it = windows_.find(hwnd);
     if (it == windows_.end())
       return std::nullopt;
@@ -188,7 +189,7 @@ bool WindowTable::UpdateRecord(
   // Find also asks whether a real window is still there.
   if (!Find(hwnd))
     return false;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   auto it = windows_.find(hwnd);
   if (it == windows_.end())
     return false;
@@ -198,7 +199,7 @@ bool WindowTable::UpdateRecord(
 
 bool WindowTable::GetScreenRect(HWND hwnd, RECT* rect) const {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(&mutex_);
     if (!GetScreenRectLocked(hwnd, rect))
       return false;
   }
@@ -228,25 +229,26 @@ bool WindowTable::GetScreenRectLocked(HWND hwnd, RECT* rect) const {
 }
 
 size_t WindowTable::size() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   return windows_.size();
 }
 
-void WindowTable::Reset() {
-  std::lock_guard lock(mutex_);
-  windows_.clear();
-  default_placements_ = 0;
+void ResetWindowTableForTesting() {
+  WindowTable& table = WindowTable::Get();
+  MutexLock lock(&table.mutex_);
+  table.windows_.clear();
+  table.default_placements_ = 0;
 }
 
 void WindowTable::SetCloseHandler(CloseHandler handler) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   close_handler_ = std::move(handler);
 }
 
 bool WindowTable::RequestClose(HWND hwnd) {
   CloseHandler handler;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(&mutex_);
     if (!windows_.contains(hwnd))
       return false;
     handler = close_handler_;
@@ -259,14 +261,14 @@ bool WindowTable::RequestClose(HWND hwnd) {
 }
 
 void WindowTable::SetContextMenuHandler(ContextMenuHandler handler) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   context_menu_handler_ = std::move(handler);
 }
 
 bool WindowTable::RequestContextMenu(HWND hwnd, int x, int y) {
   ContextMenuHandler handler;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(&mutex_);
     if (!windows_.contains(hwnd))
       return false;
     handler = context_menu_handler_;

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::win32 {
 
@@ -55,53 +57,50 @@ class WindowTable {
 
   // Logs "window.create" with the values as received; on Windows without
   // the handle, which "window.created" then gives.
-  HWND Create(const WindowParams& params);
+  HWND Create(const WindowParams& params) EXCLUDES(mutex_);
   // Logs "window.destroy"; children of |hwnd| go too.
-  bool Destroy(HWND hwnd);
-  std::optional<WindowRecord> Find(HWND hwnd) const;
+  bool Destroy(HWND hwnd) EXCLUDES(mutex_);
+  std::optional<WindowRecord> Find(HWND hwnd) const EXCLUDES(mutex_);
   // Logs "window.title".
-  bool SetTitle(HWND hwnd, std::u16string title);
+  bool SetTitle(HWND hwnd, std::u16string title) EXCLUDES(mutex_);
   // Logs "window.move".
-  bool Move(HWND hwnd, int x, int y, int width, int height, bool repaint);
+  bool Move(HWND hwnd, int x, int y, int width, int height, bool repaint)
+      EXCLUDES(mutex_);
   // Outer edges in screen coordinates.
-  bool GetScreenRect(HWND hwnd, RECT* rect) const;
-  size_t size() const;
-  // Forgets every window without logging (between tests).
-  void Reset();
+  bool GetScreenRect(HWND hwnd, RECT* rect) const EXCLUDES(mutex_);
+  size_t size() const EXCLUDES(mutex_);
 
-  void SetCloseHandler(CloseHandler handler);
+  void SetCloseHandler(CloseHandler handler) EXCLUDES(mutex_);
   // A user asks |hwnd| to close (WM_CLOSE on Windows): runs the close
   // handler on the calling thread. False for a window that is not here.
-  bool RequestClose(HWND hwnd);
+  bool RequestClose(HWND hwnd) EXCLUDES(mutex_);
 
-  void SetContextMenuHandler(ContextMenuHandler handler);
+  void SetContextMenuHandler(ContextMenuHandler handler) EXCLUDES(mutex_);
   // A user right-clicks |hwnd| at |x|,|y| (WM_CONTEXTMENU on Windows): runs
   // the context-menu handler on the calling thread. False for a window that
   // is not here.
-  bool RequestContextMenu(HWND hwnd, int x, int y);
+  bool RequestContextMenu(HWND hwnd, int x, int y) EXCLUDES(mutex_);
 
  private:
   WindowTable() = default;
 
-  void DestroyLocked(HWND hwnd);
+  void DestroyLocked(HWND hwnd) REQUIRES(mutex_);
   // Runs |update| on the record of |hwnd| under the lock; false, without
   // running it, when the window is not here.
-  bool UpdateRecord(HWND hwnd,
-                    const std::function<void(WindowRecord&)>& update);
-  bool GetScreenRectLocked(HWND hwnd, RECT* rect) const;
+  bool UpdateRecord(HWND hwnd, const std::function<void(WindowRecord&)>& update)
+      EXCLUDES(mutex_);
+  bool GetScreenRectLocked(HWND hwnd, RECT* rect) const REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   // Handles grow with each window, so this is also creation order.
-  std::map<HWND, WindowRecord> windows_;
-  uintptr_t next_handle_ = 0x10000;
-  int default_placements_ = 0;
-  CloseHandler close_handler_;
-  ContextMenuHandler context_menu_handler_;
-};
+  std::map<HWND, WindowRecord> windows_ GUARDED_BY(mutex_);
+  uintptr_t next_handle_ GUARDED_BY(mutex_) = 0x10000;
+  int default_placements_ GUARDED_BY(mutex_) = 0;
+  CloseHandler close_handler_ GUARDED_BY(mutex_);
+  ContextMenuHandler context_menu_handler_ GUARDED_BY(mutex_);
 
-// Test seam: GetModuleFileNameW reports |path| instead of the real one until
-// it is called again with nullopt.
-void SetModuleFileNameForTesting(std::optional<std::wstring> path);
+  friend void ResetWindowTableForTesting();
+};
 
 }  // namespace velto::win32
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 #include "tests/e2e/fake_renderer/bad_frames.h"
 
 namespace velto::e2e {

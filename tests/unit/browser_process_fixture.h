@@ -13,11 +13,12 @@
 #include "platform/browser/browser_context.h"
 #include "platform/browser/browser_host_impl.h"
 #include "platform/win32/window_table.h"
+#include "platform/win32/window_table_for_testing.h"
 
 class BrowserProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    velto::win32::WindowTable::Get().Reset();
+    velto::win32::ResetWindowTableForTesting();
     CefSettings settings;
     CefString(&settings.browser_subprocess_path) =
         "/nonexistent\\veltoRenderer.exe";

@@ -17,7 +17,7 @@
 #include <tuple>
 
 #include "gtest/gtest.h"
-#include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 
 namespace velto::os {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/window_table.h"
+#include "platform/win32/module_file_name_for_testing.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/common/ipc_channel.h"
-#include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 
 namespace velto::ipc {
 

@@ -5,7 +5,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/common/string_util.h"
-#include "platform/win32/window_table.h"
+#include "platform/win32/module_file_name_for_testing.h"
 
 namespace velto::win32 {
 namespace {

@@ -1,4 +1,6 @@
 #include "platform/os/process.h"
+#include "platform/os/signals.h"
+#include "platform/os/socket_pair.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -12,6 +12,7 @@
 
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
+#include "platform/win32/window_table_for_testing.h"
 
 namespace velto::win32 {
 namespace {
@@ -20,8 +21,8 @@ using Edges = std::array<LONG, 4>;
 
 class WindowTableTest : public testing::Test {
  protected:
-  void SetUp() override { WindowTable::Get().Reset(); }
-  void TearDown() override { WindowTable::Get().Reset(); }
+  void SetUp() override { ResetWindowTableForTesting(); }
+  void TearDown() override { ResetWindowTableForTesting(); }
 
   static HWND Make(HWND parent,
                    int x,
