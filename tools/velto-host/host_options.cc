@@ -9,7 +9,9 @@
 #include <set>
 #include <system_error>
 
+#include "platform/os/append_file.h"
 #include "platform/os/process.h"
+#include "platform/os/socket_pair.h"
 #include "platform/os/standard_io.h"
 #include "tools/velto-host/file_url.h"
 
