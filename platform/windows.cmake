@@ -10,6 +10,8 @@ list(FILTER platform_sources EXCLUDE REGEX
   "renderer/(html_document|document_script|v8_[a-z_]+|window_api|xml_http_request)\\.cc$")
 
 add_library(velto_platform SHARED ${platform_sources})
+# The Duktape engine (platform/renderer/duktape/) and Duktape itself.
+include(${PROJECT_SOURCE_DIR}/cmake/duktape.cmake)
 # Resource loading's network transport, a feature choice: none yet, as
 # Debian builds no libcurl for mingw, so http: and https: loads fail with
 # ERR_NOT_IMPLEMENTED (browser/net/none/). A WinHTTP transport goes here.
