@@ -43,3 +43,7 @@ file(GLOB velto_duktape_engine_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/platform/renderer/duktape/*.cc)
 target_sources(velto_platform PRIVATE ${velto_duktape_engine_sources})
 target_link_libraries(velto_platform PRIVATE velto_duktape)
+# The engine's headers include duktape.h: whoever includes them must see the
+# configuration it was built with, not /usr/include's.
+target_include_directories(velto_platform SYSTEM BEFORE PUBLIC
+  ${VELTO_DUKTAPE_CONFIG_DIR})

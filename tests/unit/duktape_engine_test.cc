@@ -2,6 +2,7 @@
 // guards: ES5.1 syntax only, unnamed function expressions, recursion.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "platform/renderer/duktape/duktape_stack_trace.h"
@@ -106,6 +107,16 @@ TEST_F(DuktapeEngineTest, CurrentStackTraceListsTheRunningScript) {
   EXPECT_EQ(trace->GetFrame(1)->GetLineNumber(), 4);
   EXPECT_EQ(trace->GetFrame(1)->GetScriptName().ToString(), "page.js");
   EXPECT_FALSE(engine()->GetCurrentStackTrace(5));
+}
+
+using DuktapeEngineDeathTest = DuktapeEngineTest;
+
+TEST_F(DuktapeEngineDeathTest, FatalErrorAbortsAsACrash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // An error thrown outside every protected call is fatal to Duktape.
+  duk_context* heap = static_cast<DuktapeScriptEngine*>(engine())->thread();
+  EXPECT_EXIT(duk_fatal(heap, "unprotected"),
+              ::testing::KilledBySignal(SIGABRT), "");
 }
 
 }  // namespace
