@@ -10,6 +10,8 @@ file(GLOB platform_sources CONFIGURE_DEPENDS
 list(APPEND platform_sources win32/window_table.cc)
 
 add_library(velto_platform SHARED ${platform_sources})
+# The Duktape engine (platform/renderer/duktape/) and Duktape itself.
+include(${PROJECT_SOURCE_DIR}/cmake/duktape.cmake)
 # Resource loading's network transport, a feature choice: the system's
 # WinHTTP (browser/net/winhttp/).
 set(VELTO_NETWORK_TRANSPORT winhttp)

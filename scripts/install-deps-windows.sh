@@ -11,7 +11,7 @@ bash scripts/install-deps.sh
 
 packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  googletest
+  googletest duktape-dev
   wine wine32:i386
   xvfb xauth
 )

@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libgumbo-dev libcurl4-openssl-dev libnode-dev
+  duktape-dev
   python3 ca-certificates
   # The fuzz build: libFuzzer's runtime is in libclang-rt-dev, which clang
   # only recommends.
