@@ -13,16 +13,28 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velto-fuzz.XXXXXX")
-failed=()
+# The targets are single-threaded, so they run side by side: the whole run
+# takes SECONDS, not SECONDS per target.
+targets=()
+pids=()
 for seeds in tests/fuzz/corpus/*/; do
   target=$(basename "$seeds")
   work="$scratch/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "$seeds"* "$work/corpus/"
   # A hang counts as a crash; leaks do too (ASan's default).
-  if build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
-      "$work/corpus" >"$work/log" 2>&1; then
+  build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+    "$work/corpus" >"$work/log" 2>&1 &
+  targets+=("$target")
+  pids+=($!)
+done
+
+failed=()
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  work="$scratch/$target"
+  if wait "${pids[$i]}"; then
     runs=$(awk '/stat::number_of_executed_units/{print $2}' "$work/log")
     rate=$(awk '/stat::average_exec_per_sec/{print $2}' "$work/log")
     echo "fuzz: $target: ${seconds} s, $runs runs, $rate exec/s, no crash"
