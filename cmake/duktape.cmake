@@ -1,6 +1,7 @@
 # Duktape 2.7 from Debian's duktape-dev, built into the platform from its one
 # amalgamated source, for Linux and for mingw alike, and the engine over it
-# (platform/renderer/duktape/). Included by platform/'s CMake for velto_platform.
+# (platform/renderer/duktape/). Included by platform/'s CMake for velto_platform,
+# after the build's engine choice (VELTO_SCRIPT_ENGINE).
 enable_language(C)
 set(VELTO_DUKTAPE_DIR /usr/share/duktape)
 if(NOT EXISTS ${VELTO_DUKTAPE_DIR}/duktape.c)
@@ -39,9 +40,15 @@ if(NOT WIN32)
   target_link_libraries(velto_duktape PUBLIC m)
 endif()
 
-file(GLOB velto_duktape_engine_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/platform/renderer/duktape/*.cc)
-target_sources(velto_platform PRIVATE ${velto_duktape_engine_sources})
+# Where Duktape is the build's engine, the engine choice brought its folder
+# already; beside another engine it comes without build_engine.cc, which
+# would make it the build's engine too.
+if(NOT VELTO_SCRIPT_ENGINE STREQUAL duktape)
+  file(GLOB velto_duktape_engine_sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/platform/renderer/duktape/*.cc)
+  list(FILTER velto_duktape_engine_sources EXCLUDE REGEX "/build_engine\\.cc$")
+  target_sources(velto_platform PRIVATE ${velto_duktape_engine_sources})
+endif()
 target_link_libraries(velto_platform PRIVATE velto_duktape)
 # The engine's headers include duktape.h: whoever includes them must see the
 # configuration it was built with, not /usr/include's.

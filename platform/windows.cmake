@@ -10,21 +10,21 @@ file(GLOB platform_sources CONFIGURE_DEPENDS
 list(APPEND platform_sources win32/window_table.cc)
 
 add_library(velto_platform SHARED ${platform_sources})
-# The Duktape engine (platform/renderer/duktape/) and Duktape itself.
-include(${PROJECT_SOURCE_DIR}/cmake/duktape.cmake)
 # Resource loading's network transport, a feature choice: the system's
 # WinHTTP (browser/net/winhttp/).
 set(VELTO_NETWORK_TRANSPORT winhttp)
 file(GLOB platform_network_sources CONFIGURE_DEPENDS
   browser/net/*.cc browser/net/${VELTO_NETWORK_TRANSPORT}/*.cc)
 target_sources(velto_platform PRIVATE ${platform_network_sources})
-# The page's script engine: none yet (renderer/none/), so page script is
-# skipped; and documents read by the plain scan (renderer/html/scan/).
-set(VELTO_SCRIPT_ENGINE none)
+# The page's script engine, Duktape (renderer/duktape/, ES5.1), and
+# documents read by the plain scan (renderer/html/scan/).
+set(VELTO_SCRIPT_ENGINE duktape)
 set(VELTO_HTML_READER scan)
 file(GLOB platform_feature_sources CONFIGURE_DEPENDS
   renderer/${VELTO_SCRIPT_ENGINE}/*.cc renderer/html/${VELTO_HTML_READER}/*.cc)
 target_sources(velto_platform PRIVATE ${platform_feature_sources})
+# Duktape itself.
+include(${PROJECT_SOURCE_DIR}/cmake/duktape.cmake)
 set_target_properties(velto_platform PROPERTIES
   OUTPUT_NAME cef PREFIX lib IMPORT_PREFIX lib)
 target_include_directories(velto_platform PUBLIC

@@ -49,7 +49,7 @@ while IFS= read -r line; do
       status=1
       ;;
   esac
-done < <(grep -rnE '#include (<v8[-a-z]*\.h>|<libplatform/|<duktape\.h>|"platform/renderer/(v8|none|duktape)/)' . || true)
+done < <(grep -rnE '#include (<v8[-a-z]*\.h>|<libplatform/|<duktape\.h>|"platform/renderer/(v8|duktape)/)' . || true)
 if [ $status -eq 0 ]; then
   echo "every include keeps to its layer"
 fi

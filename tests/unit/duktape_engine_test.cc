@@ -1,18 +1,18 @@
 // What Duktape does differently from V8 behind the same seam, and its
-// guards: ES5.1 syntax only, unnamed function expressions, recursion.
+// guards: ES5.1 syntax only, unnamed function expressions, recursion; and
+// what only its values have yet (accessor objects).
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
 
 #include "platform/renderer/duktape/duktape_stack_trace.h"
-#include "tests/unit/script_engine_fixture.h"
+#include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {
 namespace {
 
-using script_test::Handler;
-using DuktapeEngineTest = script_test::ScriptEngineTest<DuktapeScriptEngine>;
+using DuktapeEngineTest = DuktapeTest;
 
 TEST_F(DuktapeEngineTest, NewerSyntaxIsASyntaxErrorAndTheEngineGoesOn) {
   // const is missing here: Duktape takes it, as a var.
@@ -36,6 +36,7 @@ TEST_F(DuktapeEngineTest, NewerSyntaxIsASyntaxErrorAndTheEngineGoesOn) {
   EXPECT_EQ(EvalString("'still here'"), "still here");
 }
 
+// V8 gives "h" (tests/unit/script_value_test.cc, FunctionNames).
 TEST_F(DuktapeEngineTest, AnonymousFunctionExpressionHasNoName) {
   EXPECT_EQ(Eval("var h = function () {}; h")->GetFunctionName().ToString(),
             "");
@@ -56,7 +57,7 @@ TEST_F(DuktapeEngineTest, RunawayRecursionIsARangeError) {
   // making one fails too) and the handler above it sees the failure.
   std::string innermost_error;
   Install(context_, "again",
-          new Handler(
+          new CountingHandler(
               [&innermost_error](const CefString&, CefRefPtr<CefV8Value>,
                                  const CefV8ValueList& arguments,
                                  CefRefPtr<CefV8Value>& retval, CefString&) {
@@ -89,24 +90,81 @@ TEST_F(DuktapeEngineTest, StackTextKeepsTheScriptFrames) {
   EXPECT_EQ(trace->GetFrame(1)->GetLineNumber(), 9);
 }
 
-TEST_F(DuktapeEngineTest, CurrentStackTraceListsTheRunningScript) {
-  CefRefPtr<CefV8StackTrace> trace;
-  Install(context_, "where",
-          new Handler([&trace](const CefString&, CefRefPtr<CefV8Value>,
-                               const CefV8ValueList&, CefRefPtr<CefV8Value>&,
-                               CefString&) {
-            trace = ScriptEngine::Current()->GetCurrentStackTrace(5);
+// A longjmp() through the handler's C++ frames would skip their
+// destructors, so the error stays in the value; V8 rethrows it.
+TEST_F(DuktapeEngineTest, RethrowKeepsTheErrorInTheValue) {
+  CefRefPtr<CefV8Value> thrower =
+      Eval("(function() { throw new Error('inner'); })");
+  thrower->SetRethrowExceptions(true);
+  EXPECT_TRUE(thrower->WillRethrowExceptions());
+  Install(context_, "call",
+          new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
+            EXPECT_FALSE(thrower->ExecuteFunction(nullptr, {}));
+            EXPECT_TRUE(thrower->HasException());
             return true;
           }));
-  EXPECT_TRUE(context_->Execute("function outer() {\n  where();\n}\nouter();",
-                                "page.js", 1, nullptr, nullptr));
-  ASSERT_TRUE(trace);
-  ASSERT_EQ(trace->GetFrameCount(), 2);
-  EXPECT_EQ(trace->GetFrame(0)->GetFunctionName().ToString(), "outer");
-  EXPECT_EQ(trace->GetFrame(0)->GetLineNumber(), 2);
-  EXPECT_EQ(trace->GetFrame(1)->GetLineNumber(), 4);
-  EXPECT_EQ(trace->GetFrame(1)->GetScriptName().ToString(), "page.js");
-  EXPECT_FALSE(engine()->GetCurrentStackTrace(5));
+  EXPECT_EQ(EvalString("try { call(); 'none' } catch (e) { e.message }"),
+            "none");
+}
+
+// A throw of what is no error has no line; V8 gives one.
+TEST_F(DuktapeEngineTest, ThrownNonErrorHasNoLine) {
+  CefRefPtr<CefV8Exception> exception;
+  EXPECT_FALSE(
+      context_->Execute("\nthrow 42", "page.js", 1, &exception, nullptr));
+  ASSERT_TRUE(exception);
+  EXPECT_EQ(exception->GetMessage().ToString(), "Uncaught 42");
+  EXPECT_EQ(exception->GetLineNumber(), 0);
+}
+
+// Answers every Get with "<name>!" and records the last Set.
+class Accessor : public CefV8Accessor {
+ public:
+  Accessor() = default;
+  Accessor(const Accessor&) = delete;
+  Accessor& operator=(const Accessor&) = delete;
+
+  std::string last_set() const { return last_set_; }
+
+  // CefV8Accessor methods:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> object,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& exception) override {
+    retval = CefV8Value::CreateString(name.ToString() + "!");
+    return true;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> object,
+           const CefRefPtr<CefV8Value> value,
+           CefString& exception) override {
+    last_set_ = name.ToString() + "=" + value->GetStringValue().ToString();
+    return true;
+  }
+
+ private:
+  ~Accessor() override = default;
+
+  std::string last_set_;
+
+  IMPLEMENT_REFCOUNTING(Accessor);
+};
+
+// V8's values have no accessor objects yet: the window API written over the
+// seam brings them, and this case then joins the typed suite.
+TEST_F(DuktapeEngineTest, ObjectAccessorsAnswerForTheirProperties) {
+  CefRefPtr<Accessor> accessor(new Accessor());
+  {
+    ScopedEnter enter(context_);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->SetValue("size", V8_ACCESS_CONTROL_DEFAULT,
+                                 V8_PROPERTY_ATTRIBUTE_NONE));
+    context_->GetGlobal()->SetValue("o", object, V8_PROPERTY_ATTRIBUTE_NONE);
+  }
+  EXPECT_EQ(EvalString("o.size"), "size!");
+  Eval("o.size = 'big'");
+  EXPECT_EQ(accessor->last_set(), "size=big");
 }
 
 using DuktapeEngineDeathTest = DuktapeEngineTest;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/renderer/duktape/duktape_string.h"
-#include "tests/unit/script_engine_fixture.h"
+#include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {
 namespace {
@@ -47,8 +47,7 @@ TEST(DuktapeStringTest, FourByteSequencesBecomePairsAndJunkBecomesFffd) {
   EXPECT_EQ(FromCesu8(junk.data(), junk.size()), u"a\uFFFD\uFFFD");
 }
 
-using script_test::ScriptEngineTest;
-using DuktapeStringEngineTest = ScriptEngineTest<DuktapeScriptEngine>;
+using DuktapeStringEngineTest = DuktapeTest;
 
 TEST_F(DuktapeStringEngineTest, StringsCrossIntoScriptAndBackExactly) {
   CefRefPtr<CefV8Value> global = context_->GetGlobal();

@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,8 +71,13 @@ TYPED_TEST(ScriptContextTest, RefPtrsComeAndGoWithoutDisposing) {
 
 TYPED_TEST(ScriptContextTest, EachContextHasItsOwnGlobal) {
   auto other = this->NewContext();
-  this->Eval("var shared = 'first'");
+  this->Eval("var shared = 'first'; Array.prototype.mark = 1;");
   EXPECT_EQ(this->EvalString("typeof shared", other), "undefined");
+  EXPECT_EQ(this->EvalString("typeof [].mark", other), "undefined");
+  // Values pass between them as within one engine.
+  other->GetGlobal()->SetValue("fromFirst", this->Eval("({n: 5})"),
+                               V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_TRUE(this->EvalBool("fromFirst.n === 5", other));
   EXPECT_TRUE(this->context_->GetGlobal()->HasValue("shared"));
   EXPECT_FALSE(other->GetGlobal()->HasValue("shared"));
   EXPECT_TRUE(this->context_->IsSame(this->context_));
@@ -98,43 +104,37 @@ TYPED_TEST(ScriptContextTest, EvalKeepsStateAndReportsErrors) {
 
 TYPED_TEST(ScriptContextTest, ExecuteReportsWhereItFailed) {
   struct Case {
-    const char* label;
     const char* code;
     int start_line;
-    const char* message;
+    const char* message;  // Its start; the rest is the engine's own text.
     int line;
     const char* source_line;
-    int start_column;
   } const kCases[] = {
-      {"error object", "throw new Error('boom');", 1, "Uncaught Error: boom", 1,
-       "throw new Error('boom');", 0},
-      {"offset start line", "var a = 1;\n\n  missing();", 10,
-       "Uncaught ReferenceError: missing is not defined", 12, "  missing();",
-       2},
-      {"start line below 1", "\nnull.x", 0,
-       "Uncaught TypeError: Cannot read properties of null (reading 'x')", 2,
-       "null.x", 5},
-      {"not an error", "throw 42", 1, "Uncaught 42", 1, "throw 42", 0},
-      {"syntax error", "var ok;\nvar = 3;", 5,
-       "Uncaught SyntaxError: Unexpected token '='", 6, "var = 3;", 4},
+      {"throw new TypeError('bad');", 1, "Uncaught TypeError: bad", 1,
+       "throw new TypeError('bad');"},
+      {"var a = 1;\n\n  missing();", 10, "Uncaught ReferenceError", 12,
+       "  missing();"},
+      {"function f() {\n  throw new Error('deep');\n}\nf();", 3,
+       "Uncaught Error: deep", 4, "  throw new Error('deep');"},
+      {"\nnull.x", 0, "Uncaught TypeError", 2, "null.x"},
+      {"var ok;\nvar = 3;", 5, "Uncaught SyntaxError", 6, "var = 3;"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(c.code);
     CefRefPtr<CefV8Exception> exception;
     CefRefPtr<CefV8StackTrace> stack;
     EXPECT_FALSE(this->context_->Execute(c.code, "https://example.test/app.js",
                                          c.start_line, &exception, &stack));
     ASSERT_TRUE(exception);
-    EXPECT_EQ(exception->GetMessage().ToString(), c.message);
+    EXPECT_EQ(exception->GetMessage().ToString().rfind(c.message, 0), 0u)
+        << exception->GetMessage().ToString();
     EXPECT_EQ(exception->GetLineNumber(), c.line);
     EXPECT_EQ(exception->GetSourceLine().ToString(), c.source_line);
     EXPECT_EQ(exception->GetScriptResourceName().ToString(),
               "https://example.test/app.js");
-    EXPECT_EQ(exception->GetStartColumn(), c.start_column);
-    EXPECT_GT(exception->GetEndColumn(), exception->GetStartColumn());
-    EXPECT_GT(exception->GetEndPosition(), exception->GetStartPosition());
     EXPECT_TRUE(stack);
   }
+  EXPECT_EQ(this->EvalString("'alive'"), "alive") << "the context goes on";
 }
 
 TYPED_TEST(ScriptContextTest, ExecuteGivesTheStackOfTheThrow) {
@@ -159,7 +159,9 @@ TYPED_TEST(ScriptContextTest, ExecuteGivesTheStackOfTheThrow) {
               "https://example.test/stack.js");
     EXPECT_FALSE(frame->IsConstructor());
   }
-  EXPECT_EQ(stack->GetFrame(0)->GetColumn(), 26);
+  if constexpr (std::is_same_v<TypeParam, V8ScriptEngine>) {
+    EXPECT_EQ(stack->GetFrame(0)->GetColumn(), 26) << "Duktape has no columns";
+  }
   EXPECT_FALSE(stack->GetFrame(3));
   EXPECT_FALSE(stack->GetFrame(-1));
 }
@@ -315,6 +317,35 @@ TYPED_TEST(ScriptContextTest, GlobalAccessorsReadAndWriteThroughTheAccessor) {
 
   this->context_->Dispose();
   EXPECT_FALSE(this->context_->SetGlobalAccessor("late", accessor));
+}
+
+// V8's own texts, and the columns that Duktape does not give.
+TEST_F(V8ContextTest, ExecuteReportsV8sMessagesAndColumns) {
+  struct Case {
+    const char* code;
+    const char* message;
+    int start_column;
+  } const kCases[] = {
+      {"throw new Error('boom');", "Uncaught Error: boom", 0},
+      {"var a = 1;\n\n  missing();",
+       "Uncaught ReferenceError: missing is not defined", 2},
+      {"\nnull.x",
+       "Uncaught TypeError: Cannot read properties of null (reading 'x')", 5},
+      {"var ok;\nvar = 3;", "Uncaught SyntaxError: Unexpected token '='", 4},
+      // Duktape knows no line for a throw of what is no error.
+      {"throw 42", "Uncaught 42", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.code);
+    CefRefPtr<CefV8Exception> exception;
+    EXPECT_FALSE(context_->Execute(c.code, "https://example.test/app.js", 1,
+                                   &exception, nullptr));
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(exception->GetMessage().ToString(), c.message);
+    EXPECT_EQ(exception->GetStartColumn(), c.start_column);
+    EXPECT_GT(exception->GetEndColumn(), exception->GetStartColumn());
+    EXPECT_GT(exception->GetEndPosition(), exception->GetStartPosition());
+  }
 }
 
 TEST_F(V8ContextTest, ContextFoundFromItsV8Context) {

@@ -1,6 +1,6 @@
-// A running engine (each of the build's, by type) and one document context
-// per test, plus a handler
-// that counts its live instances so tests can prove when it is released.
+// A running engine, V8 or Duktape by type, through the seam as the renderer
+// starts it, and one document context per test; plus a handler that counts
+// its live instances so tests can prove when it is released.
 #ifndef TESTS_UNIT_SCRIPT_FIXTURE_H_
 #define TESTS_UNIT_SCRIPT_FIXTURE_H_
 
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "include/cef_v8.h"
+#include "platform/renderer/duktape/duktape_script_engine.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/v8/v8_context_impl.h"
 #include "platform/renderer/v8/v8_script_engine.h"
@@ -36,6 +37,7 @@ class CountingHandler : public CefV8Handler {
   static int live() { return live_; }
   int calls() const { return calls_; }
 
+  // CefV8Handler methods:
   bool Execute(const CefString& name,
                CefRefPtr<CefV8Value> object,
                const CefV8ValueList& arguments,
@@ -55,7 +57,29 @@ class CountingHandler : public CefV8Handler {
   IMPLEMENT_REFCOUNTING(CountingHandler);
 };
 
-// Started through the seam, as the renderer starts its engine.
+// What a test needs of an engine beyond the seam.
+template <typename Engine>
+struct EngineTraits;
+
+template <>
+struct EngineTraits<V8ScriptEngine> {
+  // Full collections until V8 has run the callbacks of what died.
+  static void CollectGarbage() {
+    for (int i = 0; i < 4; ++i) {
+      V8ScriptEngine::Get()->isolate()->LowMemoryNotification();
+    }
+  }
+};
+
+template <>
+struct EngineTraits<DuktapeScriptEngine> {
+  // Until what died has been finalized and its handlers released.
+  static void CollectGarbage() {
+    static_cast<DuktapeScriptEngine*>(ScriptEngine::Current())
+        ->CollectGarbageNow();
+  }
+};
+
 template <typename Engine>
 class ScriptTest : public ::testing::Test {
  protected:
@@ -73,6 +97,9 @@ class ScriptTest : public ::testing::Test {
   }
 
   static void StartEngine() { ScriptEngine::Start(std::make_unique<Engine>()); }
+  static ScriptEngine* engine() { return ScriptEngine::Current(); }
+  // Until the handlers of functions nothing reaches are released.
+  static void CollectGarbage() { EngineTraits<Engine>::CollectGarbage(); }
   // A document's context of the running engine, as a frame gets one.
   static CefRefPtr<ScriptContext> NewContext(
       CefRefPtr<CefFrame> frame = nullptr) {
@@ -106,28 +133,35 @@ class ScriptTest : public ::testing::Test {
     return value ? value->GetStringValue().ToString() : std::string();
   }
 
+  // Puts a function calling |handler| on |context|'s global as |name|.
+  static void Install(const CefRefPtr<CefV8Context>& context,
+                      const std::string& name,
+                      const CefRefPtr<CefV8Handler>& handler) {
+    ASSERT_TRUE(context->Enter());
+    CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler);
+    context->Exit();
+    ASSERT_TRUE(function);
+    ASSERT_TRUE(context->GetGlobal()->SetValue(name, function,
+                                               V8_PROPERTY_ATTRIBUTE_NONE));
+  }
+
   CefRefPtr<ScriptContext> context_;
 };
 
-// The engines every ScriptTest runs over. Duktape joins where it is built.
-using ScriptEngineTypes = ::testing::Types<V8ScriptEngine>;
+// The engines every typed script test runs over.
+using ScriptEngineTypes = ::testing::Types<V8ScriptEngine, DuktapeScriptEngine>;
 
-// What only V8 has: its isolate, its collector, its contexts' handles.
+// What only V8 has: its isolate and its contexts' handles.
 class V8Test : public ScriptTest<V8ScriptEngine> {
  public:
-  // For the V8-only cases.
   static V8ContextImpl* AsV8(const CefRefPtr<ScriptContext>& context) {
     return static_cast<V8ContextImpl*>(context.get());
   }
   static v8::Isolate* isolate() { return V8ScriptEngine::Get()->isolate(); }
-
-  // Full collections until V8 has run the callbacks of what died.
-  static void CollectGarbage() {
-    for (int i = 0; i < 4; ++i) {
-      isolate()->LowMemoryNotification();
-    }
-  }
 };
+
+// What only Duktape does, or does otherwise.
+using DuktapeTest = ScriptTest<DuktapeScriptEngine>;
 
 // Enters |context| for the scope, as script running in it would.
 class ScopedEnter {

@@ -16,17 +16,6 @@ class ScriptFunctionTest : public ScriptTest<Engine> {};
 TYPED_TEST_SUITE(ScriptFunctionTest, ScriptEngineTypes);
 using V8FunctionTest = V8Test;
 
-// Installs a function named |name| calling |handler| on |context|'s global.
-void Install(const CefRefPtr<CefV8Context>& context,
-             const std::string& name,
-             const CefRefPtr<CefV8Handler>& handler) {
-  ScopedEnter enter(context);
-  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler);
-  ASSERT_TRUE(function);
-  ASSERT_TRUE(context->GetGlobal()->SetValue(name, function,
-                                             V8_PROPERTY_ATTRIBUTE_NONE));
-}
-
 TYPED_TEST(ScriptFunctionTest,
            CreateRefusesEmptyNameMissingHandlerOrNoContext) {
   CefRefPtr<CountingHandler> handler(new CountingHandler());
@@ -40,16 +29,18 @@ TYPED_TEST(ScriptFunctionTest,
   EXPECT_TRUE(function->IsUserCreated());
   EXPECT_EQ(function->GetFunctionName().ToString(), "f");
   EXPECT_EQ(function->GetFunctionHandler().get(), handler.get());
+  EXPECT_TRUE(function->ExecuteFunction(nullptr, {})->IsUndefined());
+  EXPECT_EQ(handler->calls(), 1);
 }
 
 TYPED_TEST(ScriptFunctionTest, ExecuteGetsRegisteredNameEvenThroughCopies) {
   std::vector<std::string> names;
-  Install(this->context_, "getToken",
-          new CountingHandler(
-              [&](const CefString& name, auto, auto&, auto&, auto&) {
-                names.push_back(name.ToString());
-                return true;
-              }));
+  this->Install(this->context_, "getToken",
+                new CountingHandler(
+                    [&](const CefString& name, auto, auto&, auto&, auto&) {
+                      names.push_back(name.ToString());
+                      return true;
+                    }));
   this->Eval(
       "getToken();"
       "var g = getToken; g();"
@@ -62,18 +53,17 @@ TYPED_TEST(ScriptFunctionTest, ExecuteGetsRegisteredNameEvenThroughCopies) {
 
 TYPED_TEST(ScriptFunctionTest, ArgumentsArriveWrapped) {
   CefV8ValueList seen;
-  Install(this->context_, "f",
-          new CountingHandler(
-              [&](auto, auto, const CefV8ValueList& args, auto&, auto&) {
-                seen = args;
-                return true;
-              }));
+  this->Install(this->context_, "f",
+                new CountingHandler(
+                    [&](auto, auto, const CefV8ValueList& args, auto&, auto&) {
+                      seen = args;
+                      return true;
+                    }));
   this->Eval(
       "var anon = function(){};"
       "f('h\\u00e9llo \\ud83d\\ude00', '\\ud800', 7, -2.5, true, null,"
-      "  undefined, [1, 2], function named(){}, (function(){}), anon,"
-      "  () => 0)");
-  ASSERT_EQ(seen.size(), 12u);
+      "  undefined, [1, 2], function named(){}, (function(){}), anon)");
+  ASSERT_EQ(seen.size(), 11u);
   EXPECT_EQ(seen[0]->GetStringValue().ToString16(), u"h\u00e9llo \U0001F600");
   EXPECT_EQ(seen[1]->GetStringValue().ToString16(), std::u16string(1, 0xD800))
       << "a lone surrogate stays as it is";
@@ -87,12 +77,9 @@ TYPED_TEST(ScriptFunctionTest, ArgumentsArriveWrapped) {
   EXPECT_EQ(seen[7]->GetArrayLength(), 2);
   EXPECT_EQ(seen[8]->GetFunctionName().ToString(), "named");
   EXPECT_EQ(seen[9]->GetFunctionName().ToString(), "");
-  // What V8 reports for an anonymous function assigned to a variable: the
-  // name it inferred from the assignment.
-  if constexpr (std::is_same_v<TypeParam, V8ScriptEngine>) {
-    EXPECT_EQ(seen[10]->GetFunctionName().ToString(), "anon");
-  }
-  EXPECT_EQ(seen[11]->GetFunctionName().ToString(), "");
+  // V8 infers a name from the assignment; Duktape leaves it empty.
+  const bool infers_names = std::is_same_v<TypeParam, V8ScriptEngine>;
+  EXPECT_EQ(seen[10]->GetFunctionName().ToString(), infers_names ? "anon" : "");
   for (const auto& arg : seen) {
     EXPECT_FALSE(arg->IsUserCreated());
   }
@@ -100,12 +87,12 @@ TYPED_TEST(ScriptFunctionTest, ArgumentsArriveWrapped) {
 
 TYPED_TEST(ScriptFunctionTest, ReceiverIsTheObjectCalledOn) {
   CefRefPtr<CefV8Value> receiver;
-  Install(this->context_, "f",
-          new CountingHandler(
-              [&](auto, CefRefPtr<CefV8Value> object, auto&, auto&, auto&) {
-                receiver = std::move(object);
-                return true;
-              }));
+  this->Install(this->context_, "f",
+                new CountingHandler([&](auto, CefRefPtr<CefV8Value> object,
+                                        auto&, auto&, auto&) {
+                  receiver = std::move(object);
+                  return true;
+                }));
   this->Eval("var o = {tag: 'mine', f: f}; o.f();");
   ASSERT_TRUE(receiver);
   EXPECT_EQ(receiver->GetValue("tag")->GetStringValue().ToString(), "mine");
@@ -141,7 +128,7 @@ TYPED_TEST(ScriptFunctionTest, ResultFollowsWhatExecuteReports) {
     this->Eval(c.retval ? std::string("var r = ") + c.retval : "0", context);
     CefRefPtr<CefV8Value> retval =
         c.retval ? this->Eval("r", context) : CefRefPtr<CefV8Value>();
-    Install(
+    this->Install(
         this->context_, "f",
         new CountingHandler([&](auto, auto, auto&, CefRefPtr<CefV8Value>& out,
                                 CefString& exception) {
@@ -157,28 +144,32 @@ TYPED_TEST(ScriptFunctionTest, ResultFollowsWhatExecuteReports) {
 // How a constructor such as XMLHttpRequest is made: called with new, the
 // handler's object is what the page gets; without one, the new object.
 TYPED_TEST(ScriptFunctionTest, ConstructorCallGivesTheHandlersObject) {
-  Install(this->context_, "Make",
-          new CountingHandler([](auto, auto, const CefV8ValueList& arguments,
-                                 CefRefPtr<CefV8Value>& retval, auto&) {
-            if (arguments.empty()) {
-              return true;
-            }
-            retval = CefV8Value::CreateObject(nullptr);
-            retval->SetValue("made", arguments[0], V8_PROPERTY_ATTRIBUTE_NONE);
-            return true;
-          }));
+  this->Install(this->context_, "Make",
+                new CountingHandler([](auto, CefRefPtr<CefV8Value> object,
+                                       const CefV8ValueList& arguments,
+                                       CefRefPtr<CefV8Value>& retval, auto&) {
+                  if (arguments.empty()) {
+                    object->SetValue("plain", CefV8Value::CreateBool(true),
+                                     V8_PROPERTY_ATTRIBUTE_NONE);
+                    return true;
+                  }
+                  retval = CefV8Value::CreateObject(nullptr);
+                  retval->SetValue("made", arguments[0],
+                                   V8_PROPERTY_ATTRIBUTE_NONE);
+                  return true;
+                }));
   EXPECT_EQ(this->EvalString("new Make('here').made"), "here");
   EXPECT_TRUE(
-      this->EvalBool("var o = new Make(); typeof o === 'object' && "
+      this->EvalBool("var o = new Make(); o.plain && o instanceof Make && "
                      "!('made' in o)"));
 }
 
 TYPED_TEST(ScriptFunctionTest, UncaughtHandlerExceptionFailsTheScript) {
-  Install(this->context_, "f",
-          new CountingHandler([](auto, auto, auto&, auto&, CefString& e) {
-            e = "refused";
-            return true;
-          }));
+  this->Install(this->context_, "f",
+                new CountingHandler([](auto, auto, auto&, auto&, CefString& e) {
+                  e = "refused";
+                  return true;
+                }));
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack;
   EXPECT_FALSE(this->context_->Execute("\nf();", "http://a/s.js", 1, &exception,
@@ -186,6 +177,11 @@ TYPED_TEST(ScriptFunctionTest, UncaughtHandlerExceptionFailsTheScript) {
   ASSERT_TRUE(exception);
   EXPECT_EQ(exception->GetMessage().ToString(), "Uncaught Error: refused");
   EXPECT_EQ(exception->GetLineNumber(), 2);
+  EXPECT_EQ(exception->GetScriptResourceName().ToString(), "http://a/s.js");
+  EXPECT_EQ(exception->GetSourceLine().ToString(), "f();");
+  EXPECT_EQ(this->EvalString("try { f(); 'no' } catch (e) {"
+                             " (e instanceof Error) + ' ' + e.message }"),
+            "true refused");
   ASSERT_TRUE(stack);
   ASSERT_GE(stack->GetFrameCount(), 1);
   EXPECT_EQ(stack->GetFrame(0)->GetLineNumber(), 2);
@@ -194,12 +190,12 @@ TYPED_TEST(ScriptFunctionTest, UncaughtHandlerExceptionFailsTheScript) {
 TYPED_TEST(ScriptFunctionTest, CurrentContextInsideExecuteIsTheCallingContext) {
   CefRefPtr<CefV8Context> current;
   CefRefPtr<CefV8Context> entered;
-  Install(this->context_, "f",
-          new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
-            current = CefV8Context::GetCurrentContext();
-            entered = CefV8Context::GetEnteredContext();
-            return true;
-          }));
+  this->Install(this->context_, "f",
+                new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
+                  current = CefV8Context::GetCurrentContext();
+                  entered = CefV8Context::GetEnteredContext();
+                  return true;
+                }));
   EXPECT_FALSE(CefV8Context::GetCurrentContext());
   EXPECT_FALSE(CefV8Context::InContext());
   this->Eval("f()");
@@ -220,61 +216,66 @@ TYPED_TEST(ScriptFunctionTest, CurrentContextInsideExecuteIsTheCallingContext) {
   other->Dispose();
 }
 
-TEST_F(V8FunctionTest, HandlerIsReleasedWhenTheFunctionIsCollected) {
+TYPED_TEST(ScriptFunctionTest, HandlerIsReleasedWhenTheFunctionIsCollected) {
   CefRefPtr<CountingHandler> handler(new CountingHandler());
-  Install(context_, "f", handler);
+  this->Install(this->context_, "f", handler);
   handler = nullptr;
-  CollectGarbage();
+  this->CollectGarbage();
   EXPECT_EQ(CountingHandler::live(), 1) << "still reachable from the page";
-  Eval("var g = f; delete globalThis.f;");
-  CollectGarbage();
+  EXPECT_EQ(this->engine()->HeldHandlerCount(), 1u);
+  this->Eval("var g = f; delete this.f;");
+  this->CollectGarbage();
   EXPECT_EQ(CountingHandler::live(), 1) << "a copy keeps it alive";
-  Eval("g = null;");
-  CollectGarbage();
+  this->Eval("g = null;");
+  this->CollectGarbage();
   EXPECT_EQ(CountingHandler::live(), 0);
-  EXPECT_TRUE(context_->IsValid());
+  EXPECT_EQ(this->engine()->HeldHandlerCount(), 0u);
+  EXPECT_TRUE(this->context_->IsValid());
 }
 
-TEST_F(V8FunctionTest, WrappedValueKeepsTheFunctionAlive) {
+TYPED_TEST(ScriptFunctionTest, WrappedValueKeepsTheFunctionAlive) {
   CefRefPtr<CefV8Value> function;
   {
-    ScopedEnter enter(context_);
+    ScopedEnter enter(this->context_);
     function = CefV8Value::CreateFunction("f", new CountingHandler());
   }
-  CollectGarbage();
+  this->CollectGarbage();
   EXPECT_EQ(CountingHandler::live(), 1);
   EXPECT_TRUE(function->ExecuteFunction(nullptr, {})->IsUndefined());
   function = nullptr;
-  CollectGarbage();
+  this->CollectGarbage();
   EXPECT_EQ(CountingHandler::live(), 0);
 }
 
-TEST_F(V8FunctionTest, ReleasingTheContextReleasesItsHandlersOnce) {
-  auto page = NewContext();
+TYPED_TEST(ScriptFunctionTest, ReleasingTheContextReleasesItsHandlersOnce) {
+  auto page = this->NewContext();
   CefRefPtr<CountingHandler> handler(new CountingHandler());
-  Install(page, "f", handler);
-  Install(page, "f2", handler);
+  this->Install(page, "f", handler);
+  this->Install(page, "f2", handler);
+  this->Install(this->context_, "kept", new CountingHandler());
   // The function escapes into a document that stays.
-  context_->GetGlobal()->SetValue("escaped", Eval("f", page),
-                                  V8_PROPERTY_ATTRIBUTE_NONE);
+  this->context_->GetGlobal()->SetValue("escaped", this->Eval("f", page),
+                                        V8_PROPERTY_ATTRIBUTE_NONE);
   EXPECT_EQ(handler->calls(), 0);
-  Eval("escaped()");
+  this->Eval("escaped()");
   EXPECT_EQ(handler->calls(), 1);
+  EXPECT_EQ(this->engine()->HeldHandlerCount(), 3u);
   handler = nullptr;
   page->Dispose();
-  EXPECT_EQ(CountingHandler::live(), 0) << "released with its context";
+  EXPECT_EQ(CountingHandler::live(), 1) << "the page's went with it";
+  EXPECT_EQ(this->engine()->HeldHandlerCount(), 1u);
   page->Dispose();  // A second release changes nothing.
 
   // A call after the release is inert.
-  EXPECT_EQ(EvalString("typeof escaped()"), "undefined");
-  CollectGarbage();
-  EXPECT_EQ(CountingHandler::live(), 0);
+  EXPECT_EQ(this->EvalString("typeof escaped()"), "undefined");
+  this->CollectGarbage();
+  EXPECT_EQ(CountingHandler::live(), 1);
 }
 
 TYPED_TEST(ScriptFunctionTest, StoppingTheEngineReleasesEveryHandler) {
   auto page = this->NewContext();
-  Install(page, "a", new CountingHandler());
-  Install(this->context_, "b", new CountingHandler());
+  this->Install(page, "a", new CountingHandler());
+  this->Install(this->context_, "b", new CountingHandler());
   CefRefPtr<CefV8Value> held = this->Eval("b");
   EXPECT_EQ(CountingHandler::live(), 2);
   ScriptEngine::Stop();
@@ -291,56 +292,71 @@ TYPED_TEST(ScriptFunctionTest,
            HandlerMayReleaseItsContextAndFunctionDuringExecute) {
   auto page = this->NewContext();
   CefRefPtr<ScriptContext> page_ref = page;
-  Install(page, "f",
-          new CountingHandler(
-              [&](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
-                page_ref->GetGlobal()->DeleteValue("f");
-                page_ref->Dispose();
-                page_ref = nullptr;
-                retval = CefV8Value::CreateString("after");
-                return true;
-              }));
+  this->Install(page, "f",
+                new CountingHandler([&](auto, auto, auto&,
+                                        CefRefPtr<CefV8Value>& retval, auto&) {
+                  page_ref->GetGlobal()->DeleteValue("f");
+                  page_ref->Dispose();
+                  page_ref = nullptr;
+                  retval = CefV8Value::CreateString("after");
+                  return true;
+                }));
   CefRefPtr<CefV8Exception> exception;
   EXPECT_TRUE(page->Execute("var r = f();", "", 1, &exception, nullptr));
   EXPECT_EQ(CountingHandler::live(), 0);
   EXPECT_FALSE(page->IsValid());
 }
 
-TEST_F(V8FunctionTest, HandlerMayReplaceTheFunctionItRunsFor) {
+TYPED_TEST(ScriptFunctionTest, HandlerMayReplaceTheFunctionItRunsFor) {
   CefRefPtr<CountingHandler> second(new CountingHandler(
       [](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
         retval = CefV8Value::CreateInt(2);
         return true;
       }));
-  Install(context_, "f",
-          new CountingHandler(
-              [&](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
-                auto replacement = CefV8Value::CreateFunction("f", second);
-                context_->GetGlobal()->SetValue("f", replacement,
-                                                V8_PROPERTY_ATTRIBUTE_NONE);
-                retval = CefV8Value::CreateInt(1);
-                return true;
-              }));
-  EXPECT_EQ(Eval("[f(), f(), f()].join()")->GetStringValue().ToString(),
+  this->Install(this->context_, "f",
+                new CountingHandler([&](auto, auto, auto&,
+                                        CefRefPtr<CefV8Value>& retval, auto&) {
+                  auto replacement = CefV8Value::CreateFunction("f", second);
+                  this->context_->GetGlobal()->SetValue(
+                      "f", replacement, V8_PROPERTY_ATTRIBUTE_NONE);
+                  retval = CefV8Value::CreateInt(1);
+                  return true;
+                }));
+  EXPECT_EQ(this->Eval("[f(), f(), f()].join()")->GetStringValue().ToString(),
             "1,2,2");
   second = nullptr;
-  CollectGarbage();
+  this->CollectGarbage();
   EXPECT_EQ(CountingHandler::live(), 1) << "only the replacement remains";
 }
 
+TYPED_TEST(ScriptFunctionTest, ContextIsUsableBeforeAnyScript) {
+  // As OnContextCreated does: fill the window first, then run the page.
+  auto page = this->NewContext();
+  this->Install(page, "hello",
+                new CountingHandler([](auto, auto, auto&,
+                                       CefRefPtr<CefV8Value>& retval, auto&) {
+                  retval = CefV8Value::CreateString("hi");
+                  return true;
+                }));
+  EXPECT_TRUE(
+      page->Execute("var said = hello();", "page.html", 1, nullptr, nullptr));
+  EXPECT_EQ(this->EvalString("said", page), "hi");
+  page->Dispose();
+}
+
 TYPED_TEST(ScriptFunctionTest, NestedScriptFromAHandler) {
-  Install(this->context_, "outer",
-          new CountingHandler(
-              [&](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
-                retval = this->Eval("inner() + 1");
-                return true;
-              }));
-  Install(this->context_, "inner",
-          new CountingHandler(
-              [](auto, auto, auto&, CefRefPtr<CefV8Value>& retval, auto&) {
-                retval = CefV8Value::CreateInt(41);
-                return true;
-              }));
+  this->Install(this->context_, "outer",
+                new CountingHandler([&](auto, auto, auto&,
+                                        CefRefPtr<CefV8Value>& retval, auto&) {
+                  retval = this->Eval("inner() + 1");
+                  return true;
+                }));
+  this->Install(this->context_, "inner",
+                new CountingHandler([](auto, auto, auto&,
+                                       CefRefPtr<CefV8Value>& retval, auto&) {
+                  retval = CefV8Value::CreateInt(41);
+                  return true;
+                }));
   EXPECT_EQ(this->Eval("outer()")->GetIntValue(), 42);
 }
 
@@ -385,42 +401,42 @@ TEST_F(V8FunctionTest, ManyContextsReleaseAllTheirHandlers) {
 // A handler's arguments are wrapped for the call only; those it keeps must
 // work as well afterwards, after collections that move or free what the
 // call's handles pointed at, and one handed back as the result must arrive.
-TEST_F(V8FunctionTest, ValuesAHandlerKeepsOutliveItsCall) {
+TYPED_TEST(ScriptFunctionTest, ValuesAHandlerKeepsOutliveItsCall) {
   CefV8ValueList kept;
   CefRefPtr<CefV8Value> receiver;
-  Install(context_, "keep",
-          new CountingHandler([&](auto, CefRefPtr<CefV8Value> object,
-                                  const CefV8ValueList& arguments,
-                                  CefRefPtr<CefV8Value>& retval, auto&) {
-            kept = arguments;
-            receiver = object;
-            if (!arguments.empty()) {
-              retval = arguments.back();
-            }
-            return true;
-          }));
-  Install(context_, "ignore", new CountingHandler());
-  EXPECT_EQ(EvalString("var o = {tag: 'mine', keep: keep};"
-                       "o.keep('text', {n: 5}, function later(x) {"
-                       "  return 'later:' + x; }, 'last')"),
+  this->Install(this->context_, "keep",
+                new CountingHandler([&](auto, CefRefPtr<CefV8Value> object,
+                                        const CefV8ValueList& arguments,
+                                        CefRefPtr<CefV8Value>& retval, auto&) {
+                  kept = arguments;
+                  receiver = object;
+                  if (!arguments.empty()) {
+                    retval = arguments.back();
+                  }
+                  return true;
+                }));
+  this->Install(this->context_, "ignore", new CountingHandler());
+  EXPECT_EQ(this->EvalString("var o = {tag: 'mine', keep: keep};"
+                             "o.keep('text', {n: 5}, function later(x) {"
+                             "  return 'later:' + x; }, 'last')"),
             "last");
   // Calls that keep nothing, and garbage, in between.
-  Eval("for (var i = 0; i < 2000; i++) ignore('x' + i, {i: i});");
-  CollectGarbage();
+  this->Eval("for (var i = 0; i < 2000; i++) ignore('x' + i, {i: i});");
+  this->CollectGarbage();
   ASSERT_EQ(kept.size(), 4u);
   EXPECT_EQ(kept[0]->GetStringValue().ToString(), "text");
   EXPECT_EQ(kept[1]->GetValue("n")->GetIntValue(), 5);
   CefRefPtr<CefV8Value> result;
   {
-    ScopedEnter enter(context_);
+    ScopedEnter enter(this->context_);
     result =
         kept[2]->ExecuteFunction(nullptr, {CefV8Value::CreateString("called")});
   }
   ASSERT_TRUE(result);
   EXPECT_EQ(result->GetStringValue().ToString(), "later:called");
   EXPECT_EQ(receiver->GetValue("tag")->GetStringValue().ToString(), "mine");
-  EXPECT_TRUE(receiver->IsSame(Eval("o")));
-  EXPECT_TRUE(kept[3]->IsSame(Eval("'last'")));
+  EXPECT_TRUE(receiver->IsSame(this->Eval("o")));
+  EXPECT_TRUE(kept[3]->IsSame(this->Eval("'last'")));
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ TYPED_TEST(ScriptValueTest, TypeTestsFollowV8) {
     EXPECT_EQ(v->IsFunction(), c.function);
     EXPECT_FALSE(v->IsUserCreated());
   }
+  EXPECT_EQ(this->Eval("-7")->GetIntValue(), -7);
+  EXPECT_EQ(this->Eval("4294967295")->GetUIntValue(), 4294967295u);
+  EXPECT_EQ(this->Eval("1.5")->GetDoubleValue(), 1.5);
 }
 
 TYPED_TEST(ScriptValueTest, PrimitivesNeedNoContext) {
@@ -99,6 +102,30 @@ TYPED_TEST(ScriptValueTest, PrimitivesNeedNoContext) {
   EXPECT_TRUE(negative->GetStringValue().empty());
 }
 
+TYPED_TEST(ScriptValueTest, CreatedValuesReachScriptUnchanged) {
+  CefRefPtr<CefV8Value> global = this->context_->GetGlobal();
+  struct Case {
+    const char* name;
+    CefRefPtr<CefV8Value> value;
+    const char* check;
+  } const kCases[] = {
+      {"u", CefV8Value::CreateUndefined(), "u === undefined"},
+      {"n", CefV8Value::CreateNull(), "n === null"},
+      {"b", CefV8Value::CreateBool(true), "b === true"},
+      {"i", CefV8Value::CreateInt(-2147483647 - 1), "i === -2147483648"},
+      {"ui", CefV8Value::CreateUInt(4294967295u), "ui === 4294967295"},
+      {"d", CefV8Value::CreateDouble(0.25), "d === 0.25"},
+      {"s", CefV8Value::CreateString("caf\xC3\xA9"), "s === 'caf\\u00e9'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.value);
+    ASSERT_TRUE(global->SetValue(c.name, c.value, V8_PROPERTY_ATTRIBUTE_NONE));
+    EXPECT_TRUE(this->EvalBool(c.check));
+    EXPECT_TRUE(global->GetValue(c.name)->IsSame(c.value));
+  }
+}
+
 TYPED_TEST(ScriptValueTest, ObjectsNeedTheCurrentContext) {
   EXPECT_FALSE(CefV8Value::CreateObject(nullptr));
   EXPECT_FALSE(CefV8Value::CreateArray(2));
@@ -112,6 +139,12 @@ TYPED_TEST(ScriptValueTest, ObjectsNeedTheCurrentContext) {
   EXPECT_TRUE(array->IsArray());
   EXPECT_EQ(array->GetArrayLength(), 3);
   EXPECT_EQ(CefV8Value::CreateArray(-1)->GetArrayLength(), 0);
+  object->SetValue("list", array, V8_PROPERTY_ATTRIBUTE_NONE);
+  this->context_->GetGlobal()->SetValue("o", object,
+                                        V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_TRUE(
+      this->EvalBool("o instanceof Object && Array.isArray(o.list) && "
+                     "o.list.length === 3"));
 }
 
 TYPED_TEST(ScriptValueTest, StringsAreExactUtf16BothWays) {
@@ -134,8 +167,10 @@ TYPED_TEST(ScriptValueTest, StringsAreExactUtf16BothWays) {
     for (char16_t unit : text) {
       units += u"," + CefString(std::to_string(unit)).ToString16();
     }
-    EXPECT_EQ(this->EvalString("Array.from({length: s.length},"
-                               "  (_, i) => ',' + s.charCodeAt(i)).join('')"),
+    EXPECT_EQ(this->EvalString("var units = '';"
+                               "for (var i = 0; i < s.length; i++)"
+                               "  units += ',' + s.charCodeAt(i);"
+                               "units"),
               CefString(units).ToString());
     EXPECT_EQ(this->Eval("s")->GetStringValue().ToString16(), text);
   }
@@ -184,6 +219,19 @@ TYPED_TEST(ScriptValueTest, PropertiesByKeyAndIndex) {
   EXPECT_FALSE(number->SetValue("a", number, V8_PROPERTY_ATTRIBUTE_NONE));
   EXPECT_FALSE(number->GetKeys(keys));
   EXPECT_FALSE(object->SetValue("d", nullptr, V8_PROPERTY_ATTRIBUTE_NONE));
+}
+
+TYPED_TEST(ScriptValueTest, KeysAreTheOwnEnumerableOnes) {
+  CefRefPtr<CefV8Value> object = this->Eval(
+      "var o = Object.create({inherited: 1}); o.b = 1; o[2] = 0; o.a = 1;"
+      "Object.defineProperty(o, 'hidden', {value: 1, enumerable: false}); o");
+  std::vector<CefString> keys;
+  ASSERT_TRUE(object->GetKeys(keys));
+  std::vector<std::string> names;
+  for (const CefString& key : keys) {
+    names.push_back(key.ToString());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"2", "b", "a"}));
 }
 
 TYPED_TEST(ScriptValueTest, IndexesReachOnlyElementsKeysReachAnyName) {
@@ -249,8 +297,7 @@ TYPED_TEST(ScriptValueTest, SetValueAttributesAsScriptSeesThem) {
     ASSERT_TRUE(page->GetGlobal()->SetValue("p", CefV8Value::CreateString("v"),
                                             c.attribute));
     EXPECT_EQ(
-        this->EvalString("var d = Object.getOwnPropertyDescriptor("
-                         "  globalThis, 'p');"
+        this->EvalString("var d = Object.getOwnPropertyDescriptor(this, 'p');"
                          "[d.value, d.writable, d.enumerable, d.configurable,"
                          " 'get' in d].join()",
                          page),
@@ -259,10 +306,11 @@ TYPED_TEST(ScriptValueTest, SetValueAttributesAsScriptSeesThem) {
             (c.configurable ? "true" : "false") + ",false");
     // What script can do with it, in sloppy mode.
     EXPECT_EQ(this->EvalBool("p = 'w'; p === 'w'", page), c.writable);
-    EXPECT_EQ(this->EvalBool("Object.keys(globalThis).includes('p')", page),
+    EXPECT_EQ(this->EvalBool("Object.keys(this).indexOf('p') >= 0", page),
               c.enumerable);
-    EXPECT_EQ(this->EvalBool("delete globalThis.p; !('p' in globalThis)", page),
+    EXPECT_EQ(this->EvalBool("delete this.p; !('p' in this)", page),
               c.configurable);
+    EXPECT_EQ(page->GetGlobal()->HasValue("p"), !c.configurable);
     page->Dispose();
   }
   // On an ordinary object too.
@@ -341,25 +389,6 @@ TYPED_TEST(ScriptValueTest, ExecuteFunctionReturnsOrRecordsTheException) {
   EXPECT_FALSE(add->ExecuteFunction(nullptr, {nullptr}));
 }
 
-TYPED_TEST(ScriptValueTest, RethrownExceptionReachesTheCallingScript) {
-  CefRefPtr<CefV8Value> thrower =
-      this->Eval("(function() { throw new Error('inner'); })");
-  EXPECT_FALSE(thrower->WillRethrowExceptions());
-  thrower->SetRethrowExceptions(true);
-  EXPECT_TRUE(thrower->WillRethrowExceptions());
-  ScopedEnter enter(this->context_);
-  CefRefPtr<CefV8Value> call = CefV8Value::CreateFunction(
-      "call", new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
-        EXPECT_FALSE(thrower->ExecuteFunction(nullptr, {}));
-        EXPECT_TRUE(thrower->HasException());
-        return true;
-      }));
-  this->context_->GetGlobal()->SetValue("call", call,
-                                        V8_PROPERTY_ATTRIBUTE_NONE);
-  EXPECT_EQ(this->EvalString("try { call(); 'none' } catch (e) { e.message }"),
-            "inner");
-}
-
 TYPED_TEST(ScriptValueTest, ExecuteFunctionWithContextRunsThere) {
   auto other = this->NewContext();
   this->Eval("var where = 'other'", other);
@@ -381,7 +410,7 @@ TYPED_TEST(ScriptValueTest, IsSameIsIdentity) {
   CefRefPtr<CefV8Value> global = this->context_->GetGlobal();
   EXPECT_TRUE(global->GetValue("o")->IsSame(global->GetValue("o")));
   EXPECT_FALSE(global->GetValue("o")->IsSame(global->GetValue("p")));
-  EXPECT_TRUE(global->IsSame(this->Eval("globalThis")));
+  EXPECT_TRUE(global->IsSame(this->Eval("this")));
   EXPECT_FALSE(global->IsSame(nullptr));
   EXPECT_TRUE(CefV8Value::CreateInt(4)->IsSame(this->Eval("4")));
   EXPECT_FALSE(CefV8Value::CreateInt(4)->IsSame(this->Eval("'4'")));
@@ -404,6 +433,25 @@ TYPED_TEST(ScriptValueTest, ObjectsDieWithTheirContextPrimitivesWithTheEngine) {
   EXPECT_FALSE(CefV8Value::CreateInt(1)) << "no engine, no values";
   this->StartEngine();
   EXPECT_FALSE(text->IsValid()) << "a new engine does not revive old values";
+}
+
+// Duktape keeps the error in the value instead (duktape_engine_test.cc).
+TEST_F(V8ValueTest, RethrownExceptionReachesTheCallingScript) {
+  CefRefPtr<CefV8Value> thrower =
+      Eval("(function() { throw new Error('inner'); })");
+  EXPECT_FALSE(thrower->WillRethrowExceptions());
+  thrower->SetRethrowExceptions(true);
+  EXPECT_TRUE(thrower->WillRethrowExceptions());
+  ScopedEnter enter(context_);
+  CefRefPtr<CefV8Value> call = CefV8Value::CreateFunction(
+      "call", new CountingHandler([&](auto, auto, auto&, auto&, auto&) {
+        EXPECT_FALSE(thrower->ExecuteFunction(nullptr, {}));
+        EXPECT_TRUE(thrower->HasException());
+        return true;
+      }));
+  context_->GetGlobal()->SetValue("call", call, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(EvalString("try { call(); 'none' } catch (e) { e.message }"),
+            "inner");
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ bool RunInContext(DuktapeScriptEngine* engine,
       duk_push_true(c);
     });
     duk_pop(thread);
+  } else {
+    // Held for the run: a handler may dispose the context, which lets go of
+    // its thread, and Duktape would free it under this very call.
+    void* own = thread;
+    if (!RunProtected(outer, 0,
+                      [own](duk_context* c) { duk_push_heapptr(c, own); })) {
+      duk_pop(outer);
+      return false;
+    }
   }
   bool ok = false;
   {
@@ -51,9 +60,7 @@ bool RunInContext(DuktapeScriptEngine* engine,
     done(thread, ok);
   }
   duk_pop(thread);
-  if (helper) {
-    duk_pop(outer);
-  }
+  duk_pop(outer);
   engine->bindings().ReleaseCollected();
   return ok;
 }
@@ -227,7 +234,7 @@ void DuktapeContext::Dispose() {
   disposed_ = true;
   DuktapeScriptEngine* engine = DuktapeScriptEngine::Live();
   if (engine == engine_ && engine->serial() == serial_) {
-    engine->Drop(thread_ref_);
+    engine->DropThread(thread_ref_, thread_);
     engine->ContextDisposed(id_);
   }
   thread_ = nullptr;

@@ -54,7 +54,11 @@ DuktapeScriptEngine::DuktapeScriptEngine()
   duk_push_object(heap_);
   duk_put_prop_string(heap_, -2, kRefsKey);
   duk_pop(heap_);
-  g_live = this;
+  // One made while another runs (which Start() then refuses) must not take
+  // the running one's place.
+  if (!g_live) {
+    g_live = this;
+  }
 }
 
 DuktapeScriptEngine::~DuktapeScriptEngine() {
@@ -73,7 +77,9 @@ DuktapeScriptEngine::~DuktapeScriptEngine() {
   duk_destroy_heap(heap_);
   heap_ = nullptr;
   bindings_->ReleaseAll();
-  g_live = nullptr;
+  if (g_live == this) {
+    g_live = nullptr;
+  }
 }
 
 // static
@@ -345,6 +351,16 @@ void DuktapeScriptEngine::Drop(uint32_t ref) {
   duk_pop(ctx);
 }
 
+void DuktapeScriptEngine::DropThread(uint32_t ref, duk_context* thread) {
+  for (const ScopeEntry& scope : scopes_) {
+    if (scope.thread == thread) {
+      pending_thread_drops_.push_back(ref);
+      return;
+    }
+  }
+  Drop(ref);
+}
+
 DuktapeContext* DuktapeScriptEngine::FindContext(int id) {
   auto it = contexts_.find(id);
   return it == contexts_.end() ? nullptr : it->second;
@@ -377,6 +393,13 @@ void DuktapeScriptEngine::PushScope(DuktapeContext* context,
 void DuktapeScriptEngine::PopScope() {
   if (!scopes_.empty()) {
     scopes_.pop_back();
+  }
+  if (scopes_.empty() && !pending_thread_drops_.empty()) {
+    std::vector<uint32_t> refs;
+    refs.swap(pending_thread_drops_);
+    for (uint32_t ref : refs) {
+      Drop(ref);
+    }
   }
 }
 

@@ -71,6 +71,9 @@ class DuktapeScriptEngine : public ScriptEngine {
   // Keeps the heap object at |index| alive until Drop(); 0 on failure.
   uint32_t Hold(duk_context* ctx, duk_idx_t index);
   void Drop(uint32_t ref);
+  // Drop() for a context's thread, |ref|; later if a call still runs on it,
+  // since Duktape frees a thread that nothing holds at once.
+  void DropThread(uint32_t ref, duk_context* thread);
   DuktapeContext* FindContext(int id);
   void ContextDisposed(int id);
   DuktapeBindings& bindings() { return *bindings_; }
@@ -116,6 +119,9 @@ class DuktapeScriptEngine : public ScriptEngine {
   std::unordered_map<int, DuktapeContext*> contexts_;
   int next_context_id_ = 0;
   uint32_t next_ref_ = 0;
+  // Threads of contexts disposed while a call ran on them, dropped once
+  // every scope has gone.
+  std::vector<uint32_t> pending_thread_drops_;
   bool collection_pending_ = false;
 };
 

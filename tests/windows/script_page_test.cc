@@ -1,0 +1,34 @@
+// Page script under Duktape: velto-host.exe walks the ES5 bridge pages
+// (tests/support/bridge_pages.h) served from this process, and prints
+// exactly what the Linux host prints for them, the checked-in output that
+// tests/e2e/es5_bridge_test.cc holds the Linux host to. One run: each
+// frame's calls, and after a link a new context with the eight functions.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/bridge_pages.h"
+#include "tests/support/http_test_server.h"
+#include "tests/windows/host_process.h"
+#include "tests/windows/wine_test_util.h"
+
+namespace velto::test {
+namespace {
+
+TEST(ScriptPageTest, HostPrintsWhatTheLinuxHostPrints) {
+  HttpTestServer server;
+  ASSERT_NE(server.port(), 0);
+  ASSERT_TRUE(ServeBridgePages(server, VELTO_PAGES_DIR));
+  const std::vector<std::string> expected =
+      ExpectedBridgeOutput(VELTO_PAGES_DIR);
+  ASSERT_FALSE(expected.empty());
+
+  const HostRun run = RunHost(L"--timeout=60 --url=" + Wide(BridgeUrl(server)),
+                              BridgeCommands(server));
+  ASSERT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(run.output, expected);
+  EXPECT_TRUE(run.error.empty()) << run.error.front();
+}
+
+}  // namespace
+}  // namespace velto::test
