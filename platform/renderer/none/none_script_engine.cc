@@ -78,4 +78,22 @@ CefRefPtr<CefV8StackTrace> NoneScriptEngine::GetCurrentStackTrace(
   return nullptr;
 }
 
+// No script runs, so nothing has a page's toString() to call.
+bool NoneScriptEngine::ToString(CefRefPtr<CefV8Value> value,
+                                CefString* text,
+                                CefRefPtr<CefV8Value>* /*thrown*/) {
+  if (!value || !value->IsString()) {
+    return false;
+  }
+  *text = value->GetStringValue();
+  return true;
+}
+
+CefRefPtr<CefV8Value> NoneScriptEngine::CreateError(
+    ScriptErrorType /*type*/,
+    const CefString& /*message*/,
+    const CefString& /*name*/) {
+  return nullptr;
+}
+
 }  // namespace velto::renderer
