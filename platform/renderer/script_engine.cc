@@ -34,6 +34,35 @@ ScriptEngine* ScriptEngine::Current() {
   return CurrentEngine().get();
 }
 
+ScriptEngine::HandlerCall::HandlerCall(ScriptEngine* engine, bool construct)
+    : engine_(engine),
+      outer_(engine ? engine->handler_call_ : nullptr),
+      construct_(construct) {
+  if (engine_) {
+    engine_->handler_call_ = this;
+  }
+}
+
+ScriptEngine::HandlerCall::~HandlerCall() {
+  if (engine_) {
+    engine_->handler_call_ = outer_;
+  }
+}
+
+CefRefPtr<CefV8Value> ScriptEngine::HandlerCall::TakeThrown() {
+  return std::move(thrown_);
+}
+
+void ScriptEngine::Throw(CefRefPtr<CefV8Value> value) {
+  if (handler_call_) {
+    handler_call_->thrown_ = std::move(value);
+  }
+}
+
+bool ScriptEngine::IsConstructCall() const {
+  return handler_call_ && handler_call_->construct_;
+}
+
 }  // namespace velto::renderer
 
 using velto::renderer::ScriptEngine;

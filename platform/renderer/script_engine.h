@@ -14,6 +14,14 @@
 
 namespace velto::renderer {
 
+// The constructor of an error that a handler throws at the page.
+enum class ScriptErrorType {
+  kError,
+  kTypeError,
+  kSyntaxError,
+  kRangeError,
+};
+
 // One document's context, as its engine made it.
 class ScriptContext : public CefV8Context {
  public:
@@ -72,6 +80,45 @@ class ScriptEngine {
   // render thread.
   virtual void CollectGarbageSoon() = 0;
 
+  // String(|value|) in the current context. False when that threw (a
+  // toString() of the page's); |thrown| (may be null) then holds what it
+  // threw.
+  virtual bool ToString(CefRefPtr<CefV8Value> value,
+                        CefString* text,
+                        CefRefPtr<CefV8Value>* thrown) = 0;
+  // A new error of |type| in the current context, made as script's own
+  // constructor would make it; its name becomes |name| unless that is empty,
+  // as a DOMException names itself.
+  virtual CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
+                                            const CefString& message,
+                                            const CefString& name) = 0;
+
+  // What a handler or accessor asks of the call it serves. The engine's
+  // bindings hold one around each.
+  class HandlerCall {
+   public:
+    HandlerCall(ScriptEngine* engine, bool construct);
+    ~HandlerCall();
+    HandlerCall(const HandlerCall&) = delete;
+    HandlerCall& operator=(const HandlerCall&) = delete;
+
+    // What Throw() left, taken once.
+    CefRefPtr<CefV8Value> TakeThrown();
+
+   private:
+    ScriptEngine* const engine_;
+    HandlerCall* const outer_;
+    const bool construct_;
+    CefRefPtr<CefV8Value> thrown_;
+
+    friend class ScriptEngine;
+  };
+  // Throws |value| at the page when the running handler or accessor
+  // returns, in place of its exception string. Outside one it is dropped.
+  void Throw(CefRefPtr<CefV8Value> value);
+  // True while a handler runs for a `new` expression.
+  bool IsConstructCall() const;
+
   // Behind the CefV8* API's static functions.
   virtual CefRefPtr<CefV8Value> CreateUndefined() = 0;
   virtual CefRefPtr<CefV8Value> CreateNull() = 0;
@@ -90,6 +137,9 @@ class ScriptEngine {
   virtual CefRefPtr<CefV8Context> GetEnteredContext() = 0;
   virtual bool InContext() = 0;
   virtual CefRefPtr<CefV8StackTrace> GetCurrentStackTrace(int frame_limit) = 0;
+
+ private:
+  HandlerCall* handler_call_ = nullptr;
 };
 
 // The build's engine (VELTO_SCRIPT_ENGINE): what the renderer starts.

@@ -73,6 +73,18 @@ duk_ret_t PushResult(duk_context* ctx, const CefRefPtr<CefV8Value>& value) {
              : -1;
 }
 
+// Leaves what the handler of |call| asked to throw on the top: -1 for the
+// caller to throw it, 0 when it asked nothing.
+duk_ret_t PushThrown(duk_context* ctx, ScriptEngine::HandlerCall* call) {
+  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
+  DuktapeValue* value = DuktapeValue::From(thrown);
+  if (!value || !value->IsValid()) {
+    return 0;
+  }
+  RunProtected(ctx, 0, [value](duk_context* c) { value->Push(c); });
+  return -1;
+}
+
 }  // namespace
 
 DuktapeBindings::~DuktapeBindings() {
@@ -309,7 +321,13 @@ duk_ret_t DuktapeBindings::CallHandler(duk_context* ctx) {
   }
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!handler->Execute(name, receiver, arguments, retval, exception)) {
+  ScriptEngine::HandlerCall call(engine, duk_is_constructor_call(ctx) != 0);
+  const bool handled =
+      handler->Execute(name, receiver, arguments, retval, exception);
+  if (PushThrown(ctx, &call) != 0) {
+    return -1;
+  }
+  if (!handled) {
     return 0;
   }
   if (!exception.empty()) {
@@ -344,15 +362,27 @@ duk_ret_t DuktapeBindings::CallAccessor(duk_context* ctx, bool set) {
                                    /*entered=*/false);
   CefRefPtr<CefV8Value> object = WrapThis(engine, ctx, context_id);
   CefString exception;
+  ScriptEngine::HandlerCall call(engine, /*construct=*/false);
   if (set) {
     CefRefPtr<CefV8Value> value = engine->Wrap(ctx, 0, context_id);
-    if (!object || !value || !accessor->Set(name, object, value, exception)) {
+    if (!object || !value) {
       return 0;
     }
-    return exception.empty() ? 0 : PushError(ctx, exception);
+    const bool handled = accessor->Set(name, object, value, exception);
+    if (PushThrown(ctx, &call) != 0) {
+      return -1;
+    }
+    return !handled || exception.empty() ? 0 : PushError(ctx, exception);
   }
   CefRefPtr<CefV8Value> retval;
-  if (!object || !accessor->Get(name, object, retval, exception)) {
+  if (!object) {
+    return 0;
+  }
+  const bool handled = accessor->Get(name, object, retval, exception);
+  if (PushThrown(ctx, &call) != 0) {
+    return -1;
+  }
+  if (!handled) {
     return 0;
   }
   if (!exception.empty()) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/common/named_threads.h"
@@ -17,6 +18,17 @@
 namespace velto::renderer {
 
 namespace {
+
+// The CefV8 API has no symbols: a symbol reaches C++ as String(symbol)
+// would describe it. Duktape keeps one as a string whose first byte is not
+// UTF-8: 0x80 before a global symbol's description, 0x81 before a local
+// one's, which ends at 0xFF; hidden ones start with 0x82 or 0xFF.
+std::u16string DescribeSymbol(const char* text, size_t length) {
+  std::string_view symbol(text, length);
+  std::string_view description = symbol.substr(symbol.empty() ? 0 : 1);
+  description = description.substr(0, description.find('\xFF'));
+  return u"Symbol(" + FromCesu8(description.data(), description.size()) + u")";
+}
 
 // After a context goes, before its garbage is collected.
 constexpr std::chrono::milliseconds kCollectionDelay(100);
@@ -303,9 +315,11 @@ CefRefPtr<DuktapeValue> DuktapeScriptEngine::Wrap(duk_context* ctx,
     case DUK_TYPE_STRING: {
       duk_size_t length = 0;
       const char* text = duk_get_lstring(ctx, index, &length);
-      return DuktapeValue::CreatePrimitive(this, Kind::kString, false, 0,
-                                           CefString(FromCesu8(text, length)),
-                                           user_created);
+      return DuktapeValue::CreatePrimitive(
+          this, Kind::kString, false, 0,
+          CefString(duk_is_symbol(ctx, index) ? DescribeSymbol(text, length)
+                                              : FromCesu8(text, length)),
+          user_created);
     }
     case DUK_TYPE_OBJECT:
     case DUK_TYPE_BUFFER: {
@@ -401,6 +415,71 @@ void DuktapeScriptEngine::PopScope() {
       Drop(ref);
     }
   }
+}
+
+bool DuktapeScriptEngine::ToString(CefRefPtr<CefV8Value> value,
+                                   CefString* text,
+                                   CefRefPtr<CefV8Value>* thrown) {
+  DuktapeValue* source = DuktapeValue::From(value);
+  int context_id = 0;
+  duk_context* ctx = ThreadForNewObject(&context_id);
+  if (!source || !source->IsValid() || !ctx) {
+    return false;
+  }
+  const bool converted = RunProtected(ctx, 0, [source](duk_context* c) {
+    source->Push(c);
+    duk_to_string(c, -1);
+  });
+  if (converted) {
+    duk_size_t length = 0;
+    const char* raw = duk_get_lstring(ctx, -1, &length);
+    *text = raw ? FromCesu8(raw, length) : std::u16string();
+  } else if (thrown) {
+    *thrown = Wrap(ctx, -1, context_id);
+  }
+  duk_pop(ctx);
+  return converted;
+}
+
+CefRefPtr<CefV8Value> DuktapeScriptEngine::CreateError(ScriptErrorType type,
+                                                       const CefString& message,
+                                                       const CefString& name) {
+  int context_id = 0;
+  duk_context* ctx = ThreadForNewObject(&context_id);
+  if (!ctx) {
+    return nullptr;
+  }
+  const char* constructor = "Error";
+  switch (type) {
+    case ScriptErrorType::kError:
+      break;
+    case ScriptErrorType::kTypeError:
+      constructor = "TypeError";
+      break;
+    case ScriptErrorType::kSyntaxError:
+      constructor = "SyntaxError";
+      break;
+    case ScriptErrorType::kRangeError:
+      constructor = "RangeError";
+      break;
+  }
+  const std::string text = ToCesu8(message);
+  const std::string error_name = ToCesu8(name);
+  // Made as script's new TypeError() would be, so that it blames the
+  // calling script's line.
+  const bool ok = RunProtected(ctx, 0, [&](duk_context* c) {
+    duk_get_global_string(c, constructor);
+    duk_push_lstring(c, text.data(), text.size());
+    duk_new(c, 1);
+    if (!error_name.empty()) {
+      duk_push_lstring(c, error_name.data(), error_name.size());
+      duk_put_prop_string(c, -2, "name");
+    }
+  });
+  CefRefPtr<CefV8Value> result =
+      ok ? Wrap(ctx, -1, context_id, /*user_created=*/true) : nullptr;
+  duk_pop(ctx);
+  return result;
 }
 
 }  // namespace velto::renderer

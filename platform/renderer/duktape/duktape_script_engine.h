@@ -54,6 +54,12 @@ class DuktapeScriptEngine : public ScriptEngine {
   CefRefPtr<CefV8Context> GetEnteredContext() override;
   bool InContext() override;
   CefRefPtr<CefV8StackTrace> GetCurrentStackTrace(int frame_limit) override;
+  bool ToString(CefRefPtr<CefV8Value> value,
+                CefString* text,
+                CefRefPtr<CefV8Value>* thrown) override;
+  CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
+                                    const CefString& message,
+                                    const CefString& name) override;
 
   // What the engine's values, contexts and bindings share.
 

@@ -245,9 +245,11 @@ void V8ContextImpl::GetAccessor(
   CefRefPtr<CefV8Accessor> accessor = context->accessors_[index];
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!accessor->Get(FromV8String(isolate, name),
-                     V8ValueImpl::Wrap(info.This(), v8_context), retval,
-                     exception)) {
+  ScriptEngine::HandlerCall call(ScriptEngine::Current(), false);
+  const bool handled = accessor->Get(FromV8String(isolate, name),
+                                     V8ValueImpl::Wrap(info.This(), v8_context),
+                                     retval, exception);
+  if (ThrowFromHandlerCall(isolate, &call) || !handled) {
     return;
   }
   if (!exception.empty()) {
@@ -277,9 +279,13 @@ void V8ContextImpl::SetAccessor(v8::Local<v8::Name> name,
   }
   CefRefPtr<CefV8Accessor> accessor = context->accessors_[index];
   CefString exception;
+  ScriptEngine::HandlerCall call(ScriptEngine::Current(), false);
   accessor->Set(FromV8String(isolate, name),
                 V8ValueImpl::Wrap(info.This(), v8_context),
                 V8ValueImpl::Wrap(value, v8_context), exception);
+  if (ThrowFromHandlerCall(isolate, &call)) {
+    return;
+  }
   if (!exception.empty()) {
     isolate->ThrowException(
         v8::Exception::Error(ToV8String(isolate, exception)));

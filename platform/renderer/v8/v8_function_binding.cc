@@ -197,6 +197,21 @@ size_t V8FunctionBinding::HeldHandlerCount() {
   return registry.live.size() + registry.collected.size();
 }
 
+bool ThrowFromHandlerCall(v8::Isolate* isolate,
+                          ScriptEngine::HandlerCall* call) {
+  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
+  V8ValueImpl* value = V8ValueImpl::From(thrown);
+  if (!value) {
+    return false;
+  }
+  v8::Local<v8::Value> exception = value->GetV8Value();
+  if (exception.IsEmpty()) {
+    return false;
+  }
+  isolate->ThrowException(exception);
+  return true;
+}
+
 // static
 void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
   ReleaseCollected();
@@ -228,7 +243,11 @@ void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
   const CefV8ValueList& arguments = values.arguments;
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!handler->Execute(*name, receiver, arguments, retval, exception)) {
+  ScriptEngine::HandlerCall call(ScriptEngine::Current(),
+                                 info.IsConstructCall());
+  const bool handled =
+      handler->Execute(*name, receiver, arguments, retval, exception);
+  if (ThrowFromHandlerCall(isolate, &call) || !handled) {
     return;
   }
   if (!exception.empty()) {

@@ -9,8 +9,14 @@
 #include <memory>
 
 #include "include/cef_v8.h"
+#include "platform/renderer/script_engine.h"
 
 namespace velto::renderer {
+
+// Throws at the page what the handler of |call| asked to throw, if
+// anything; true when it did.
+bool ThrowFromHandlerCall(v8::Isolate* isolate,
+                          ScriptEngine::HandlerCall* call);
 
 class V8FunctionBinding {
  public:

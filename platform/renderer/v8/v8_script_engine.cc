@@ -9,6 +9,7 @@
 
 #include "platform/common/named_threads.h"
 #include "platform/common/trace_log.h"
+#include "platform/renderer/v8/v8_accessor_handler.h"
 #include "platform/renderer/v8/v8_context_impl.h"
 #include "platform/renderer/v8/v8_function_binding.h"
 #include "platform/renderer/v8/v8_stack_trace_impl.h"
@@ -223,13 +224,23 @@ CefRefPtr<CefV8Value> V8ScriptEngine::CreateString(const CefString& value) {
 // The by-value parameter is the API's.
 // NOLINTBEGIN(performance-unnecessary-value-param)
 CefRefPtr<CefV8Value> V8ScriptEngine::CreateObject(
-    CefRefPtr<CefV8Accessor> /*accessor*/) {
+    CefRefPtr<CefV8Accessor> accessor) {
   // NOLINTEND(performance-unnecessary-value-param)
-  // An accessor is not supported: the object is an ordinary one.
   v8::Isolate* isolate = isolate_;
   return CreateInCurrentContext(
-      isolate, [isolate](v8::Local<v8::Context>) -> v8::Local<v8::Value> {
-        return v8::Object::New(isolate);
+      isolate,
+      [isolate,
+       &accessor](v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+        v8::Local<v8::Object> object = v8::Object::New(isolate);
+        if (accessor) {
+          CefRefPtr<V8ContextImpl> owner = V8ContextImpl::FromV8(context);
+          if (!V8AccessorHandler::Attach(
+                  context, owner ? owner->id() : 0, object,
+                  new V8AccessorHandler(std::move(accessor)))) {
+            return {};
+          }
+        }
+        return object;
       });
 }
 
@@ -294,6 +305,70 @@ CefRefPtr<CefV8StackTrace> V8ScriptEngine::GetCurrentStackTrace(
   }
   return V8StackTraceImpl::Create(
       isolate_, v8::StackTrace::CurrentStackTrace(isolate_, frame_limit));
+}
+
+bool V8ScriptEngine::ToString(CefRefPtr<CefV8Value> value,
+                              CefString* text,
+                              CefRefPtr<CefV8Value>* thrown) {
+  V8ValueImpl* impl = V8ValueImpl::From(value);
+  if (!impl || !isolate_->InContext()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context = isolate_->GetCurrentContext();
+  v8::Local<v8::Value> v8_value = impl->GetV8Value();
+  if (v8_value.IsEmpty()) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::String> string;
+  // String(symbol) describes it where ToString would throw.
+  const bool converted =
+      v8_value->IsSymbol() ? v8_value->ToDetailString(context).ToLocal(&string)
+                           : v8_value->ToString(context).ToLocal(&string);
+  if (!converted) {
+    if (try_catch.HasTerminated()) {
+      try_catch.ReThrow();
+    } else if (thrown && try_catch.HasCaught()) {
+      *thrown = V8ValueImpl::Wrap(try_catch.Exception(), context);
+    }
+    return false;
+  }
+  *text = FromV8String(isolate_, string);
+  return true;
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::CreateError(ScriptErrorType type,
+                                                  const CefString& message,
+                                                  const CefString& name) {
+  v8::Isolate* isolate = isolate_;
+  return CreateInCurrentContext(
+      isolate, [&](v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+        v8::Local<v8::String> text = ToV8String(isolate, message);
+        v8::Local<v8::Value> error;
+        switch (type) {
+          case ScriptErrorType::kError:
+            error = v8::Exception::Error(text);
+            break;
+          case ScriptErrorType::kTypeError:
+            error = v8::Exception::TypeError(text);
+            break;
+          case ScriptErrorType::kSyntaxError:
+            error = v8::Exception::SyntaxError(text);
+            break;
+          case ScriptErrorType::kRangeError:
+            error = v8::Exception::RangeError(text);
+            break;
+        }
+        if (!name.empty() && error->IsObject()) {
+          v8::TryCatch try_catch(isolate);
+          error.As<v8::Object>()
+              ->Set(context, v8::String::NewFromUtf8Literal(isolate, "name"),
+                    ToV8String(isolate, name))
+              .FromMaybe(false);
+        }
+        return error;
+      });
 }
 
 }  // namespace velto::renderer

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/renderer/v8/v8_accessor_handler.h"
 #include "platform/renderer/v8/v8_context_impl.h"
 #include "platform/renderer/v8/v8_exception_impl.h"
 #include "platform/renderer/v8/v8_function_binding.h"
@@ -469,9 +470,17 @@ bool V8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
 bool V8ValueImpl::SetValue(const CefString& key,
                            AccessControl settings,
                            PropertyAttribute attribute) {
-  // Accessor properties need an object made with a CefV8Accessor, which
-  // this binding does not support.
-  return false;
+  // The access control settings guard other origins' script, which
+  // never reaches these objects.
+  return WithObject(
+      false, [&](v8::Local<v8::Context> context, v8::Local<v8::Object> object) {
+        CefRefPtr<V8ContextImpl> owner = V8ContextImpl::FromV8(context);
+        return V8AccessorHandler::DefineProperty(
+            context, owner ? owner->id() : 0, object, key,
+            ToV8Attribute(static_cast<PropertyAttribute>(
+                attribute & ~V8_PROPERTY_ATTRIBUTE_READONLY)),
+            (attribute & V8_PROPERTY_ATTRIBUTE_READONLY) != 0);
+      });
 }
 
 bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
