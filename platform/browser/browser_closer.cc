@@ -6,6 +6,7 @@
 #include "platform/browser/browser_host_impl.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/named_threads.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 
 namespace velto::browser {
@@ -23,7 +24,7 @@ void BrowserCloser::Close(bool force) {
   if (closing_ || host_->closed())
     return;
   closing_ = true;
-  Trace({{"event", "browser.closing"},
+  Trace({{"event", trace_events::kBrowserClosing},
          {"browser", host_->GetIdentifier()},
          {"force", force}});
   if (!force && host_->renderer_running() &&
@@ -45,7 +46,7 @@ void BrowserCloser::OnBeforeUnloadAnswered(bool proceed) {
     return;
   }
   closing_ = false;
-  Trace({{"event", "browser.close_cancelled"},
+  Trace({{"event", trace_events::kBrowserCloseCancelled},
          {"browser", host_->GetIdentifier()}});
 }
 
@@ -80,7 +81,7 @@ void BrowserCloser::OnUnloadTimeout(int attempt) {
   // A page that spins in its handler (or in any script) would hold the
   // close for ever: it is closed without its answer, and its renderer,
   // which cannot be asked to end, is ended.
-  Trace({{"event", "browser.unload_timeout"},
+  Trace({{"event", trace_events::kBrowserUnloadTimeout},
          {"browser", host_->GetIdentifier()}});
   host_->TerminateRenderer();
   OnBeforeUnloadAnswered(true);
@@ -105,7 +106,8 @@ void BrowserCloser::Finish() {
   host_->DestroyWindow();
   if (handler)
     handler->OnBeforeClose(host_);
-  Trace({{"event", "browser.close"}, {"browser", host_->GetIdentifier()}});
+  Trace({{"event", trace_events::kBrowserClose},
+         {"browser", host_->GetIdentifier()}});
   host_->ReleaseAfterClose();
 }
 

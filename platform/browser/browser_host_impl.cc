@@ -10,6 +10,7 @@
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/os/termination_status.h"
@@ -175,13 +176,9 @@ void BrowserHostImpl::OnLoadEnd(const control::LoadEnd& end) {
 
 void BrowserHostImpl::OnLoadError(const control::LoadError& error) {
   CefRefPtr<BrowserFrame> frame = FrameFor(error.frame_id);
-  Trace({{"event", "load.error"},
-         {"process", "browser"},
-         {"browser", id_},
-         {"frame", error.frame_id},
-         {"code", error.code},
-         {"text", UTF16ToUTF8(error.text)},
-         {"url", UTF16ToUTF8(error.url)}});
+  Trace(trace_events::LoadErrorEvent("browser", id_, error.frame_id, error.code,
+                                     UTF16ToUTF8(error.text),
+                                     UTF16ToUTF8(error.url)));
   if (CefRefPtr<CefLoadHandler> handler =
           client_ ? client_->GetLoadHandler() : nullptr)
     handler->OnLoadError(this, frame, ErrorCodeFromWire(error.code), error.text,
@@ -204,7 +201,7 @@ void BrowserHostImpl::OnConsoleMessage(const control::Console& console) {
       display && display->OnConsoleMessage(this, console.message,
                                            console.source, console.line);
   if (!handled)
-    Trace({{"event", "display.console"},
+    Trace({{"event", trace_events::kDisplayConsole},
            {"browser", id_},
            {"level", UTF16ToUTF8(console.level)},
            {"message", UTF16ToUTF8(console.message)},
@@ -230,7 +227,7 @@ void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
                                         CefString(), WOD_NEW_FOREGROUND_TAB,
                                         false, features, window_info, client,
                                         settings, &no_javascript_access);
-  Trace({{"event", "popup"},
+  Trace({{"event", trace_events::kPopup},
          {"browser", id_},
          {"url", UTF16ToUTF8(url)},
          {"cancelled", cancelled}});
@@ -265,7 +262,7 @@ void BrowserHostImpl::NavigateFrame(int64 frame_id,
                                     int history_index) {
   // As in Chromium, the navigation after a renderer died starts another.
   if (renderer_gone_ && !closer_.closing() && !closed_) {
-    Trace({{"event", "renderer.restart"}, {"browser", id_}});
+    Trace({{"event", trace_events::kRendererRestart}, {"browser", id_}});
     LaunchRenderer(/*load=*/false);
   }
   SendToRenderer(
@@ -302,7 +299,7 @@ void BrowserHostImpl::OnRendererGone(int exit_code) {
     return;
   const cef_termination_status_t status =
       CefTerminationStatus(os::TerminationStatusFromExit(exit_code));
-  Trace({{"event", "renderer.terminated"},
+  Trace({{"event", trace_events::kRendererTerminated},
          {"browser", id_},
          {"status", static_cast<int>(status)},
          {"code", exit_code}});

@@ -10,6 +10,7 @@
 #include "platform/common/fetch.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
@@ -54,14 +55,10 @@ void RendererMessageRouter::OnProcessMessage(ipc::Message& message) {
   // Built only for a log: a busy renderer sends many messages.
   if (!TraceEnabled())
     return;
-  Trace({{"event", "process.message"},
-         {"from", "renderer"},
-         {"to", "browser"},
-         {"browser", host_->GetIdentifier()},
-         {"name", UTF16ToUTF8(message.name)},
-         {"args", WireValuesToJson(
-                      process_message->WireView(host_->GetIdentifier()).args)},
-         {"handled", handled}});
+  Trace(trace_events::ProcessMessageEvent(
+      "renderer", "browser", host_->GetIdentifier(), UTF16ToUTF8(message.name),
+      WireValuesToJson(process_message->WireView(host_->GetIdentifier()).args),
+      handled));
 }
 
 void RendererMessageRouter::OnControlMessage(const ipc::Message& message) {
