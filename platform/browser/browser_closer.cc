@@ -6,6 +6,7 @@
 #include "platform/browser/browser_host_impl.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/named_threads.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 
@@ -21,6 +22,7 @@ constexpr auto kUnloadTimeout = std::chrono::seconds(3);
 }  // namespace
 
 void BrowserCloser::Close(bool force) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (closing_ || host_->closed())
     return;
   closing_ = true;
@@ -38,6 +40,7 @@ void BrowserCloser::Close(bool force) {
 }
 
 void BrowserCloser::OnBeforeUnloadAnswered(bool proceed) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (!awaiting_unload_)
     return;
   awaiting_unload_ = false;
@@ -51,11 +54,13 @@ void BrowserCloser::OnBeforeUnloadAnswered(bool proceed) {
 }
 
 void BrowserCloser::OnLeavePageDialog(bool open) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   // A page that asks to stay is alive: its close waits for the user.
   unload_dialog_open_ = open && awaiting_unload_;
 }
 
 bool BrowserCloser::OnRendererGone() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (!awaiting_unload_)
     return false;
   // Nobody is left to ask whether the page may be left.
@@ -72,6 +77,7 @@ void BrowserCloser::WatchUnload(int attempt) {
 }
 
 void BrowserCloser::OnUnloadTimeout(int attempt) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (host_->closed() || !awaiting_unload_ || unload_attempt_ != attempt)
     return;
   if (unload_dialog_open_) {

@@ -10,6 +10,7 @@
 #include "platform/common/fetch.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
@@ -26,6 +27,7 @@ void PostToUi(std::function<void()> task) {
 }  // namespace
 
 void RendererMessageRouter::OnMessage(ipc::Message& message) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (host_->closed())
     return;
   // The client may close the browser while it handles the message.
@@ -173,6 +175,7 @@ void RendererMessageRouter::WaitAtRedirect(
     std::shared_ptr<NavigationRedirects::Replier> replier,
     const std::u16string& url,
     NavigationRedirects::FollowCallback follow) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (host_->closed()) {
     follow(false);
     return;
