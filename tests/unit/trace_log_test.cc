@@ -210,8 +210,9 @@ TEST(TraceSinkTest, CollectsEachLineAsTheFileGetsIt) {
   std::map<int, int> next_seq;
   for (const nlohmann::json& event : events) {
     EXPECT_EQ(event.at("pid"), static_cast<int64_t>(::getpid()));
-    if (event["event"] == "test.line")
+    if (event["event"] == "test.line") {
       EXPECT_EQ(event.at("seq"), next_seq[event.at("thread").get<int>()]++);
+    }
   }
   EXPECT_EQ(next_seq.size(), static_cast<size_t>(kThreads));
   EXPECT_EQ(sink.EventsNamed("test.line").size(),
