@@ -39,8 +39,9 @@ TEST(IpcChannelTraceTest, MalformedFrameWritesTraceLine) {
   EXPECT_EQ(errors[0], (nlohmann::json{
                            {"event", "ipc.error"},
                            {"peer", "renderer 7"},
-                           {"error", "bool byte 2 at argument 0 is neither 0 "
-                                     "nor 1"},
+                           {"error",
+                            "bool byte 2 at argument 0 is neither 0 "
+                            "nor 1"},
                            {"pid", ::getpid()},
                        }));
 }
