@@ -1,5 +1,6 @@
 // The process-level entry functions, for every process role.
 #include <string>
+#include <utility>
 
 #include "include/cef_api_hash.h"
 #include "include/cef_app.h"
@@ -9,6 +10,7 @@
 #include "platform/common/command_line_impl.h"
 #include "platform/common/process_role.h"
 #include "platform/common/switches.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/renderer/render_process.h"
 
@@ -27,7 +29,7 @@ InitializedProcess& Process() {
 }
 
 void TraceApi(const char* name) {
-  velto::Trace({{"event", "api"}, {"name", name}});
+  velto::Trace(velto::trace_events::ApiEvent(name));
 }
 
 int ExitCodeSwitch() {
@@ -47,9 +49,9 @@ bool CefInitialize(const CefMainArgs& /*args*/,
                    const CefSettings& settings,
                    CefRefPtr<CefApp> application,
                    void* /*windows_sandbox_info*/) {
-  velto::Trace({{"event", "api"},
-                {"name", "CefInitialize"},
-                {"settings", velto::browser::SettingsToJson(settings)}});
+  nlohmann::json event = velto::trace_events::ApiEvent("CefInitialize");
+  event["settings"] = velto::browser::SettingsToJson(settings);
+  velto::Trace(std::move(event));
   InitializedProcess& process = Process();
   if (process.initialized)
     return false;
@@ -83,8 +85,9 @@ int CefExecuteProcess(const CefMainArgs& /*args*/,
       result = ExitCodeSwitch();
       break;
   }
-  velto::Trace(
-      {{"event", "api"}, {"name", "CefExecuteProcess"}, {"result", result}});
+  nlohmann::json event = velto::trace_events::ApiEvent("CefExecuteProcess");
+  event["result"] = result;
+  velto::Trace(std::move(event));
   return result;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/browser/browser_host_impl.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/named_threads.h"
+#include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 
 namespace velto::browser {
@@ -20,10 +22,11 @@ constexpr auto kUnloadTimeout = std::chrono::seconds(3);
 }  // namespace
 
 void BrowserCloser::Close(bool force) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (closing_ || host_->closed())
     return;
   closing_ = true;
-  Trace({{"event", "browser.closing"},
+  Trace({{"event", trace_events::kBrowserClosing},
          {"browser", host_->GetIdentifier()},
          {"force", force}});
   if (!force && host_->renderer_running() &&
@@ -37,6 +40,7 @@ void BrowserCloser::Close(bool force) {
 }
 
 void BrowserCloser::OnBeforeUnloadAnswered(bool proceed) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (!awaiting_unload_)
     return;
   awaiting_unload_ = false;
@@ -45,16 +49,18 @@ void BrowserCloser::OnBeforeUnloadAnswered(bool proceed) {
     return;
   }
   closing_ = false;
-  Trace({{"event", "browser.close_cancelled"},
+  Trace({{"event", trace_events::kBrowserCloseCancelled},
          {"browser", host_->GetIdentifier()}});
 }
 
 void BrowserCloser::OnLeavePageDialog(bool open) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   // A page that asks to stay is alive: its close waits for the user.
   unload_dialog_open_ = open && awaiting_unload_;
 }
 
 bool BrowserCloser::OnRendererGone() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (!awaiting_unload_)
     return false;
   // Nobody is left to ask whether the page may be left.
@@ -71,6 +77,7 @@ void BrowserCloser::WatchUnload(int attempt) {
 }
 
 void BrowserCloser::OnUnloadTimeout(int attempt) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (host_->closed() || !awaiting_unload_ || unload_attempt_ != attempt)
     return;
   if (unload_dialog_open_) {
@@ -80,7 +87,7 @@ void BrowserCloser::OnUnloadTimeout(int attempt) {
   // A page that spins in its handler (or in any script) would hold the
   // close for ever: it is closed without its answer, and its renderer,
   // which cannot be asked to end, is ended.
-  Trace({{"event", "browser.unload_timeout"},
+  Trace({{"event", trace_events::kBrowserUnloadTimeout},
          {"browser", host_->GetIdentifier()}});
   host_->TerminateRenderer();
   OnBeforeUnloadAnswered(true);
@@ -105,7 +112,8 @@ void BrowserCloser::Finish() {
   host_->DestroyWindow();
   if (handler)
     handler->OnBeforeClose(host_);
-  Trace({{"event", "browser.close"}, {"browser", host_->GetIdentifier()}});
+  Trace({{"event", trace_events::kBrowserClose},
+         {"browser", host_->GetIdentifier()}});
   host_->ReleaseAfterClose();
 }
 

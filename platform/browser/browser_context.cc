@@ -8,6 +8,7 @@
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/signals.h"
 #include "platform/os/threads.h"
@@ -145,14 +146,14 @@ CefRefPtr<BrowserHostImpl> BrowserContext::CreateBrowser(
   const HWND hwnd = win32::WindowTable::Get().Create(params);
   if (!hwnd) {
     // As on Windows, a browser needs its window; a bad parent means none.
-    Trace({{"event", "browser.error"},
+    Trace({{"event", trace_events::kBrowserError},
            {"url", url.ToString()},
            {"error", "the browser window could not be created"}});
     return nullptr;
   }
 
   const int id = next_browser_id_++;
-  Trace({{"event", "browser.create"},
+  Trace({{"event", trace_events::kBrowserCreate},
          {"browser", id},
          {"url", url.ToString()},
          {"popup", is_popup}});
@@ -184,7 +185,7 @@ void BrowserContext::RemoveBrowser(int id) {
 void BrowserContext::OnTerminationSignal() {
   os::TakeSignals(termination_fd_);
   const std::vector<CefRefPtr<BrowserHostImpl>> browsers = Browsers();
-  Trace({{"event", "signal"},
+  Trace({{"event", trace_events::kSignal},
          {"signal", "terminate"},
          {"browsers", browsers.size()}});
   if (browsers.empty()) {
@@ -203,7 +204,7 @@ void BrowserContext::OnRightClickSignal() {
     for (int i = 0; i < clicks; ++i) {
       // Looked up for each click: a client's menu handler may close one.
       const std::vector<CefRefPtr<BrowserHostImpl>> browsers = Browsers();
-      Trace({{"event", "signal"},
+      Trace({{"event", trace_events::kSignal},
              {"signal", "right_click"},
              {"browser", browsers.empty()
                              ? nlohmann::json()

@@ -10,6 +10,8 @@
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/os/termination_status.h"
@@ -71,6 +73,7 @@ BrowserHostImpl::BrowserHostImpl(int id,
 }
 
 void BrowserHostImpl::StartRenderer() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   LaunchRenderer(/*load=*/true);
 }
 
@@ -100,6 +103,7 @@ void BrowserHostImpl::LaunchRenderer(bool load) {
 }
 
 void BrowserHostImpl::NotifyCreated() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (closed_)
     return;
   CefRefPtr<CefLifeSpanHandler> handler =
@@ -109,6 +113,7 @@ void BrowserHostImpl::NotifyCreated() {
 }
 
 void BrowserHostImpl::DestroyForShutdown() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (closed_)
     return;
   MarkClosed();
@@ -119,10 +124,12 @@ void BrowserHostImpl::DestroyForShutdown() {
 }
 
 bool BrowserHostImpl::SendToRenderer(const ipc::Message& message) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   return renderer_ && renderer_->Send(message);
 }
 
 void BrowserHostImpl::OnFrameCommitted(const control::FrameCommit& commit) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<BrowserFrame> frame = FrameFor(commit.frame_id);
   frame->set_url(commit.url);
   if (!commit.main)
@@ -156,6 +163,7 @@ void BrowserHostImpl::OnFrameCommitted(const control::FrameCommit& commit) {
 }
 
 void BrowserHostImpl::OnLoadStart(const control::LoadStart& start) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<BrowserFrame> frame = FrameFor(start.frame_id);
   if (frame->IsMain())
     NotifyLoadingState(true);
@@ -165,6 +173,7 @@ void BrowserHostImpl::OnLoadStart(const control::LoadStart& start) {
 }
 
 void BrowserHostImpl::OnLoadEnd(const control::LoadEnd& end) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<BrowserFrame> frame = FrameFor(end.frame_id);
   if (CefRefPtr<CefLoadHandler> handler =
           client_ ? client_->GetLoadHandler() : nullptr)
@@ -174,14 +183,11 @@ void BrowserHostImpl::OnLoadEnd(const control::LoadEnd& end) {
 }
 
 void BrowserHostImpl::OnLoadError(const control::LoadError& error) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<BrowserFrame> frame = FrameFor(error.frame_id);
-  Trace({{"event", "load.error"},
-         {"process", "browser"},
-         {"browser", id_},
-         {"frame", error.frame_id},
-         {"code", error.code},
-         {"text", UTF16ToUTF8(error.text)},
-         {"url", UTF16ToUTF8(error.url)}});
+  Trace(trace_events::LoadErrorEvent("browser", id_, error.frame_id, error.code,
+                                     UTF16ToUTF8(error.text),
+                                     UTF16ToUTF8(error.url)));
   if (CefRefPtr<CefLoadHandler> handler =
           client_ ? client_->GetLoadHandler() : nullptr)
     handler->OnLoadError(this, frame, ErrorCodeFromWire(error.code), error.text,
@@ -198,13 +204,14 @@ void BrowserHostImpl::NotifyLoadingState(bool loading) {
 }
 
 void BrowserHostImpl::OnConsoleMessage(const control::Console& console) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
   const bool handled =
       display && display->OnConsoleMessage(this, console.message,
                                            console.source, console.line);
   if (!handled)
-    Trace({{"event", "display.console"},
+    Trace({{"event", trace_events::kDisplayConsole},
            {"browser", id_},
            {"level", UTF16ToUTF8(console.level)},
            {"message", UTF16ToUTF8(console.message)},
@@ -214,6 +221,7 @@ void BrowserHostImpl::OnConsoleMessage(const control::Console& console) {
 
 void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
                                 const std::u16string& url) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   BrowserContext* context = BrowserContext::Get();
   if (!context || closed_)
     return;
@@ -230,7 +238,7 @@ void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
                                         CefString(), WOD_NEW_FOREGROUND_TAB,
                                         false, features, window_info, client,
                                         settings, &no_javascript_access);
-  Trace({{"event", "popup"},
+  Trace({{"event", trace_events::kPopup},
          {"browser", id_},
          {"url", UTF16ToUTF8(url)},
          {"cancelled", cancelled}});
@@ -239,11 +247,13 @@ void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
 }
 
 void BrowserHostImpl::ShowContextMenu(int x, int y, int choose) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (!closed_)
     RunContextMenu(this, x, y, choose);
 }
 
 void BrowserHostImpl::ShowTitle(const std::u16string& title) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
   if (display)
@@ -251,6 +261,7 @@ void BrowserHostImpl::ShowTitle(const std::u16string& title) {
 }
 
 CefRefPtr<BrowserFrame> BrowserHostImpl::FrameFor(int64 id) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   auto it = frames_.find(id);
   if (it != frames_.end())
     return it->second;
@@ -263,9 +274,10 @@ void BrowserHostImpl::NavigateFrame(int64 frame_id,
                                     const std::u16string& url,
                                     cef_navigation_type_t type,
                                     int history_index) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   // As in Chromium, the navigation after a renderer died starts another.
   if (renderer_gone_ && !closer_.closing() && !closed_) {
-    Trace({{"event", "renderer.restart"}, {"browser", id_}});
+    Trace({{"event", trace_events::kRendererRestart}, {"browser", id_}});
     LaunchRenderer(/*load=*/false);
   }
   SendToRenderer(
@@ -277,10 +289,12 @@ void BrowserHostImpl::NavigateFrame(int64 frame_id,
 
 void BrowserHostImpl::Navigate(const CefString& url,
                                cef_navigation_type_t type) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   NavigateFrame(main_frame_->GetIdentifier(), url.ToString16(), type, -1);
 }
 
 void BrowserHostImpl::GoHistory(int offset) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (offset == 0) {
     Reload();
     return;
@@ -293,6 +307,7 @@ void BrowserHostImpl::GoHistory(int offset) {
 }
 
 void BrowserHostImpl::OnRendererGone(int exit_code) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (closed_)
     return;
   renderer_gone_ = true;
@@ -302,7 +317,7 @@ void BrowserHostImpl::OnRendererGone(int exit_code) {
     return;
   const cef_termination_status_t status =
       CefTerminationStatus(os::TerminationStatusFromExit(exit_code));
-  Trace({{"event", "renderer.terminated"},
+  Trace({{"event", trace_events::kRendererTerminated},
          {"browser", id_},
          {"status", static_cast<int>(status)},
          {"code", exit_code}});
@@ -317,18 +332,22 @@ CefRefPtr<CefBrowserHost> BrowserHostImpl::GetHost() {
 }
 
 bool BrowserHostImpl::CanGoBack() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   return history_.CanGo(-1);
 }
 
 void BrowserHostImpl::GoBack() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   GoHistory(-1);
 }
 
 bool BrowserHostImpl::CanGoForward() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   return history_.CanGo(1);
 }
 
 void BrowserHostImpl::GoForward() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   GoHistory(1);
 }
 
@@ -337,12 +356,14 @@ bool BrowserHostImpl::IsLoading() {
 }
 
 void BrowserHostImpl::Reload() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   const std::u16string url =
       history_.CurrentUrl().empty() ? url_ : history_.CurrentUrl();
   NavigateFrame(main_frame_->GetIdentifier(), url, NAVIGATION_RELOAD, -1);
 }
 
 void BrowserHostImpl::ReloadIgnoreCache() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   Reload();
 }
 
@@ -374,6 +395,7 @@ CefRefPtr<CefFrame> BrowserHostImpl::GetFocusedFrame() {
 }
 
 CefRefPtr<CefFrame> BrowserHostImpl::GetFrame(int64 identifier) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   auto it = frames_.find(identifier);
   return it == frames_.end() ? nullptr : it->second;
 }
@@ -383,10 +405,12 @@ CefRefPtr<CefFrame> BrowserHostImpl::GetFrame(const CefString& name) {
 }
 
 size_t BrowserHostImpl::GetFrameCount() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   return frames_.size();
 }
 
 void BrowserHostImpl::GetFrameIdentifiers(std::vector<int64>& identifiers) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   identifiers.clear();
   for (const auto& [id, frame] : frames_)
     identifiers.push_back(id);
@@ -398,6 +422,7 @@ void BrowserHostImpl::GetFrameNames(std::vector<CefString>& names) {
 
 bool BrowserHostImpl::SendProcessMessage(CefProcessId target_process,
                                          CefRefPtr<CefProcessMessage> message) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (target_process != PID_RENDERER || !message || closed_)
     return false;
   if (!renderer_)
@@ -437,15 +462,18 @@ void BrowserHostImpl::CloseBrowser(bool force_close) {
 }
 
 void BrowserHostImpl::MarkClosed() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   closed_ = true;
   router_.CancelWaitingLoads();
 }
 
 void BrowserHostImpl::DestroyWindow() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   win32::WindowTable::Get().Destroy(hwnd_);
 }
 
 void BrowserHostImpl::ReleaseAfterClose() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (renderer_) {
     renderer_->Send(control::ToControl(id_, control::BrowserDestroy{}));
     renderer_.reset();
@@ -457,14 +485,17 @@ void BrowserHostImpl::ReleaseAfterClose() {
 }
 
 bool BrowserHostImpl::renderer_running() const {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   return renderer_ && renderer_->running();
 }
 
 std::weak_ptr<ipc::Channel> BrowserHostImpl::renderer_channel() const {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   return renderer_ ? renderer_->channel() : std::weak_ptr<ipc::Channel>();
 }
 
 void BrowserHostImpl::TerminateRenderer() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (renderer_)
     renderer_->Terminate(std::chrono::milliseconds(0));
 }

@@ -1,7 +1,9 @@
 // A browser of the browser process: it is both the CefBrowser and its
 // CefBrowserHost, and owns its window, frames, history and renderer. What the
 // renderer sends goes through its RendererMessageRouter, and its close
-// through its BrowserCloser.
+// through its BrowserCloser. It lives on the UI thread: only CloseBrowser
+// and the getters of what never changes (its id, window, client, main
+// frame) may be called from others.
 #ifndef PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 #define PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 

@@ -8,6 +8,7 @@
 #include "platform/browser/menu_model_impl.h"
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 
 namespace velto::browser {
@@ -98,11 +99,8 @@ void RunContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int choose) {
   };
 
   if (model->GetCount() == 0) {
-    Trace({{"event", "context_menu"},
-           {"browser", browser->GetIdentifier()},
-           {"items", items},
-           {"shown_by", nullptr},
-           {"chosen", nullptr}});
+    Trace(trace_events::ContextMenuEvent(browser->GetIdentifier(), items,
+                                         nullptr, nullptr));
     return;
   }
 
@@ -112,11 +110,8 @@ void RunContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int choose) {
       }));
   if (handler &&
       handler->RunContextMenu(browser, frame, params, model, callback)) {
-    Trace({{"event", "context_menu"},
-           {"browser", browser->GetIdentifier()},
-           {"items", items},
-           {"shown_by", "client"},
-           {"chosen", nullptr}});
+    Trace(trace_events::ContextMenuEvent(browser->GetIdentifier(), items,
+                                         "client", nullptr));
     return;
   }
   callback->Disarm();
@@ -124,11 +119,9 @@ void RunContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int choose) {
   // The user picks from the platform's menu; a disabled item does nothing.
   const int index = model->GetIndexOf(choose);
   const bool chosen = choose != 0 && index >= 0 && model->IsEnabledAt(index);
-  Trace({{"event", "context_menu"},
-         {"browser", browser->GetIdentifier()},
-         {"items", items},
-         {"shown_by", "platform"},
-         {"chosen", chosen ? nlohmann::json(choose) : nlohmann::json()}});
+  Trace(trace_events::ContextMenuEvent(
+      browser->GetIdentifier(), items, "platform",
+      chosen ? nlohmann::json(choose) : nlohmann::json()));
   finish(chosen ? choose : 0, EVENTFLAG_RIGHT_MOUSE_BUTTON);
 }
 

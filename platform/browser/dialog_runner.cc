@@ -6,6 +6,7 @@
 #include "platform/browser/platform_dialogs.h"
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 
 namespace velto::browser {
@@ -40,7 +41,7 @@ void RunDialog(CefRefPtr<CefBrowser> browser,
                       handler](const char* answered_by) {
     return [done, request, browser_id, browser, handler, answered_by](
                bool success, std::u16string input) {
-      Trace({{"event", "dialog"},
+      Trace({{"event", trace_events::kDialog},
              {"browser", browser_id},
              {"type", TypeName(request)},
              {"message", UTF16ToUTF8(request.message)},

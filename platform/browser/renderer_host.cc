@@ -9,6 +9,7 @@
 #include "platform/common/command_line_impl.h"
 #include "platform/common/switches.h"
 #include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
 #include "platform/os/socket_pair.h"
@@ -38,18 +39,15 @@ bool RendererHost::Launch(const std::string& subprocess_path,
       subprocess_path.empty() ? std::optional<std::string>(os::ExecutablePath())
                               : os::ResolveExecutable(subprocess_path);
   if (!path || path->empty()) {
-    Trace({{"event", "process.error"},
-           {"type", kProcessTypeName},
-           {"path", subprocess_path},
-           {"error", "no executable file at the sub-process path"}});
+    Trace(trace_events::ProcessErrorEvent(
+        kProcessTypeName, subprocess_path,
+        "no executable file at the sub-process path"));
     return false;
   }
   std::optional<std::pair<int, int>> sockets = os::CreateSocketPair();
   if (!sockets) {
-    Trace({{"event", "process.error"},
-           {"type", kProcessTypeName},
-           {"path", *path},
-           {"error", "cannot create the IPC socket"}});
+    Trace(trace_events::ProcessErrorEvent(kProcessTypeName, *path,
+                                          "cannot create the IPC socket"));
     return false;
   }
 
@@ -76,13 +74,10 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   os::CloseDescriptor(sockets->second);
   if (pid_ <= 0) {
     os::CloseDescriptor(sockets->first);
-    Trace({{"event", "process.error"},
-           {"type", kProcessTypeName},
-           {"path", *path},
-           {"error", error}});
+    Trace(trace_events::ProcessErrorEvent(kProcessTypeName, *path, error));
     return false;
   }
-  Trace({{"event", "process.start"},
+  Trace({{"event", trace_events::kProcessStart},
          {"type", kProcessTypeName},
          {"path", *path},
          {"child", pid_}});
@@ -159,7 +154,7 @@ void RendererHost::OnChannelClosed(bool broken) {
 
 void RendererHost::RecordExit(int exit_code) {
   exit_code_ = exit_code;
-  Trace({{"event", "process.exit"},
+  Trace({{"event", trace_events::kProcessExit},
          {"type", kProcessTypeName},
          {"child", pid_},
          {"code", exit_code}});

@@ -10,6 +10,8 @@
 #include "platform/common/fetch.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
@@ -25,6 +27,7 @@ void PostToUi(std::function<void()> task) {
 }  // namespace
 
 void RendererMessageRouter::OnMessage(ipc::Message& message) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (host_->closed())
     return;
   // The client may close the browser while it handles the message.
@@ -54,14 +57,10 @@ void RendererMessageRouter::OnProcessMessage(ipc::Message& message) {
   // Built only for a log: a busy renderer sends many messages.
   if (!TraceEnabled())
     return;
-  Trace({{"event", "process.message"},
-         {"from", "renderer"},
-         {"to", "browser"},
-         {"browser", host_->GetIdentifier()},
-         {"name", UTF16ToUTF8(message.name)},
-         {"args", WireValuesToJson(
-                      process_message->WireView(host_->GetIdentifier()).args)},
-         {"handled", handled}});
+  Trace(trace_events::ProcessMessageEvent(
+      "renderer", "browser", host_->GetIdentifier(), UTF16ToUTF8(message.name),
+      WireValuesToJson(process_message->WireView(host_->GetIdentifier()).args),
+      handled));
 }
 
 void RendererMessageRouter::OnControlMessage(const ipc::Message& message) {
@@ -176,6 +175,7 @@ void RendererMessageRouter::WaitAtRedirect(
     std::shared_ptr<NavigationRedirects::Replier> replier,
     const std::u16string& url,
     NavigationRedirects::FollowCallback follow) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (host_->closed()) {
     follow(false);
     return;

@@ -15,6 +15,8 @@
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/url_util.h"
 
@@ -72,6 +74,7 @@ ResourceLoad::ResourceLoad(FetchRequest request,
 ResourceLoad::~ResourceLoad() = default;
 
 void ResourceLoad::Start() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   handler_ = context_.client ? context_.client->GetRequestHandler() : nullptr;
   if (Classify(fetch_.url) == UrlKind::kInvalid) {
     Finish(NetErrorResult(ERR_INVALID_URL, fetch_.url));
@@ -90,17 +93,17 @@ void ResourceLoad::Abort() {
 }
 
 void ResourceLoad::AskBeforeBrowse(bool is_redirect, Step next) {
-  const uint64_t step = ++step_;
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   request_->SetReadOnly(true);
-  PostToUi([self = shared_from_this(), step, is_redirect, next] {
+  PostToUi([self = shared_from_this(), wait = BeginWait(), is_redirect, next] {
     if (self->finished_) {
       return;
     }
     const bool cancel = self->handler_->OnBeforeBrowse(
         self->context_.browser, self->context_.frame, self->request_.get(),
         is_redirect);
-    self->PostToIo([self, step, cancel, next] {
-      if (!self->IsCurrent(step)) {
+    self->PostToIo([self, wait, cancel, next] {
+      if (!self->EndWait(wait)) {
         return;
       }
       self->request_->SetReadOnly(false);
@@ -114,6 +117,7 @@ void ResourceLoad::AskBeforeBrowse(bool is_redirect, Step next) {
 }
 
 void ResourceLoad::AfterBeforeBrowse() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   if (Classify(request_->GetURL()) == UrlKind::kOther) {
     AskProtocolExecution();
     return;
@@ -122,11 +126,13 @@ void ResourceLoad::AfterBeforeBrowse() {
 }
 
 void ResourceLoad::AskProtocolExecution() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   if (!handler_) {
     Fail(ERR_UNKNOWN_URL_SCHEME);
     return;
   }
-  ++step_;
+  // Nothing on this thread waits for the answer: it ends the load.
+  wait_factory_.InvalidateWeakPtrs();
   PostToUi([self = shared_from_this(), url = request_->GetURL()] {
     if (self->finished_) {
       return;
@@ -141,16 +147,16 @@ void ResourceLoad::AskProtocolExecution() {
 }
 
 void ResourceLoad::BeforeResourceLoad() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   owes_load_complete_ = true;
   if (!handler_) {
     AfterBeforeResourceLoad();
     return;
   }
-  const uint64_t step = ++step_;
-  CefRefPtr<RequestCallbackImpl> callback(
-      new RequestCallbackImpl([self = shared_from_this(), step](bool allow) {
-        self->PostToIo([self, step, allow] {
-          if (!self->IsCurrent(step)) {
+  CefRefPtr<RequestCallbackImpl> callback(new RequestCallbackImpl(
+      [self = shared_from_this(), wait = BeginWait()](bool allow) {
+        self->PostToIo([self, wait, allow] {
+          if (!self->EndWait(wait)) {
             return;
           }
           if (allow) {
@@ -174,6 +180,7 @@ void ResourceLoad::BeforeResourceLoad() {
 }
 
 void ResourceLoad::AfterBeforeResourceLoad() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   // The handler may have pointed the request elsewhere.
   switch (Classify(request_->GetURL())) {
     case UrlKind::kInvalid:
@@ -190,6 +197,7 @@ void ResourceLoad::AfterBeforeResourceLoad() {
 }
 
 void ResourceLoad::SendRequest() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   const std::u16string url = request_->GetURL();
   const std::string method = UTF16ToUTF8(request_->GetMethod().ToString16());
   if (!net::IsToken(method)) {
@@ -218,20 +226,20 @@ void ResourceLoad::SendRequest() {
     wire.emplace_back("Authorization", authorization_);
     logged.push_back({"Authorization", kRedactedBasic});
   }
-  Trace({{"event", "request"},
+  Trace({{"event", trace_events::kRequest},
          {"browser", browser_id_},
          {"frame", frame_id_},
          {"url", UTF16ToUTF8(url)},
          {"method", method},
          {"headers", std::move(logged)}});
 
-  const uint64_t step = ++step_;
+  WeakPtr<ResourceLoad> wait = BeginWait();
   if (Classify(url) == UrlKind::kFile) {
     const bool posted =
-        network_->PostTask([self = shared_from_this(), step, url] {
+        network_->PostTask([self = shared_from_this(), wait, url] {
           FetchResult result = ReadFileResource(url);
-          self->PostToIo([self, step, result = std::move(result)]() mutable {
-            if (!self->IsCurrent(step)) {
+          self->PostToIo([self, wait, result = std::move(result)]() mutable {
+            if (!self->EndWait(wait)) {
               return;
             }
             if (result.error) {
@@ -265,9 +273,9 @@ void ResourceLoad::SendRequest() {
   transfer.timeouts = timeouts_;
   const NetworkTransport::TransferId id = network_->Start(
       std::move(transfer),
-      [self = shared_from_this(), step](net::TransferResult result) {
-        self->PostToIo([self, step, result = std::move(result)]() mutable {
-          if (self->IsCurrent(step)) {
+      [self = shared_from_this(), wait](net::TransferResult result) {
+        self->PostToIo([self, wait, result = std::move(result)]() mutable {
+          if (self->EndWait(wait)) {
             self->OnTransferDone(std::move(result));
           }
         });
@@ -284,6 +292,7 @@ void ResourceLoad::SendRequest() {
 }
 
 void ResourceLoad::OnTransferDone(net::TransferResult result) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   transfer_ = NetworkTransport::kNoTransfer;
   if (result.net_error) {
     if (net::IsCertificateError(result.net_error) && handler_) {
@@ -311,6 +320,7 @@ void ResourceLoad::OnTransferDone(net::TransferResult result) {
 }
 
 void ResourceLoad::RespondWithHttp(net::TransferResult result) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   FetchResult fetched;
   fetched.status = result.head.status;
   fetched.status_text = UTF8ToUTF16(result.head.status_text);
@@ -326,12 +336,13 @@ void ResourceLoad::RespondWithHttp(net::TransferResult result) {
 void ResourceLoad::AskCertificateError(int cert_error,
                                        const std::string& subject,
                                        const std::string& issuer) {
-  const uint64_t step = ++step_;
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   const std::u16string url = request_->GetURL();
-  CefRefPtr<RequestCallbackImpl> callback(new RequestCallbackImpl(
-      [self = shared_from_this(), step, cert_error, url](bool allow) {
-        self->PostToIo([self, step, cert_error, url, allow] {
-          if (!self->IsCurrent(step)) {
+  CefRefPtr<RequestCallbackImpl> callback(
+      new RequestCallbackImpl([self = shared_from_this(), wait = BeginWait(),
+                               cert_error, url](bool allow) {
+        self->PostToIo([self, wait, cert_error, url, allow] {
+          if (!self->EndWait(wait)) {
             return;
           }
           if (!allow) {
@@ -361,6 +372,7 @@ void ResourceLoad::AskCertificateError(int cert_error,
 }
 
 void ResourceLoad::FollowRedirect(const net::TransferResult& result) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   if (redirects_ >= kMaxRedirects) {
     Fail(ERR_TOO_MANY_REDIRECTS);
     return;
@@ -409,47 +421,47 @@ void ResourceLoad::FollowRedirect(const net::TransferResult& result) {
 }
 
 void ResourceLoad::AskFrameAboutRedirect() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   if (!context_.ask_redirect) {
     BeforeResourceLoad();
     return;
   }
-  const uint64_t step = ++step_;
-  context_.ask_redirect(request_->GetURL(),
-                        [self = shared_from_this(), step](bool follow) {
-                          self->PostToIo([self, step, follow] {
-                            if (!self->IsCurrent(step)) {
-                              return;
-                            }
-                            if (follow) {
-                              self->BeforeResourceLoad();
-                            } else {
-                              self->Fail(ERR_ABORTED);
-                            }
-                          });
-                        });
+  context_.ask_redirect(request_->GetURL(), [self = shared_from_this(),
+                                             wait = BeginWait()](bool follow) {
+    self->PostToIo([self, wait, follow] {
+      if (!self->EndWait(wait)) {
+        return;
+      }
+      if (follow) {
+        self->BeforeResourceLoad();
+      } else {
+        self->Fail(ERR_ABORTED);
+      }
+    });
+  });
 }
 
 void ResourceLoad::AskCredentials(net::TransferResult result,
                                   const std::u16string& realm) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   const std::optional<net::HttpUrl> url =
       network_->ParseHttpUrl(request_->GetURL());
   if (!url) {
     RespondWithHttp(std::move(result));
     return;
   }
-  const uint64_t step = ++step_;
   challenge_ = std::move(result);
   CefRefPtr<AuthCallbackImpl> callback(new AuthCallbackImpl(
-      [self = shared_from_this(),
-       step](std::optional<AuthCallbackImpl::Credentials> credentials) {
+      [self = shared_from_this(), wait = BeginWait()](
+          std::optional<AuthCallbackImpl::Credentials> credentials) {
         std::optional<std::string> authorization;
         if (credentials) {
           authorization =
               net::BasicAuthorization(UTF16ToUTF8(credentials->username),
                                       UTF16ToUTF8(credentials->password));
         }
-        self->PostToIo([self, step, authorization] {
-          if (!self->IsCurrent(step)) {
+        self->PostToIo([self, wait, authorization] {
+          if (!self->EndWait(wait)) {
             return;
           }
           if (authorization) {
@@ -471,6 +483,7 @@ void ResourceLoad::AskCredentials(net::TransferResult result,
 }
 
 void ResourceLoad::Respond(FetchResult result) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   if (finished_) {
     return;
   }
@@ -507,6 +520,7 @@ void ResourceLoad::Respond(FetchResult result) {
 }
 
 void ResourceLoad::Fail(int error) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
   if (finished_) {
     return;
   }
@@ -559,8 +573,22 @@ bool ResourceLoad::IsFrameRequest() const {
   return fetch_.type == RT_MAIN_FRAME || fetch_.type == RT_SUB_FRAME;
 }
 
-bool ResourceLoad::IsCurrent(uint64_t step) const {
-  return !finished_ && step == step_;
+WeakPtr<ResourceLoad> ResourceLoad::BeginWait() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  wait_factory_.InvalidateWeakPtrs();
+  return wait_factory_.GetWeakPtr();
+}
+
+bool ResourceLoad::EndWait(const WeakPtr<ResourceLoad>& wait) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  // A pointer that reads valid here is dropped here at once (and an ended
+  // load's is never read), so the factory ties itself to no thread and the
+  // load may go on any.
+  if (finished_ || !wait) {
+    return false;
+  }
+  wait_factory_.InvalidateWeakPtrs();
+  return true;
 }
 
 bool ResourceLoad::PostToIo(std::function<void()> task) {

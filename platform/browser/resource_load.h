@@ -17,6 +17,7 @@
 #include "platform/browser/net/network_transport.h"
 #include "platform/common/fetch.h"
 #include "platform/common/request_impl.h"
+#include "platform/common/weak_ptr.h"
 
 namespace velto::browser {
 
@@ -41,8 +42,8 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
  private:
   using Step = void (ResourceLoad::*)();
 
-  // Each waits for one answer; |step_| tells a current answer from a stale
-  // one.
+  // The steps of the load, on the IO thread but for Finish. Each Ask waits
+  // for one answer, which brings back the pointer BeginWait gave it.
   void AskBeforeBrowse(bool is_redirect, Step next);
   void AfterBeforeBrowse();
   void AskProtocolExecution();
@@ -61,6 +62,7 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   void AskCredentials(net::TransferResult result, const std::u16string& realm);
   void Respond(FetchResult result);
   void Fail(int error);
+  // Any thread: hands the result on, once.
   void Finish(FetchResult result);
   // Any thread: drops the transfer in flight, if there is one.
   void CancelTransfer();
@@ -69,7 +71,12 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   // An http(s) URL is valid when the transport can read it.
   UrlKind Classify(const std::u16string& url) const;
   bool IsFrameRequest() const;
-  bool IsCurrent(uint64_t step) const;
+  // IO thread: a pointer for the answer to the wait that starts now; the
+  // answers to earlier ones read null from now on.
+  WeakPtr<ResourceLoad> BeginWait();
+  // IO thread: whether |wait| answers the wait in progress of a load still
+  // running; that wait is then over.
+  bool EndWait(const WeakPtr<ResourceLoad>& wait);
   // False when the thread is gone; the load has then been aborted.
   bool PostToIo(std::function<void()> task);
   bool PostToUi(std::function<void()> task);
@@ -84,7 +91,6 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   const net::TransferTimeouts timeouts_;
 
   // IO thread only.
-  uint64_t step_ = 0;
   std::string body_;
   // Our credentials for the current URL, once the client gave them.
   std::string authorization_;
@@ -101,6 +107,9 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
       net::NetworkTransport::kNoTransfer};
   std::mutex done_mutex_;
   Done done_;
+  // Only for telling a current answer from a stale one: the closures that
+  // carry these keep the load alive with shared_from_this().
+  WeakPtrFactory<ResourceLoad> wait_factory_{this};
 };
 
 }  // namespace velto::browser

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/threads.h"
 
@@ -69,7 +70,7 @@ void TraceThreadsLeftAtExit() {
   std::vector<std::string> names;
   for (const os::ThreadInfo& thread : threads)
     names.push_back(thread.name);
-  Trace({{"event", "process.threads"}, {"threads", names}});
+  Trace({{"event", trace_events::kProcessThreads}, {"threads", names}});
 }
 
 }  // namespace velto

@@ -9,6 +9,7 @@
 
 #include "platform/common/condition_variable.h"
 #include "platform/common/string_util.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/byte_pipe.h"
 #include "platform/os/threads.h"
@@ -112,11 +113,11 @@ bool Channel::Send(const MessageView& message) {
   const size_t payload = EncodedPayloadSize(message);
   if (payload > kMaxPayloadSize) {
     // The channel stays up; the sender's owner tells the page.
-    Trace({{"event", "ipc.error"},
-           {"peer", state_->peer_name},
-           {"direction", "send"},
-           {"name", UTF16ToUTF8(message.name)},
-           {"error", OversizedError(payload)}});
+    nlohmann::json event =
+        trace_events::IpcErrorEvent(state_->peer_name, OversizedError(payload));
+    event["direction"] = "send";
+    event["name"] = UTF16ToUTF8(message.name);
+    Trace(std::move(event));
     return false;
   }
   State& s = *state_;
@@ -291,7 +292,7 @@ void Channel::ReadLoop(std::shared_ptr<State> state) {
       break;
   }
   if (failed) {
-    Trace({{"event", "ipc.error"}, {"peer", s.peer_name}, {"error", error}});
+    Trace(trace_events::IpcErrorEvent(s.peer_name, error));
   }
   {
     MutexLock lock(&s.send_mutex);

@@ -1,12 +1,16 @@
 // The event log: VELTO_TRACE names a file that every process appends to.
 #include "platform/common/trace_log.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/common/mutex.h"
+#include "platform/common/trace_log_for_testing.h"
 #include "platform/os/append_file.h"
 #include "platform/os/process.h"
 
@@ -34,21 +38,39 @@ bool TraceTimes() {
   return on;
 }
 
-// Guards the trace file's appends; the descriptor itself never changes.
-Mutex& TraceMutex() {
-  static Mutex mutex;
-  return mutex;
+// Guards the trace file's appends (the descriptor itself never changes)
+// and the test sink.
+struct TraceState {
+  Mutex mutex;
+  TraceSinkForTesting* sink GUARDED_BY(mutex) = nullptr;
+  // Read without the lock, so that a product without a file pays nothing.
+  std::atomic<bool> has_sink{false};
+};
+
+TraceState& State() {
+  static TraceState state;
+  return state;
+}
+
+TraceSinkForTesting* ExchangeSink(TraceSinkForTesting* sink) {
+  TraceState& state = State();
+  MutexLock lock(&state.mutex);
+  TraceSinkForTesting* previous = state.sink;
+  state.sink = sink;
+  state.has_sink.store(sink != nullptr, std::memory_order_release);
+  return previous;
 }
 
 }  // namespace
 
 bool TraceEnabled() {
-  return TraceFd() >= 0;
+  return TraceFd() >= 0 || State().has_sink.load(std::memory_order_acquire);
 }
 
 void Trace(nlohmann::json event) {
   const int fd = TraceFd();
-  if (fd < 0)
+  TraceState& state = State();
+  if (fd < 0 && !state.has_sink.load(std::memory_order_acquire))
     return;
   const auto now = std::chrono::steady_clock::now();
   try {
@@ -66,11 +88,42 @@ void Trace(nlohmann::json event) {
     line.push_back('\n');
     // Each append lands whole; the mutex keeps this process's threads from
     // interleaving even on odd file systems.
-    MutexLock lock(&TraceMutex());
-    os::AppendToFile(fd, line);
+    MutexLock lock(&state.mutex);
+    if (state.sink)
+      state.sink->Add(line);
+    if (fd >= 0)
+      os::AppendToFile(fd, line);
   } catch (...) {
     // Tracing never disturbs the caller.
   }
+}
+
+TraceSinkForTesting::TraceSinkForTesting() : previous_(ExchangeSink(this)) {}
+
+TraceSinkForTesting::~TraceSinkForTesting() {
+  ExchangeSink(previous_);
+}
+
+std::vector<nlohmann::json> TraceSinkForTesting::Events() const {
+  MutexLock lock(&mutex_);
+  return events_;
+}
+
+std::vector<nlohmann::json> TraceSinkForTesting::EventsNamed(
+    std::string_view name) const {
+  std::vector<nlohmann::json> named;
+  MutexLock lock(&mutex_);
+  for (const nlohmann::json& event : events_) {
+    if (event.value("event", "") == name)
+      named.push_back(event);
+  }
+  return named;
+}
+
+void TraceSinkForTesting::Add(const std::string& line) {
+  nlohmann::json event = nlohmann::json::parse(line);
+  MutexLock lock(&mutex_);
+  events_.push_back(std::move(event));
 }
 
 }  // namespace velto

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 
 namespace velto {
@@ -255,7 +256,7 @@ std::optional<ipc::Message> ProcessMessageImpl::WireToSend(
   std::string error;
   std::optional<ipc::Message> wire = WireFrom(message, browser_id, &error);
   if (!wire)
-    Trace({{"event", "process.message_refused"},
+    Trace({{"event", trace_events::kProcessMessageRefused},
            {"browser", browser_id},
            {"error", error}});
   return wire;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/common/string_util.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
@@ -106,7 +107,7 @@ void SetModuleFileNameForTesting(std::optional<std::wstring> path) {
 
 LPTOP_LEVEL_EXCEPTION_FILTER WINAPI
 SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
-  velto::Trace({{"event", "api"}, {"name", "SetUnhandledExceptionFilter"}});
+  velto::Trace(velto::trace_events::ApiEvent("SetUnhandledExceptionFilter"));
   LPTOP_LEVEL_EXCEPTION_FILTER previous = g_filter.exchange(filter);
   static std::once_flag installed;
   std::call_once(installed, [] {

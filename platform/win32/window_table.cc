@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/common/string_util.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/window_table_for_testing.h"
@@ -27,7 +28,7 @@ uint64_t HandleValue(HWND hwnd) {
 // With |hwnd| when the table named the window; a real window's name comes in
 // "window.created".
 void TraceCreate(const WindowParams& params, HWND hwnd) {
-  nlohmann::json event = {{"event", "window.create"},
+  nlohmann::json event = {{"event", trace_events::kWindowCreate},
                           {"parent", HandleValue(params.parent)},
                           {"style", params.style},
                           {"ex_style", params.ex_style},
@@ -94,7 +95,8 @@ HWND WindowTable::Create(const WindowParams& params) {
     TraceCreate(params, nullptr);
     if (!*real)
       return nullptr;
-    Trace({{"event", "window.created"}, {"hwnd", HandleValue(*real)}});
+    Trace({{"event", trace_events::kWindowCreated},
+           {"hwnd", HandleValue(*real)}});
     windows_.insert_or_assign(*real, RecordFor(*real, params));
     return *real;
   }
@@ -132,7 +134,7 @@ void WindowTable::DestroyLocked(HWND hwnd) {
   }
   for (HWND child : children)
     DestroyLocked(child);
-  Trace({{"event", "window.destroy"}, {"hwnd", HandleValue(hwnd)}});
+  Trace({{"event", trace_events::kWindowDestroy}, {"hwnd", HandleValue(hwnd)}});
   windows_.erase(hwnd);
 }
 
@@ -153,7 +155,7 @@ std::optional<WindowRecord> WindowTable::Find(HWND hwnd) const {
 
 bool WindowTable::SetTitle(HWND hwnd, std::u16string title) {
   const bool found = UpdateRecord(hwnd, [&](WindowRecord& record) {
-    Trace({{"event", "window.title"},
+    Trace({{"event", trace_events::kWindowTitle},
            {"hwnd", HandleValue(hwnd)},
            {"title", UTF16ToUTF8(title)}});
     record.title = title;
@@ -168,7 +170,7 @@ bool WindowTable::Move(HWND hwnd,
                        int height,
                        bool repaint) {
   const bool found = UpdateRecord(hwnd, [&](WindowRecord& record) {
-    Trace({{"event", "window.move"},
+    Trace({{"event", trace_events::kWindowMove},
            {"hwnd", HandleValue(hwnd)},
            {"x", x},
            {"y", y},
@@ -253,7 +255,8 @@ bool WindowTable::RequestClose(HWND hwnd) {
       return false;
     handler = close_handler_;
   }
-  Trace({{"event", "window.close_request"}, {"hwnd", HandleValue(hwnd)}});
+  Trace({{"event", trace_events::kWindowCloseRequest},
+         {"hwnd", HandleValue(hwnd)}});
   // Outside the lock: closing destroys windows.
   if (handler)
     handler(hwnd);
@@ -273,7 +276,7 @@ bool WindowTable::RequestContextMenu(HWND hwnd, int x, int y) {
       return false;
     handler = context_menu_handler_;
   }
-  Trace({{"event", "window.context_menu_request"},
+  Trace({{"event", trace_events::kWindowContextMenuRequest},
          {"hwnd", HandleValue(hwnd)},
          {"x", x},
          {"y", y}});

@@ -77,6 +77,11 @@ Events InFrame(const Events& events, std::string_view name, int64_t frame) {
   return found;
 }
 
+// The executable shows its error page from both its load handlers, the
+// client's in the browser process and the renderer's, so a failed frame
+// commits it twice (once under velto-host, which has only the renderer's).
+constexpr size_t kErrorDocumentsPerFailedFrame = 2;
+
 bool HasBrowserLoadError(const Events& events, int pid) {
   return !Filter(events, "load.error", pid).empty();
 }
@@ -265,7 +270,7 @@ TEST_P(MainFrameErrorTest, ShowsTheErrorPageInTheMainFrame) {
   EXPECT_EQ(errors[0].value("url", ""), url);
 
   const Events documents = InFrame(events, "frame.document", main_frame);
-  ASSERT_FALSE(documents.empty()) << Dump(events);
+  ASSERT_EQ(documents.size(), kErrorDocumentsPerFailedFrame) << Dump(events);
   for (const json& document : documents) {
     EXPECT_TRUE(document.value("main", false)) << document;
     EXPECT_EQ(document.value("source", ""), "string") << document;
@@ -372,7 +377,8 @@ TEST_P(IframeErrorTest, ShowsTheErrorPageOnlyInTheIframe) {
       << Dump(events);
 
   const Events iframe_documents = InFrame(events, "frame.document", iframe);
-  ASSERT_FALSE(iframe_documents.empty()) << Dump(events);
+  ASSERT_EQ(iframe_documents.size(), kErrorDocumentsPerFailedFrame)
+      << Dump(events);
   for (const json& document : iframe_documents) {
     EXPECT_FALSE(document.value("main", true)) << document;
     EXPECT_EQ(document.value("source", ""), "string") << document;

@@ -2,13 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -24,13 +19,12 @@
 #include "include/cef_task.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/trace_log_for_testing.h"
 #include "platform/common/url_util.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/tls_test_server.h"
 #include "tests/unit/browser_process_fixture.h"
 #include "tests/unit/scripted_client.h"
-
-extern char** environ;
 
 namespace velto::browser {
 namespace {
@@ -894,18 +888,8 @@ TEST_F(CertificateErrorTest, TheHandlerDecides) {
 // --- The event log
 // ------------------------------------------------------------
 
-// The log file is chosen once per process, so this runs in a child of this
-// binary started with VELTO_TRACE set.
-class ResourceLoaderTraceTest : public ResourceLoaderTest {};
-
-bool IsTraceChild() {
-  return std::getenv("VELTO_TEST_RESOURCE_TRACE_CHILD") != nullptr;
-}
-
-TEST_F(ResourceLoaderTraceTest, ChildLoads) {
-  if (!IsTraceChild()) {
-    GTEST_SKIP() << "child only";
-  }
+TEST_F(ResourceLoaderTest, LogsEachRequestAsSentWithoutPasswords) {
+  TraceSinkForTesting trace;
   HttpTestServer server;
   server.Route("/private", [](const HttpTestServer::Request& request) {
     return request.Header("Authorization").empty()
@@ -922,55 +906,14 @@ TEST_F(ResourceLoaderTraceTest, ChildLoads) {
   request.headers = {{u"X-Two", u"b"}, {u"X-One", u"a"}, {u"X-One", u"c"}};
   request.frame_id = 7;
   ASSERT_EQ(Load(request, client).status, 200);
-}
 
-TEST(ResourceLoaderTraceParentTest, LogsEachRequestAsSentWithoutPasswords) {
-  if (IsTraceChild()) {
-    GTEST_SKIP() << "parent only";
-  }
-  const std::string trace =
-      (std::filesystem::temp_directory_path() /
-       ("velto_resource_trace_" + std::to_string(getpid()) + ".jsonl"))
-          .string();
-  std::filesystem::remove(trace);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "VELTO_TRACE=", 12) != 0) {
-      env.emplace_back(*e);
-    }
-  }
-  env.push_back("VELTO_TRACE=" + trace);
-  env.push_back("VELTO_TEST_RESOURCE_TRACE_CHILD=1");
-  std::vector<char*> envp;
-  envp.reserve(env.size() + 1);
-  for (std::string& e : env) {
-    envp.push_back(e.data());
-  }
-  envp.push_back(nullptr);
-  std::string exe = "/proc/self/exe";
-  std::string filter = "--gtest_filter=ResourceLoaderTraceTest.ChildLoads";
-  char* argv[] = {exe.data(), filter.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()),
-            0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-  std::ifstream file(trace);
-  std::vector<nlohmann::json> requests;
-  std::string line;
   std::string whole;
-  while (std::getline(file, line)) {
-    whole += line;
-    nlohmann::json event = nlohmann::json::parse(line);
-    if (event["event"] == "request") {
-      requests.push_back(event);
-    }
+  for (const nlohmann::json& event : trace.Events()) {
+    whole += event.dump();
   }
-  std::filesystem::remove(trace);
   EXPECT_THAT(whole, Not(HasSubstr("hunter2")));
   EXPECT_THAT(whole, Not(HasSubstr("dXNlcjpodW50ZXIy")));
+  const std::vector<nlohmann::json> requests = trace.EventsNamed("request");
   ASSERT_EQ(requests.size(), 2u);
   const nlohmann::json first_headers =
       nlohmann::json::parse(R"([["X-One","a"],["X-One","c"],["X-Two","b"]])");

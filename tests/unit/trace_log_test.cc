@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/trace_log_for_testing.h"
+
 extern char** environ;
 
 namespace velto {
@@ -169,8 +171,8 @@ TEST(TraceLogTest, TimesOnlyWhenAsked) {
     ::unlink(path);
     ASSERT_EQ(events.size(), 2u);
     if (!timed) {
-      EXPECT_EQ(events[0], (nlohmann::json{{"event", "test.first"},
-                                           {"pid", pid}}));
+      EXPECT_EQ(events[0],
+                (nlohmann::json{{"event", "test.first"}, {"pid", pid}}));
       continue;
     }
     auto micros = [](std::chrono::steady_clock::time_point t) {
@@ -185,6 +187,55 @@ TEST(TraceLogTest, TimesOnlyWhenAsked) {
     EXPECT_LE(second, micros(after));
     EXPECT_EQ(events[1].size(), 3u) << events[1];
   }
+}
+
+// The test sink gets what the file would, whole, from every thread.
+TEST(TraceSinkTest, CollectsEachLineAsTheFileGetsIt) {
+  TraceSinkForTesting sink;
+  EXPECT_TRUE(TraceEnabled());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kPerThread; ++i)
+        Trace({{"event", "test.line"}, {"thread", t}, {"seq", i}});
+    });
+  }
+  for (auto& th : threads)
+    th.join();
+  Trace({{"event", "test.bad_utf8"}, {"text", std::string("a\xFF\xC0z")}});
+  Trace(nlohmann::json("test.bare"));
+
+  const std::vector<nlohmann::json> events = sink.Events();
+  ASSERT_EQ(events.size(), static_cast<size_t>(kThreads * kPerThread + 2));
+  std::map<int, int> next_seq;
+  for (const nlohmann::json& event : events) {
+    EXPECT_EQ(event.at("pid"), static_cast<int64_t>(::getpid()));
+    if (event["event"] == "test.line") {
+      EXPECT_EQ(event.at("seq"), next_seq[event.at("thread").get<int>()]++);
+    }
+  }
+  EXPECT_EQ(next_seq.size(), static_cast<size_t>(kThreads));
+  EXPECT_EQ(sink.EventsNamed("test.line").size(),
+            static_cast<size_t>(kThreads * kPerThread));
+  EXPECT_EQ(events[events.size() - 2]["text"], "a\xEF\xBF\xBD\xEF\xBF\xBDz");
+  EXPECT_EQ(events.back()["event"], "test.bare");
+}
+
+// The latest sink collects, and only while it lives.
+TEST(TraceSinkTest, NestedSinksCollectInTurn) {
+  TraceSinkForTesting outer;
+  Trace({{"event", "test.first"}});
+  {
+    TraceSinkForTesting inner;
+    Trace({{"event", "test.second"}});
+    ASSERT_EQ(inner.Events().size(), 1u);
+    EXPECT_EQ(inner.Events()[0]["event"], "test.second");
+  }
+  Trace({{"event", "test.third"}});
+  const std::vector<nlohmann::json> events = outer.Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["event"], "test.first");
+  EXPECT_EQ(events[1]["event"], "test.third");
 }
 
 }  // namespace

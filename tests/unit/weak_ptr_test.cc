@@ -58,5 +58,17 @@ TEST(WeakPtrTest, ReadingOnAnotherThreadAbortsInCheckedBuilds) {
                "WeakPtr::get must run on the thread its weak pointers");
 }
 
+// Once a thread's pointers are invalidated, the object may go on another
+// thread, and the old pointers still read (null) where they were read.
+TEST(WeakPtrTest, InvalidatedPointersLeaveTheFactoryToAnyThread) {
+  auto target = std::make_unique<Target>();
+  WeakPtr<Target> stale = target->weak_factory.GetWeakPtr();
+  ASSERT_TRUE(stale);
+  target->weak_factory.InvalidateWeakPtrs();
+  WeakPtr<Target> unread = target->weak_factory.GetWeakPtr();
+  std::thread([&target] { target.reset(); }).join();
+  EXPECT_FALSE(stale);
+}
+
 }  // namespace
 }  // namespace velto

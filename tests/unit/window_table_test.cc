@@ -1,17 +1,14 @@
 #include "platform/win32/window_table.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <windows.h>
 
 #include <array>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
+#include "platform/common/trace_log_for_testing.h"
 #include "platform/win32/window_table_for_testing.h"
 
 namespace velto::win32 {
@@ -162,50 +159,21 @@ TEST_F(WindowTableTest, DefaultPlacement) {
   EXPECT_EQ(Rect(child), (Edges{left, top, left, top}));
 }
 
-// The event log is read once per process, so this runs in a fresh one,
-// which finds the file through the environment it inherits.
 TEST_F(WindowTableTest, EventsCarryValuesAsReceived) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  constexpr char kFileVariable[] = "VELTO_WINDOW_EVENTS_TEST_FILE";
-  const char* inherited = getenv(kFileVariable);
-  std::string trace = inherited ? inherited
-                                : testing::TempDir() + "window_events_" +
-                                      std::to_string(getpid()) + ".jsonl";
-  const char* outer = getenv("VELTO_TRACE");
-  std::optional<std::string> outer_trace =
-      outer ? std::optional<std::string>(outer) : std::nullopt;
-  if (!inherited) {
-    unlink(trace.c_str());
-    setenv(kFileVariable, trace.c_str(), 1);
-    setenv("VELTO_TRACE", trace.c_str(), 1);
-  }
-  EXPECT_EXIT(
-      {
-        HWND top = Make(nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT);
-        HWND child = Make(top, 1, 2, 3, 4);
-        SetWindowTextW(top, L"T\u00E9");
-        MoveWindow(child, 5, 6, -7, 8, FALSE);
-        WindowTable::Get().Destroy(top);
-        _exit(0);
-      },
-      testing::ExitedWithCode(0), "");
-  unsetenv(kFileVariable);
-  if (outer_trace) {
-    setenv("VELTO_TRACE", outer_trace->c_str(), 1);
-  } else {
-    unsetenv("VELTO_TRACE");
-  }
+  TraceSinkForTesting trace;
+  HWND top_window =
+      Make(nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+  HWND child_window = Make(top_window, 1, 2, 3, 4);
+  SetWindowTextW(top_window, L"T\u00E9");
+  MoveWindow(child_window, 5, 6, -7, 8, FALSE);
+  WindowTable::Get().Destroy(top_window);
 
   std::vector<nlohmann::json> events;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    nlohmann::json event = nlohmann::json::parse(line);
+  for (const nlohmann::json& event : trace.Events()) {
     if (event["event"].get<std::string>().starts_with("window.")) {
       events.push_back(event);
     }
   }
-  unlink(trace.c_str());
   ASSERT_EQ(events.size(), 6u);
   const nlohmann::json& create = events[0];
   EXPECT_EQ(create["event"], "window.create");

@@ -10,6 +10,7 @@
 #include "include/cef_values.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "platform/browser/browser_host_impl.h"
+#include "platform/common/thread_check.h"
 
 namespace velto::host {
 namespace {
@@ -54,11 +55,13 @@ CommandRunner::CommandRunner(CefRefPtr<HostOutput> output)
 CommandRunner::~CommandRunner() = default;
 
 void CommandRunner::Add(HostCommand command) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   queue_.push_back(std::move(command));
   RunReady();
 }
 
 void CommandRunner::EndInput() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   input_ended_ = true;
   if (!MayWaitForMessages()) {
     unmatched_.clear();
@@ -66,6 +69,7 @@ void CommandRunner::EndInput() {
 }
 
 void CommandRunner::Start(CefRefPtr<CefBrowser> browser) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (started_) {
     return;
   }
@@ -75,6 +79,7 @@ void CommandRunner::Start(CefRefPtr<CefBrowser> browser) {
 }
 
 void CommandRunner::OnBrowserClosed(const CefRefPtr<CefBrowser>& browser) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (browser_ && browser && browser_->IsSame(browser)) {
     browser_ = nullptr;
     browser_closed_ = true;
@@ -82,6 +87,7 @@ void CommandRunner::OnBrowserClosed(const CefRefPtr<CefBrowser>& browser) {
 }
 
 void CommandRunner::OnMessage(std::vector<std::string> strings) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (waiting_for_) {
     if (std::find(strings.begin(), strings.end(), *waiting_for_) ==
         strings.end()) {
@@ -100,6 +106,7 @@ void CommandRunner::OnMessage(std::vector<std::string> strings) {
 }
 
 bool CommandRunner::WantsMessages() const {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   return waiting_for_.has_value() || MayWaitForMessages();
 }
 
@@ -188,6 +195,7 @@ void CommandRunner::StartWaitingFor(const std::string& text) {
 }
 
 void CommandRunner::OnDelayEnded() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   delaying_ = false;
   RunReady();
 }

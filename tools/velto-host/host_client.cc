@@ -8,6 +8,7 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/common/thread_check.h"
 #include "tools/velto-host/message_line.h"
 
 namespace velto::host {
@@ -36,6 +37,7 @@ HostClient::HostClient(CefRefPtr<CommandRunner> runner,
 HostClient::~HostClient() = default;
 
 void HostClient::EndRun(int exit_code, const std::string& reason) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (ending_) {
     return;
   }
@@ -63,6 +65,7 @@ bool HostClient::OnProcessMessageReceived(
     CefRefPtr<CefBrowser> browser,
     CefProcessId /*source_process*/,
     CefRefPtr<CefProcessMessage> message) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   const bool wanted = runner_->WantsMessages();
   if (count_only_) {
     const auto now = std::chrono::steady_clock::now();
@@ -96,6 +99,7 @@ std::string HostClient::CountLine() const {
 }
 
 void HostClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   browsers_.push_back(browser);
   if (ending_) {
     browser->GetHost()->CloseBrowser(true);
@@ -108,6 +112,7 @@ void HostClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void HostClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   browsers_.erase(std::remove_if(browsers_.begin(), browsers_.end(),
                                  [&](const CefRefPtr<CefBrowser>& known) {
                                    return known->IsSame(browser);

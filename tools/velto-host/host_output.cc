@@ -3,6 +3,7 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/common/thread_check.h"
 #include "platform/os/standard_io.h"
 
 namespace velto::host {
@@ -12,6 +13,7 @@ HostOutput::HostOutput() = default;
 HostOutput::~HostOutput() = default;
 
 void HostOutput::Print(std::string_view line) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   gathered_.append(line);
   if (gathered_.size() >= kMaxGathered) {
     Flush();
@@ -30,11 +32,13 @@ void HostOutput::Print(std::string_view line) {
 }
 
 void HostOutput::Note(const std::string& text) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   Flush();
   os::WriteStandardError("velto-host: " + text + "\n");
 }
 
 void HostOutput::Flush() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (gathered_.empty()) {
     return;
   }
@@ -47,6 +51,7 @@ void HostOutput::Flush() {
 }
 
 void HostOutput::OnFlushTask() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   flush_posted_ = false;
   Flush();
 }

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <utility>
 
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 
 namespace velto::browser::net {
@@ -27,7 +29,7 @@ const Libcurl* Open() {
   // Kept open for the life of the process, as a linked library would be.
   void* library = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
   if (!library) {
-    Trace({{"event", "network.error"}, {"error", LastError()}});
+    Trace(trace_events::NetworkErrorEvent(LastError()));
     return nullptr;
   }
   static Libcurl curl;
@@ -53,15 +55,16 @@ const Libcurl* Open() {
       Bind(library, "curl_url_get", &curl.url_get) &&
       Bind(library, "curl_free", &curl.free);
   if (!bound) {
-    Trace({{"event", "network.error"}, {"error", LastError()}});
+    Trace(trace_events::NetworkErrorEvent(LastError()));
     return nullptr;
   }
   // Not thread-safe: it runs once, here, before any other call.
   const CURLcode code = curl.global_init(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK) {
-    Trace({{"event", "network.error"},
-           {"error", "curl_global_init failed"},
-           {"code", static_cast<int>(code)}});
+    nlohmann::json event =
+        trace_events::NetworkErrorEvent("curl_global_init failed");
+    event["code"] = static_cast<int>(code);
+    Trace(std::move(event));
     return nullptr;
   }
   return &curl;
