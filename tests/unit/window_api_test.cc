@@ -171,7 +171,10 @@ class WindowApiTest : public ScriptTest<Engine> {
   std::unique_ptr<WindowApi> api_;
 };
 
-TYPED_TEST_SUITE(WindowApiTest, ScriptEngineTypes);
+// The window API serves V8 only until it is written once over the seam;
+// Duktape joins the list then.
+using WindowApiEngineTypes = ::testing::Types<V8ScriptEngine>;
+TYPED_TEST_SUITE(WindowApiTest, WindowApiEngineTypes);
 
 using V8WindowApiTest = WindowApiTest<V8ScriptEngine>;
 
