@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nlohmann/json.hpp"
+#include "platform/os/wide_string_win.h"
 
 namespace velto::test {
 
@@ -18,8 +19,8 @@ constexpr DWORD kExitTimeoutMs = 60000;
 constexpr DWORD kPollIntervalMs = 1;
 constexpr ULONGLONG kWaitLimitMs = 60000;
 
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
+using os::Utf8;
+using os::Wide;
 
 // The directory of this test program, where the build puts the programs.
 std::wstring BuildDirectory();
