@@ -22,6 +22,7 @@ add_subdirectory(tools/velto-host)
 
 include(CTest)
 if(BUILD_TESTING)
+  include(${PROJECT_SOURCE_DIR}/cmake/test_code_flags.cmake)
   # GoogleTest from Debian's sources (googletest), built for Windows.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

@@ -10,7 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-20}
 bash scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz -j"$(nproc)" --target velto_fuzzers
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velto-fuzz.XXXXXX")
 # The targets are single-threaded, so they run side by side: the whole run

@@ -110,7 +110,8 @@ TEST(BrowserNetworkTest, LoadsOverHttpAndShowsErrorPagesInFailedFrames) {
       "/closed";
   const std::string page =
       "<html><head><title>Net</title><script src=\"/script.js\"></script>"
-      "</head><body><img src=\"/image.png\">"
+      "<script>var xhr = new XMLHttpRequest(); xhr.open('GET', '/xhr');"
+      " xhr.send();</script></head><body><img src=\"/image.png\">"
       "<iframe src=\"/frame\"></iframe>"
       "<iframe src=\"/redirect\"></iframe>"
       "<iframe src=\"" +
@@ -119,11 +120,13 @@ TEST(BrowserNetworkTest, LoadsOverHttpAndShowsErrorPagesInFailedFrames) {
   server.Route("/page", Html(page));
   server.Route("/script.js", HttpTestServer::Text(200, "OK", "var a = 1;"));
   server.Route("/image.png", HttpTestServer::Text(200, "OK", "\x89PNG"));
+  server.Route("/xhr", HttpTestServer::Text(200, "OK", "from xhr"));
   server.Route("/frame", Html("<html><body>frame</body></html>"));
   server.Route("/redirect", HttpTestServer::Redirect(302, "/target"));
   server.Route("/target", Html("<html><body>target</body></html>"));
-  const std::set<std::string> kPaths = {"/page",  "/script.js", "/image.png",
-                                        "/frame", "/redirect",  "/target"};
+  const std::set<std::string> kPaths = {"/page",     "/script.js", "/xhr",
+                                        "/image.png", "/frame",     "/redirect",
+                                        "/target"};
   const std::wstring trace = temp.File(L"trace.jsonl");
 
   std::unique_ptr<LaunchedProcess> browser = LaunchedProcess::Start(
