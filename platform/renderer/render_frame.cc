@@ -6,6 +6,7 @@
 #include "platform/common/ascii.h"
 #include "platform/common/request_impl.h"
 #include "platform/common/string_util.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/url_util.h"
 #include "platform/renderer/data_url.h"
@@ -58,7 +59,7 @@ void RenderFrame::StartNavigation(const std::u16string& url,
   const bool opened_by_page =
       browser_ && browser_->IsPopup() && IsMain() && !HasDocument();
   if (IsCrashUrl(url) && !opened_by_page) {
-    Trace({{"event", "renderer.crash_url"},
+    Trace({{"event", trace_events::kRendererCrashUrl},
            {"browser", browser_id()},
            {"frame", id_},
            {"url", Utf8(url)}});
@@ -138,7 +139,7 @@ bool RenderFrame::IsNavigationCancelled(const std::u16string& url,
   const bool cancelled = handler && browser_ &&
                          handler->OnBeforeNavigation(
                              browser_, this, request.get(), type, is_redirect);
-  Trace({{"event", "navigation"},
+  Trace({{"event", trace_events::kNavigation},
          {"browser", browser_id()},
          {"frame", id_},
          {"url", Utf8(url)},
@@ -189,7 +190,7 @@ void RenderFrame::Commit(const std::string& html,
                                    .main = IsMain()});
 
   script_ = std::make_unique<DocumentScript>(browser_, this, this);
-  Trace({{"event", "context.create"},
+  Trace({{"event", trace_events::kContextCreate},
          {"browser", browser_id()},
          {"frame", id_},
          {"url", Utf8(url)}});
@@ -200,7 +201,7 @@ void RenderFrame::Commit(const std::string& html,
     handler->OnContextCreated(browser_, this, context);
     context->Exit();
   }
-  Trace({{"event", "frame.document"},
+  Trace({{"event", trace_events::kFrameDocument},
          {"browser", browser_id()},
          {"frame", id_},
          {"main", IsMain()},
@@ -322,7 +323,7 @@ void RenderFrame::ReleaseDocument() {
     process->handler()->OnContextReleased(browser_, this, script->context());
   script->Dispose();
   // Counted after the release, so a handler that outlives its context shows.
-  Trace({{"event", "context.release"},
+  Trace({{"event", trace_events::kContextRelease},
          {"browser", browser_id()},
          {"frame", id_},
          {"held_handlers", DocumentScript::HeldHandlerCount()}});
@@ -336,13 +337,8 @@ void RenderFrame::Detach() {
 void RenderFrame::ReportLoadError(int code,
                                   const std::u16string& text,
                                   const std::u16string& url) {
-  Trace({{"event", "load.error"},
-         {"process", "renderer"},
-         {"browser", browser_id()},
-         {"frame", id_},
-         {"code", code},
-         {"text", Utf8(text)},
-         {"url", Utf8(url)}});
+  Trace(trace_events::LoadErrorEvent("renderer", browser_id(), id_, code,
+                                     Utf8(text), Utf8(url)));
   SendToBrowser(control::LoadError{.frame_id = static_cast<int32_t>(id_),
                                    .code = static_cast<int32_t>(code),
                                    .text = text,
@@ -484,7 +480,7 @@ void RenderFrame::AddConsoleMessage(ConsoleLevel level,
                                     const std::u16string& source,
                                     int line) {
   const char* level_name = level == ConsoleLevel::kError ? "error" : "log";
-  Trace({{"event", "console"},
+  Trace({{"event", trace_events::kConsole},
          {"browser", browser_id()},
          {"frame", id_},
          {"level", level_name},

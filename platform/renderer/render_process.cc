@@ -9,6 +9,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/switches.h"
 #include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
@@ -47,7 +48,7 @@ int IpcFdFromCommandLine() {
 int RenderProcess::Run(CefRefPtr<CefApp> app) {
   const int fd = IpcFdFromCommandLine();
   if (fd < 0) {
-    Trace({{"event", "process.error"},
+    Trace({{"event", trace_events::kProcessError},
            {"type", "renderer"},
            {"error", "no IPC channel: --ipc-fd is missing or not open"}});
     return kExitNoChannel;
@@ -319,13 +320,9 @@ void RenderProcess::OnProcessMessage(const ipc::Message& message) {
   const bool handled = handler_ && handler_->OnProcessMessageReceived(
                                        browser, PID_BROWSER,
                                        ProcessMessageImpl::FromWire(message));
-  Trace({{"event", "process.message"},
-         {"from", "browser"},
-         {"to", "renderer"},
-         {"browser", message.browser_id},
-         {"name", UTF16ToUTF8(message.name)},
-         {"args", WireValuesToJson(message.args)},
-         {"handled", handled}});
+  Trace(trace_events::ProcessMessageEvent(
+      "browser", "renderer", message.browser_id, UTF16ToUTF8(message.name),
+      WireValuesToJson(message.args), handled));
 }
 
 }  // namespace velto::renderer

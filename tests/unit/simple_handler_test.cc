@@ -3,13 +3,103 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "include/views/cef_browser_view.h"
+#include "include/views/cef_window.h"
+#include "platform/browser/browser_view_for_testing.h"
 #include "tests/unit/browser_process_fixture.h"
 
 namespace {
 
 using velto::win32::WindowTable;
+
+// A Views window that keeps every title it is given.
+class FakeWindow : public CefWindow {
+ public:
+  FakeWindow() = default;
+
+  const std::vector<std::u16string>& titles() const { return titles_; }
+
+  // CefView methods:
+  CefRefPtr<CefBrowserView> AsBrowserView() override { return nullptr; }
+  CefRefPtr<CefPanel> AsPanel() override { return this; }
+  bool IsValid() override { return true; }
+  bool IsAttached() override { return false; }
+  int GetID() override { return 0; }
+  CefRefPtr<CefWindow> GetWindow() override { return this; }
+
+  // CefPanel methods:
+  CefRefPtr<CefWindow> AsWindow() override { return this; }
+  size_t GetChildViewCount() override { return 1; }
+
+  // CefWindow methods:
+  void Show() override {}
+  void Hide() override {}
+  void Close() override {}
+  bool IsClosed() override { return false; }
+  void SetTitle(const CefString& title) override {
+    titles_.push_back(title.ToString16());
+  }
+  CefString GetTitle() override {
+    return titles_.empty() ? CefString() : CefString(titles_.back());
+  }
+  HWND GetWindowHandle() override { return nullptr; }
+
+ private:
+  std::vector<std::u16string> titles_;
+
+  IMPLEMENT_REFCOUNTING(FakeWindow);
+  DISALLOW_COPY_AND_ASSIGN(FakeWindow);
+};
+
+// A browser's view in |window|, or in none when it is empty.
+class FakeBrowserView : public CefBrowserView {
+ public:
+  FakeBrowserView(CefRefPtr<CefBrowser> browser, CefRefPtr<CefWindow> window)
+      : browser_(std::move(browser)), window_(std::move(window)) {}
+
+  // CefView methods:
+  CefRefPtr<CefBrowserView> AsBrowserView() override { return this; }
+  CefRefPtr<CefPanel> AsPanel() override { return nullptr; }
+  bool IsValid() override { return true; }
+  bool IsAttached() override { return window_ != nullptr; }
+  int GetID() override { return 0; }
+  CefRefPtr<CefWindow> GetWindow() override { return window_; }
+
+  // CefBrowserView methods:
+  CefRefPtr<CefBrowser> GetBrowser() override { return browser_; }
+
+ private:
+  const CefRefPtr<CefBrowser> browser_;
+  const CefRefPtr<CefWindow> window_;
+
+  IMPLEMENT_REFCOUNTING(FakeBrowserView);
+  DISALLOW_COPY_AND_ASSIGN(FakeBrowserView);
+};
+
+// Gives |browser| a view for the scope, so a failed assertion cannot leave it
+// to a later test's browser of the same identifier.
+class ScopedBrowserView {
+ public:
+  ScopedBrowserView(CefRefPtr<CefBrowser> browser, CefRefPtr<CefWindow> window)
+      : browser_(browser) {
+    velto::browser::RegisterBrowserViewForTesting(
+        browser, CefRefPtr<CefBrowserView>(
+                     new FakeBrowserView(browser, std::move(window))));
+  }
+  ScopedBrowserView(const ScopedBrowserView&) = delete;
+  ScopedBrowserView& operator=(const ScopedBrowserView&) = delete;
+  ~ScopedBrowserView() {
+    velto::browser::UnregisterBrowserViewForTesting(browser_);
+  }
+
+ private:
+  const CefRefPtr<CefBrowser> browser_;
+};
 
 // Each accessor either hands out the handler itself with one new reference,
 // or an empty reference and no change.
@@ -166,6 +256,54 @@ TEST_F(SimpleHandlerBrowserTest, TitleGoesOnTheBrowsersOwnWindow) {
 TEST_F(SimpleHandlerBrowserTest, ViewsTitleWithoutABrowserViewIsDropped) {
   CefRefPtr<SimpleHandler> handler(new SimpleHandler(true));
   auto browser = OpenBrowser(handler.get());
+  handler->OnTitleChange(browser, "dropped");
+  EXPECT_EQ(WindowTable::Get().Find(browser->GetWindowHandle())->title, u"");
+  handler->CloseBrowsers(true);
+}
+
+TEST_F(SimpleHandlerBrowserTest, ViewsTitleGoesOnTheViewsWindowOnly) {
+  CefRefPtr<SimpleHandler> handler(new SimpleHandler(true));
+  auto with_view = OpenBrowser(handler.get());
+  auto without_view = OpenBrowser(handler.get());
+  CefRefPtr<FakeWindow> window(new FakeWindow());
+  {
+    ScopedBrowserView view(with_view, window);
+    // Each exactly as given: CJK, a pair of surrogates, empty.
+    const std::vector<std::u16string> titles = {u"plain", u"\u4f60\u597d page",
+                                                u"\U0001F600 smile", u""};
+    for (const std::u16string& title : titles)
+      handler->OnTitleChange(with_view, title);
+    handler->OnTitleChange(without_view, "elsewhere");
+    EXPECT_EQ(window->titles(), titles);
+  }
+  // Neither native window took a title.
+  for (HWND hwnd :
+       {with_view->GetWindowHandle(), without_view->GetWindowHandle()}) {
+    EXPECT_EQ(WindowTable::Get().Find(hwnd)->title, u"");
+  }
+
+  // Once the view is gone the browser is back to having none.
+  handler->OnTitleChange(with_view, "late");
+  EXPECT_EQ(window->titles().size(), 4u);
+  handler->CloseBrowsers(true);
+}
+
+TEST_F(SimpleHandlerBrowserTest, NativeTitleIgnoresABrowserView) {
+  CefRefPtr<SimpleHandler> handler(new SimpleHandler(false));
+  auto browser = OpenBrowser(handler.get());
+  CefRefPtr<FakeWindow> window(new FakeWindow());
+  ScopedBrowserView view(browser, window);
+  handler->OnTitleChange(browser, u"\u4f60\u597d");
+  EXPECT_EQ(WindowTable::Get().Find(browser->GetWindowHandle())->title,
+            u"\u4f60\u597d");
+  EXPECT_TRUE(window->titles().empty());
+  handler->CloseBrowsers(true);
+}
+
+TEST_F(SimpleHandlerBrowserTest, ViewsTitleWithoutAWindowIsDropped) {
+  CefRefPtr<SimpleHandler> handler(new SimpleHandler(true));
+  auto browser = OpenBrowser(handler.get());
+  ScopedBrowserView view(browser, nullptr);
   handler->OnTitleChange(browser, "dropped");
   EXPECT_EQ(WindowTable::Get().Find(browser->GetWindowHandle())->title, u"");
   handler->CloseBrowsers(true);
