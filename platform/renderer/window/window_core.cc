@@ -65,6 +65,9 @@ void WindowCore::Install() {
     return;
   }
   CefRefPtr<CefV8Value> global = context_->GetGlobal();
+  if (!global) {
+    return;
+  }
   global->SetValue("window", global, V8_PROPERTY_ATTRIBUTE_NONE);
   global->SetValue("self", global, V8_PROPERTY_ATTRIBUTE_NONE);
   global->SetValue("onbeforeunload", CefV8Value::CreateNull(),
@@ -91,6 +94,9 @@ std::optional<std::u16string> WindowCore::RunBeforeUnload() {
     return std::nullopt;
   }
   CefRefPtr<CefV8Value> global = context->GetGlobal();
+  if (!global) {
+    return std::nullopt;
+  }
   // A getter of the page's that throws reads as no handler.
   CefRefPtr<CefV8Value> handler = global->GetValue("onbeforeunload");
   if (!handler || !handler->IsFunction()) {

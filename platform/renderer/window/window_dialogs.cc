@@ -8,8 +8,6 @@ namespace velto::renderer {
 
 WindowDialogs::WindowDialogs(WindowCore* core) : core_(core) {}
 
-WindowDialogs::~WindowDialogs() = default;
-
 void WindowDialogs::Install(CefRefPtr<CefV8Value> global) {
   core_->SetFunction(
       global, "alert",

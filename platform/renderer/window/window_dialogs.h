@@ -14,7 +14,6 @@ class WindowDialogs {
   explicit WindowDialogs(WindowCore* core);
   WindowDialogs(const WindowDialogs&) = delete;
   WindowDialogs& operator=(const WindowDialogs&) = delete;
-  ~WindowDialogs();
 
   // Inside the document's context, before its scripts.
   void Install(CefRefPtr<CefV8Value> global);

@@ -453,7 +453,7 @@ CefRefPtr<CefV8Value> XmlHttpRequest::RemoveEventListener(
 
 bool XmlHttpRequest::Fire(CefRefPtr<CefV8Value> self,
                           const char* type,
-                          SendToken send) {
+                          const SendToken& send) {
   if (!IsCurrent(send) || !self) {
     return false;
   }

@@ -90,7 +90,9 @@ class XmlHttpRequest : public CefV8Handler {
   void Finish(CefRefPtr<CefV8Value> self, FetchResult result, bool async);
   // Fires |type| at the handler and listeners of |self|. False when the
   // document has gone or |send| was invalidated meanwhile.
-  bool Fire(CefRefPtr<CefV8Value> self, const char* type, SendToken send);
+  bool Fire(CefRefPtr<CefV8Value> self,
+            const char* type,
+            const SendToken& send);
   bool IsCurrent(const SendToken& send) const;
   // Every earlier send ends here; the token of the next.
   SendToken NewSend();
