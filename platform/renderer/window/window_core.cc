@@ -176,6 +176,7 @@ void WindowCore::RunPageCode(const std::u16string& code) {
 }
 
 std::u16string WindowCore::Stringify(CefRefPtr<CefV8Value> value) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
   ScriptEngine* engine = ScriptEngine::Current();
   CefString text;
   if (!value || !engine) {

@@ -245,11 +245,10 @@ CefRefPtr<CefV8Value> XmlHttpRequest::Send(CefRefPtr<CefV8Value> self,
     }
     request.body = UTF16ToUTF8(text);
   }
-  if (!IsCurrent(send_factory_.GetWeakPtr())) {
+  SendToken send = send_factory_.GetWeakPtr();
+  if (!IsCurrent(send)) {
     return nullptr;  // A toString() of the page's ended the document.
   }
-
-  SendToken send = send_factory_.GetWeakPtr();
   if (!async_) {
     FetchResult result = core_->host()->Fetch(request);
     if (IsCurrent(send)) {
