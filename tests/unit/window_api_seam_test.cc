@@ -226,8 +226,7 @@ TYPED_TEST(WindowApiSeamTest, HiddenValuesAreOutOfReachAndGoWithTheirObject) {
            "Object.keys(o).join() === 'shown'",
            "var k = []; for (var p in o) k.push(p); k.join() === 'shown'",
            "Object.getOwnPropertyNames(o).join() === 'shown'",
-           "typeof Object.getOwnPropertySymbols !== 'function' ||"
-           " Object.getOwnPropertySymbols(o).length === 0",
+           "var s = Object.getOwnPropertySymbols; !s || !s(o).length",
            "JSON.stringify(o) === '{\"shown\":1}'",
            "!('state' in o) && o.state === undefined && o.text === undefined",
        }) {
