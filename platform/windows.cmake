@@ -4,7 +4,8 @@
 # choices below what needs libcurl, gumbo or V8, which Debian does not build
 # for mingw.
 file(GLOB platform_sources CONFIGURE_DEPENDS
-  common/*.cc browser/*.cc renderer/*.cc renderer/html/*.cc app/*.cc
+  common/*.cc browser/*.cc renderer/*.cc renderer/html/*.cc renderer/window/*.cc
+  app/*.cc
   os/*_win.cc win32/*_win.cc)
 # The window table is shared; native_window_win.cc makes its real windows.
 list(APPEND platform_sources win32/window_table.cc)

@@ -33,6 +33,17 @@ nlohmann::json IpcErrorEvent(std::string_view peer, std::string_view error) {
   return {{"event", kIpcError}, {"peer", peer}, {"error", error}};
 }
 
+nlohmann::json RendererOutOfMemoryEvent(std::string_view where) {
+  return {{"event", kRendererOutOfMemory}, {"where", where}};
+}
+
+nlohmann::json RendererScriptFatalEvent(std::string_view engine,
+                                        std::string_view message) {
+  return {{"event", kRendererScriptFatal},
+          {"engine", engine},
+          {"message", message}};
+}
+
 nlohmann::json NetworkErrorEvent(std::string_view error) {
   return {{"event", kNetworkError}, {"error", error}};
 }

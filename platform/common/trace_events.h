@@ -86,6 +86,14 @@ nlohmann::json ProcessMessageEvent(std::string_view from,
 // A channel to |peer| that ended or refused a message.
 nlohmann::json IpcErrorEvent(std::string_view peer, std::string_view error);
 
+// A renderer out of memory, about to crash; |where| is what ran out.
+nlohmann::json RendererOutOfMemoryEvent(std::string_view where);
+
+// A script engine's error that nothing can catch, about to crash the
+// renderer.
+nlohmann::json RendererScriptFatalEvent(std::string_view engine,
+                                        std::string_view message);
+
 // The network library that could not be loaded or started.
 nlohmann::json NetworkErrorEvent(std::string_view error);
 

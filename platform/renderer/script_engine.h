@@ -93,6 +93,17 @@ class ScriptEngine {
                                             const CefString& message,
                                             const CefString& name) = 0;
 
+  // Native state on a script object, out of page script's reach: no
+  // property, key or reflection shows it (a V8 private, a Duktape hidden
+  // symbol), and it goes with the object. False when |object| is none of
+  // this engine's objects.
+  virtual bool SetHiddenValue(CefRefPtr<CefV8Value> object,
+                              const CefString& key,
+                              CefRefPtr<CefV8Value> value) = 0;
+  // What SetHiddenValue() left on |object| under |key|, or null.
+  virtual CefRefPtr<CefV8Value> GetHiddenValue(CefRefPtr<CefV8Value> object,
+                                               const CefString& key) = 0;
+
   // What a handler or accessor asks of the call it serves. The engine's
   // bindings hold one around each.
   class HandlerCall {

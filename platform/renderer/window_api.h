@@ -1,7 +1,7 @@
 // The small window API of one document: window, document, location,
 // history, dialogs, console, timers and XMLHttpRequest, over its PageHost.
-// The build's engine provides it (V8 today); a frame reaches it only
-// through DocumentScript.
+// Written once over the script seam (window/), for every engine; a frame
+// reaches it only through DocumentScript.
 #ifndef PLATFORM_RENDERER_WINDOW_API_H_
 #define PLATFORM_RENDERER_WINDOW_API_H_
 
@@ -16,8 +16,7 @@ namespace velto::renderer {
 
 class WindowApi {
  public:
-  // The API for |context|, or null when its engine has none (no script
-  // runs there, so nothing would call it).
+  // The API for |context|, whichever engine made it.
   static std::unique_ptr<WindowApi> Create(CefRefPtr<ScriptContext> context,
                                            PageHost* host);
 

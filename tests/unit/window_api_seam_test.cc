@@ -1,7 +1,8 @@
 // What the window API asks of the seam beyond the CefV8 API: typed errors
 // thrown from handlers and accessors, String() that may throw, construct
-// calls, and accessor properties on objects made with an accessor. Over
-// every engine; the pages are ES5 for Duktape.
+// calls, accessor properties on objects made with an accessor, and hidden
+// values for native state. Over every engine; the pages are ES5 for
+// Duktape.
 #include <functional>
 #include <string>
 #include <utility>
@@ -193,6 +194,96 @@ TYPED_TEST(WindowApiSeamTest, AccessorObjectsDefineAccessorProperties) {
   EXPECT_EQ(this->EvalString("Object.keys(o).join()"), "x,ro");
   EXPECT_EQ(log, (std::vector<std::string>{"get x", "set x new", "get ro",
                                            "get bad"}));
+}
+
+TYPED_TEST(WindowApiSeamTest, HiddenValuesAreOutOfReachAndGoWithTheirObject) {
+  {
+    ScopedEnter enter(this->context_);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+    object->SetValue("shown", CefV8Value::CreateInt(1),
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+    ASSERT_TRUE(this->engine()->SetHiddenValue(
+        object, "state",
+        CefV8Value::CreateFunction("state", new CountingHandler())));
+    ASSERT_TRUE(this->engine()->SetHiddenValue(
+        object, "text", CefV8Value::CreateString("hidden")));
+    CefRefPtr<CefV8Value> text = this->engine()->GetHiddenValue(object, "text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetStringValue().ToString(), "hidden");
+    CefRefPtr<CefV8Value> state =
+        this->engine()->GetHiddenValue(object, "state");
+    ASSERT_TRUE(state && state->IsFunction());
+    EXPECT_TRUE(state->GetFunctionHandler());
+    EXPECT_FALSE(this->engine()->GetHiddenValue(object, "absent"));
+    EXPECT_FALSE(this->engine()->SetHiddenValue(CefV8Value::CreateInt(1), "x",
+                                                CefV8Value::CreateInt(2)));
+    EXPECT_FALSE(
+        this->engine()->GetHiddenValue(CefV8Value::CreateString("s"), "x"));
+    this->SetGlobal("o", object);
+  }
+  EXPECT_EQ(CountingHandler::live(), 1);
+  for (const char* check : {
+           "Object.keys(o).join() === 'shown'",
+           "var k = []; for (var p in o) k.push(p); k.join() === 'shown'",
+           "Object.getOwnPropertyNames(o).join() === 'shown'",
+           "var s = Object.getOwnPropertySymbols; !s || !s(o).length",
+           "JSON.stringify(o) === '{\"shown\":1}'",
+           "!('state' in o) && o.state === undefined && o.text === undefined",
+       }) {
+    EXPECT_TRUE(this->EvalBool(check)) << check;
+  }
+  // Native state is the object's own: one made from it has none.
+  CefRefPtr<CefV8Value> child = this->Eval("Object.create(o)");
+  ASSERT_TRUE(child);
+  {
+    ScopedEnter enter(this->context_);
+    EXPECT_FALSE(this->engine()->GetHiddenValue(child, "text"));
+  }
+  child = nullptr;
+  this->Eval("o = null;");
+  this->CollectGarbage();
+  EXPECT_EQ(CountingHandler::live(), 0)
+      << "the hidden function outlived its object";
+}
+
+TYPED_TEST(WindowApiSeamTest, HiddenValuesGoWithTheirContext) {
+  CefRefPtr<ScriptContext> other = this->NewContext();
+  {
+    ScopedEnter enter(other);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+    ASSERT_TRUE(this->engine()->SetHiddenValue(
+        object, "state",
+        CefV8Value::CreateFunction("state", new CountingHandler())));
+    ASSERT_TRUE(other->GetGlobal()->SetValue("kept", object,
+                                             V8_PROPERTY_ATTRIBUTE_NONE));
+  }
+  EXPECT_EQ(CountingHandler::live(), 1);
+  other->Dispose();
+  EXPECT_EQ(CountingHandler::live(), 0);
+}
+
+TYPED_TEST(WindowApiSeamTest, ObjectsMadeFromAnAccessorObjectLeaveItWorking) {
+  {
+    ScopedEnter enter(this->context_);
+    CefRefPtr<CefV8Value> object =
+        CefV8Value::CreateObject(new FunctionAccessor(
+            [](const CefString& name) {
+              return CefV8Value::CreateString("value of " + name.ToString());
+            },
+            [](const CefString&, CefRefPtr<CefV8Value>) {}));
+    ASSERT_TRUE(object->SetValue("x", V8_ACCESS_CONTROL_DEFAULT,
+                                 V8_PROPERTY_ATTRIBUTE_NONE));
+    this->SetGlobal("proto", object);
+  }
+  // As a prototype, as XMLHttpRequest's is; its instances die first.
+  EXPECT_EQ(this->EvalString("var seen = [];"
+                             "for (var i = 0; i < 20; ++i)"
+                             "  seen.push(Object.create(proto).x);"
+                             "seen[19]"),
+            "value of x");
+  this->CollectGarbage();
+  EXPECT_EQ(this->EvalString("Object.create(proto).x + '|' + proto.x"),
+            "value of x|value of x");
 }
 
 }  // namespace

@@ -171,9 +171,10 @@ class WindowApiTest : public ScriptTest<Engine> {
   std::unique_ptr<WindowApi> api_;
 };
 
-// The window API serves V8 only until it is written once over the seam;
-// Duktape joins the list then.
-using WindowApiEngineTypes = ::testing::Types<V8ScriptEngine>;
+// One window API over the seam serves every engine; the pages are ES5 for
+// Duktape.
+using WindowApiEngineTypes =
+    ::testing::Types<V8ScriptEngine, DuktapeScriptEngine>;
 TYPED_TEST_SUITE(WindowApiTest, WindowApiEngineTypes);
 
 using V8WindowApiTest = WindowApiTest<V8ScriptEngine>;
@@ -296,7 +297,7 @@ TYPED_TEST(WindowApiTest, ConsoleJoinsArgumentsAndNamesTheLine) {
       "console.info();\n"
       "console.debug('d');\n"
       "console.error('e', new Error('bad'));\n"
-      "console.warn({toString() { throw 1; }}, 'w');\n",
+      "console.warn({toString: function() { throw 1; }}, 'w');\n",
       10);
   ASSERT_EQ(this->host_.console.size(), 5u);
   const struct {
@@ -330,8 +331,10 @@ TYPED_TEST(WindowApiTest, TimersRunInDelayOrderWithTheirArguments) {
       "           setTimeout(function() { log.push('cleared'); }, 10)];"
       "clearTimeout(ids[4]);");
   EXPECT_TRUE(
-      this->EvalBool("ids.every(id => typeof id === 'number' && id > 0) && "
-                     "new Set(ids).size === 5"));
+      this->EvalBool("ids.every(function(id) {"
+                     "  return typeof id === 'number' && id > 0; }) && "
+                     "ids.filter(function(id, i) {"
+                     "  return ids.indexOf(id) === i; }).length === 5"));
   EXPECT_EQ(this->EvalString("log.join()"), "")
       << "timers ran inside the script";
   this->RunLoopUntil([&] {
@@ -408,15 +411,32 @@ TYPED_TEST(WindowApiTest, ShutdownOfOneDocumentLeavesAnotherRunning) {
         "var fired = false; setTimeout(function() { fired = true; }, 0);",
         other_context);
     this->Run(
-        "var fired = false; setTimeout(function() { fired = true; }, 0);"
-        "Promise.resolve().then(function() { console.log('microtask'); });");
+        "var fired = false; setTimeout(function() { fired = true; }, 0);");
     other->Shutdown();
     this->RunLoopUntil([&] { return this->EvalBool("fired"); });
     EXPECT_TRUE(this->EvalBool("fired"));
     EXPECT_FALSE(this->EvalBool("fired", other_context));
   }
-  ASSERT_EQ(this->host_.console.size(), 1u);
-  EXPECT_EQ(this->host_.console[0].message, "microtask");
+  other_context->Dispose();
+}
+
+// Duktape has no Promise: the microtask part is V8's.
+TEST_F(V8WindowApiTest, ShutdownOfOneDocumentLeavesAnothersMicrotasks) {
+  CefRefPtr<ScriptContext> other_context = NewContext();
+  {
+    std::unique_ptr<WindowApi> other = WindowApi::Create(other_context, &host_);
+    other->Install();
+    Eval("var fired = false; setTimeout(function() { fired = true; }, 0);",
+         other_context);
+    Run("var fired = false; setTimeout(function() { fired = true; }, 0);"
+        "Promise.resolve().then(function() { console.log('microtask'); });");
+    other->Shutdown();
+    RunLoopUntil([&] { return EvalBool("fired"); });
+    EXPECT_TRUE(EvalBool("fired"));
+    EXPECT_FALSE(EvalBool("fired", other_context));
+  }
+  ASSERT_EQ(host_.console.size(), 1u);
+  EXPECT_EQ(host_.console[0].message, "microtask");
   other_context->Dispose();
 }
 
@@ -642,16 +662,69 @@ TYPED_TEST(WindowApiTest, XhrMisuseThrows) {
                      "new XMLHttpRequest().readyState === 0"));
 }
 
-TEST_F(V8WindowApiTest, UnreferencedXhrInFlightSurvivesGarbageCollection) {
-  Run("var done = false;"
+TYPED_TEST(WindowApiTest, UnreferencedXhrInFlightSurvivesGarbageCollection) {
+  this->Run(
+      "var done = false;"
       "(function() { var x = new XMLHttpRequest();"
       "  x.onload = function() { done = x.status === 200; };"
       "  x.open('GET', 'a'); x.send(); })();"
       "for (var i = 0; i < 100; ++i) new XMLHttpRequest().open('GET', 'b');");
-  V8Test::CollectGarbage();
-  RunLoopUntil([&] { return EvalBool("done"); });
-  EXPECT_TRUE(EvalBool("done"));
-  V8Test::CollectGarbage();
+  this->CollectGarbage();
+  this->RunLoopUntil([&] { return this->EvalBool("done"); });
+  EXPECT_TRUE(this->EvalBool("done"));
+  this->CollectGarbage();
+}
+
+TYPED_TEST(WindowApiTest, XhrStateIsHiddenAndGoesWithItsObject) {
+  EXPECT_EQ(this->EvalString("var x = new XMLHttpRequest(); var keys = [];"
+                             "for (var k in x) if (x.hasOwnProperty(k))"
+                             "  keys.push(k);"
+                             "keys.sort().join() + '|' +"
+                             "Object.getOwnPropertyNames(x).sort().join()"),
+            "onabort,onerror,onload,onloadend,onloadstart,onprogress,"
+            "onreadystatechange,ontimeout,responseType,timeout,"
+            "withCredentials|onabort,onerror,onload,onloadend,onloadstart,"
+            "onprogress,onreadystatechange,ontimeout,responseType,timeout,"
+            "withCredentials");
+  // Listeners are hidden too; the state is the object's own, not what an
+  // object made from it inherits.
+  this->Run(
+      "x.addEventListener('load', function() {});"
+      "var copy = Object.create(x);");
+  EXPECT_EQ(this->EvalString("String(Object.getOwnPropertyNames(x).length)"),
+            "11");
+  EXPECT_EQ(this->EvalString("try { copy.open('GET', 'a'); 'none' }"
+                             " catch (e) { e.name }"),
+            "TypeError");
+  this->Run("x = null; copy = null;");
+  this->CollectGarbage();
+  // A counting probe: each XMLHttpRequest holds one handler, its state.
+  const size_t before = this->engine()->HeldHandlerCount();
+  this->Run(
+      "(function() { for (var i = 0; i < 50; ++i) {"
+      "  var r = new XMLHttpRequest(); r.open('GET', 'b');"
+      "  r.addEventListener('load', function() {}); } })();");
+  EXPECT_EQ(this->engine()->HeldHandlerCount(), before + 50);
+  this->CollectGarbage();
+  EXPECT_EQ(this->engine()->HeldHandlerCount(), before);
+}
+
+TYPED_TEST(WindowApiTest, DisposingTheContextReleasesXhrsInFlight) {
+  const size_t before = this->engine()->HeldHandlerCount();
+  CefRefPtr<ScriptContext> other_context = this->NewContext();
+  std::unique_ptr<WindowApi> other =
+      WindowApi::Create(other_context, &this->host_);
+  other->Install();
+  this->Eval(
+      "var x = new XMLHttpRequest(); x.onload = function() { x.done = 1; };"
+      "x.open('GET', 'a'); x.send(); x = null;",
+      other_context);
+  other->Shutdown();
+  other_context->Dispose();
+  EXPECT_EQ(this->engine()->HeldHandlerCount(), before)
+      << "the request in flight holds its object, and that its state";
+  this->RunLoopFor(5);  // Its response finds nothing to deliver to.
+  other.reset();
 }
 
 TYPED_TEST(WindowApiTest, BeforeUnload) {

@@ -16,9 +16,23 @@ constexpr char kFunctionKey[] = DUK_HIDDEN_SYMBOL("velto.function");
 constexpr char kAccessorKey[] = DUK_HIDDEN_SYMBOL("velto.accessor");
 constexpr char kNameKey[] = DUK_HIDDEN_SYMBOL("velto.name");
 
+// The object's own id only: Duktape looks hidden keys and finalizers up the
+// prototype chain, so an object made from a bound one (an instance of a
+// prototype made with an accessor) would otherwise pass for it, and its
+// finalizer would release the prototype's accessor.
 uint32_t HiddenId(duk_context* ctx, duk_idx_t index, const char* key) {
-  duk_get_prop_string(ctx, index, key);
-  const uint32_t id = duk_is_number(ctx, -1) ? duk_get_uint(ctx, -1) : 0;
+  if (!duk_is_object(ctx, index)) {
+    return 0;
+  }
+  index = duk_normalize_index(ctx, index);
+  duk_push_string(ctx, key);
+  duk_get_prop_desc(ctx, index, 0);
+  uint32_t id = 0;
+  if (duk_is_object(ctx, -1)) {
+    duk_get_prop_string(ctx, -1, "value");
+    id = duk_is_number(ctx, -1) ? duk_get_uint(ctx, -1) : 0;
+    duk_pop(ctx);
+  }
   duk_pop(ctx);
   return id;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/common/named_threads.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/renderer/duktape/duktape_bindings.h"
 #include "platform/renderer/duktape/duktape_context.h"
@@ -44,9 +45,8 @@ uint64_t g_next_serial = 0;
 // out-of-memory path. Returning is not an option: Duktape would abort on
 // its own, and a C++ exception cannot leave C code compiled without them.
 [[noreturn]] void OnFatal(void* /*udata*/, const char* message) {
-  Trace({{"event", "renderer.script_fatal"},
-         {"engine", "duktape"},
-         {"message", message ? message : ""}});
+  Trace(trace_events::RendererScriptFatalEvent("duktape",
+                                               message ? message : ""));
   std::abort();
 }
 
@@ -480,6 +480,20 @@ CefRefPtr<CefV8Value> DuktapeScriptEngine::CreateError(ScriptErrorType type,
       ok ? Wrap(ctx, -1, context_id, /*user_created=*/true) : nullptr;
   duk_pop(ctx);
   return result;
+}
+
+bool DuktapeScriptEngine::SetHiddenValue(CefRefPtr<CefV8Value> object,
+                                         const CefString& key,
+                                         CefRefPtr<CefV8Value> value) {
+  DuktapeValue* impl = DuktapeValue::From(object);
+  return impl && impl->SetHiddenValue(key, value);
+}
+
+CefRefPtr<CefV8Value> DuktapeScriptEngine::GetHiddenValue(
+    CefRefPtr<CefV8Value> object,
+    const CefString& key) {
+  DuktapeValue* impl = DuktapeValue::From(object);
+  return impl ? impl->GetHiddenValue(key) : nullptr;
 }
 
 }  // namespace velto::renderer

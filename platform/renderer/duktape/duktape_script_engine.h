@@ -60,6 +60,11 @@ class DuktapeScriptEngine : public ScriptEngine {
   CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
                                     const CefString& message,
                                     const CefString& name) override;
+  bool SetHiddenValue(CefRefPtr<CefV8Value> object,
+                      const CefString& key,
+                      CefRefPtr<CefV8Value> value) override;
+  CefRefPtr<CefV8Value> GetHiddenValue(CefRefPtr<CefV8Value> object,
+                                       const CefString& key) override;
 
   // What the engine's values, contexts and bindings share.
 

@@ -381,6 +381,58 @@ bool DuktapeValue::SetValue(const CefString& key,
       Ignore);
 }
 
+namespace {
+
+// A hidden symbol: Duktape keeps it from every script, reflection included.
+std::string HiddenKey(const CefString& key) {
+  return DUK_HIDDEN_SYMBOL("velto.hidden.") + ToCesu8(key);
+}
+
+}  // namespace
+
+bool DuktapeValue::SetHiddenValue(const CefString& key,
+                                  const CefRefPtr<CefV8Value>& value) {
+  DuktapeValue* new_value = From(value);
+  if (!new_value || !new_value->IsValid()) {
+    return false;
+  }
+  const std::string hidden = HiddenKey(key);
+  return RunOnProperty(
+      CefString(), 0,
+      [new_value, &hidden](duk_context* c, duk_idx_t object) {
+        duk_pop(c);  // The index key: this one is hidden.
+        new_value->Push(c);
+        duk_put_prop_lstring(c, object, hidden.data(), hidden.size());
+        duk_push_true(c);
+      },
+      Ignore);
+}
+
+CefRefPtr<CefV8Value> DuktapeValue::GetHiddenValue(const CefString& key) {
+  CefRefPtr<CefV8Value> result;
+  const int context_id = context_id_;
+  const std::string hidden = HiddenKey(key);
+  bool found = false;
+  RunOnProperty(
+      CefString(), 0,
+      [&hidden, &found](duk_context* c, duk_idx_t object) {
+        duk_pop(c);
+        // The object's own, as a V8 private is: never one it inherits.
+        duk_push_lstring(c, hidden.data(), hidden.size());
+        duk_get_prop_desc(c, object, 0);
+        found = duk_is_object(c, -1);
+        if (found) {
+          duk_get_prop_string(c, -1, "value");
+        }
+      },
+      [&](duk_context* ctx, bool ok) {
+        if (ok && found) {
+          result = engine_->Wrap(ctx, -1, context_id);
+        }
+      });
+  return result;
+}
+
 bool DuktapeValue::SetValue(int index, CefRefPtr<CefV8Value> value) {
   DuktapeValue* new_value = From(value);
   if (index < 0 || !new_value || !new_value->IsValid()) {

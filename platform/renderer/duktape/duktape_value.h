@@ -40,6 +40,9 @@ class DuktapeValue : public CefV8Value {
 
   // Pushes the value onto |ctx|; inside RunProtected() only.
   void Push(duk_context* ctx);
+  // ScriptEngine::SetHiddenValue() and GetHiddenValue() for this object.
+  bool SetHiddenValue(const CefString& key, const CefRefPtr<CefV8Value>& value);
+  CefRefPtr<CefV8Value> GetHiddenValue(const CefString& key);
   // The heap object, or null.
   void* object() const { return object_; }
   int context_id() const { return context_id_; }

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/common/named_threads.h"
+#include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/renderer/v8/v8_accessor_handler.h"
 #include "platform/renderer/v8/v8_context_impl.h"
@@ -34,7 +35,7 @@ v8::Platform* g_platform = nullptr;
 // which ends it silently. Left to V8, the heap limit prints a report on
 // stderr and traps outside the filter.
 [[noreturn]] void CrashOutOfMemory(const char* where) {
-  Trace({{"event", "renderer.out_of_memory"}, {"where", where}});
+  Trace(trace_events::RendererOutOfMemoryEvent(where));
   std::abort();
 }
 
@@ -369,6 +370,20 @@ CefRefPtr<CefV8Value> V8ScriptEngine::CreateError(ScriptErrorType type,
         }
         return error;
       });
+}
+
+bool V8ScriptEngine::SetHiddenValue(CefRefPtr<CefV8Value> object,
+                                    const CefString& key,
+                                    CefRefPtr<CefV8Value> value) {
+  V8ValueImpl* impl = V8ValueImpl::From(object);
+  return impl && impl->SetPrivate(key, value);
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::GetHiddenValue(
+    CefRefPtr<CefV8Value> object,
+    const CefString& key) {
+  V8ValueImpl* impl = V8ValueImpl::From(object);
+  return impl ? impl->GetPrivate(key) : nullptr;
 }
 
 }  // namespace velto::renderer

@@ -58,6 +58,11 @@ class V8ScriptEngine : public ScriptEngine {
   CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
                                     const CefString& message,
                                     const CefString& name) override;
+  bool SetHiddenValue(CefRefPtr<CefV8Value> object,
+                      const CefString& key,
+                      CefRefPtr<CefV8Value> value) override;
+  CefRefPtr<CefV8Value> GetHiddenValue(CefRefPtr<CefV8Value> object,
+                                       const CefString& key) override;
 
  private:
   v8::Isolate* isolate_ = nullptr;

@@ -483,6 +483,45 @@ bool V8ValueImpl::SetValue(const CefString& key,
       });
 }
 
+namespace {
+
+v8::Local<v8::Private> PrivateKey(v8::Isolate* isolate, const CefString& key) {
+  return v8::Private::ForApi(
+      isolate, ToV8String(isolate, u"velto.hidden." + key.ToString16()));
+}
+
+}  // namespace
+
+bool V8ValueImpl::SetPrivate(const CefString& key,
+                             const CefRefPtr<CefV8Value>& value) {
+  V8ValueImpl* new_value = From(value);
+  if (!new_value) {
+    return false;
+  }
+  return WithObject(
+      false, [&](v8::Local<v8::Context> context, v8::Local<v8::Object> object) {
+        v8::Local<v8::Value> v8_value = new_value->GetV8Value();
+        return !v8_value.IsEmpty() &&
+               object->SetPrivate(context, PrivateKey(isolate_, key), v8_value)
+                   .FromMaybe(false);
+      });
+}
+
+CefRefPtr<CefV8Value> V8ValueImpl::GetPrivate(const CefString& key) {
+  return WithObject(
+      CefRefPtr<CefV8Value>(),
+      [&](v8::Local<v8::Context> context,
+          v8::Local<v8::Object> object) -> CefRefPtr<CefV8Value> {
+        v8::Local<v8::Private> private_key = PrivateKey(isolate_, key);
+        v8::Local<v8::Value> result;
+        if (!object->HasPrivate(context, private_key).FromMaybe(false) ||
+            !object->GetPrivate(context, private_key).ToLocal(&result)) {
+          return nullptr;
+        }
+        return Wrap(result, context);
+      });
+}
+
 bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
   return WithObject(
       false, [&](v8::Local<v8::Context> context, v8::Local<v8::Object> object) {

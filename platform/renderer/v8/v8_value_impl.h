@@ -37,6 +37,10 @@ class V8ValueImpl : public CefV8Value {
                                                 v8::Local<v8::Value> value,
                                                 v8::Local<v8::Context> context);
 
+  // ScriptEngine::SetHiddenValue() and GetHiddenValue() for this object.
+  bool SetPrivate(const CefString& key, const CefRefPtr<CefV8Value>& value);
+  CefRefPtr<CefV8Value> GetPrivate(const CefString& key);
+
   // Needs a HandleScope; empty once the value is no longer valid.
   v8::Local<v8::Value> GetV8Value();
 

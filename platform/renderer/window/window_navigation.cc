@@ -1,0 +1,194 @@
+#include "platform/renderer/window/window_navigation.h"
+
+#include "platform/common/url_util.h"
+#include "platform/renderer/script_engine.h"
+#include "platform/renderer/window/script_number.h"
+#include "platform/renderer/window/window_accessor.h"
+#include "platform/renderer/window/window_core.h"
+
+namespace velto::renderer {
+
+namespace {
+
+CefRefPtr<CefV8Value> Argument(const CefV8ValueList& arguments, size_t i) {
+  return i < arguments.size() ? arguments[i] : CefV8Value::CreateUndefined();
+}
+
+}  // namespace
+
+WindowNavigation::WindowNavigation(WindowCore* core) : core_(core) {}
+
+WindowNavigation::~WindowNavigation() = default;
+
+void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
+  auto get_url = [this](CefRefPtr<CefV8Value>) { return Url(); };
+  auto get_location = [this](CefRefPtr<CefV8Value>) { return location_; };
+  auto set_location = [this](CefRefPtr<CefV8Value>,
+                             CefRefPtr<CefV8Value> value) {
+    NavigateTo(value);
+  };
+  auto navigate = [this](CefRefPtr<CefV8Value>,
+                         const CefV8ValueList& arguments) {
+    NavigateTo(Argument(arguments, 0));
+    return CefRefPtr<CefV8Value>();
+  };
+
+  CefRefPtr<WindowAccessor> location_accessor(
+      new WindowAccessor(core_->GetWeakPtr()));
+  location_accessor->Add("href", get_url, set_location);
+  location_ = CefV8Value::CreateObject(location_accessor);
+  location_->SetValue("href", V8_ACCESS_CONTROL_DEFAULT,
+                      V8_PROPERTY_ATTRIBUTE_NONE);
+  core_->SetFunction(
+      location_, "toString",
+      [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) { return Url(); });
+  core_->SetFunction(location_, "assign", navigate);
+  core_->SetFunction(location_, "replace", navigate);
+  core_->SetFunction(location_, "reload",
+                     [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) {
+                       PageHost* host = core_->host();
+                       host->Navigate(host->GetUrl(), NAVIGATION_RELOAD);
+                       return CefRefPtr<CefV8Value>();
+                     });
+
+  CefRefPtr<WindowAccessor> global_accessor(
+      new WindowAccessor(core_->GetWeakPtr()));
+  global_accessor->Add("location", get_location, set_location);
+  core_->context()->SetGlobalAccessor("location", global_accessor);
+
+  CefRefPtr<WindowAccessor> document_accessor(
+      new WindowAccessor(core_->GetWeakPtr()));
+  document_accessor->Add(
+      "title",
+      [this](CefRefPtr<CefV8Value>) {
+        return CefV8Value::CreateString(core_->host()->GetTitle());
+      },
+      [this](CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value> value) {
+        CefString text;
+        CefRefPtr<CefV8Value> thrown;
+        ScriptEngine* engine = ScriptEngine::Current();
+        if (engine->ToString(value, &text, &thrown)) {
+          if (core_->host()) {
+            core_->host()->SetTitle(text.ToString16());
+          }
+        } else if (thrown) {
+          engine->Throw(thrown);
+        }
+      });
+  document_accessor->Add("URL", get_url);
+  document_accessor->Add("location", get_location, set_location);
+  CefRefPtr<CefV8Value> document = CefV8Value::CreateObject(document_accessor);
+  document->SetValue("title", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  document->SetValue("URL", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_READONLY);
+  document->SetValue("location", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  global->SetValue("document", document, V8_PROPERTY_ATTRIBUTE_NONE);
+
+  CefRefPtr<CefV8Value> history = CefV8Value::CreateObject(nullptr);
+  core_->SetFunction(history, "back",
+                     [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) {
+                       core_->host()->GoHistory(-1);
+                       return CefRefPtr<CefV8Value>();
+                     });
+  core_->SetFunction(history, "forward",
+                     [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) {
+                       core_->host()->GoHistory(1);
+                       return CefRefPtr<CefV8Value>();
+                     });
+  core_->SetFunction(
+      history, "go",
+      [this](CefRefPtr<CefV8Value>, const CefV8ValueList& arguments) {
+        HistoryGo(arguments);
+        return CefRefPtr<CefV8Value>();
+      });
+  global->SetValue("history", history, V8_PROPERTY_ATTRIBUTE_NONE);
+
+  core_->SetFunction(
+      global, "open",
+      [this](CefRefPtr<CefV8Value>, const CefV8ValueList& arguments) {
+        return Open(arguments);
+      });
+  core_->SetFunction(global, "close",
+                     [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) {
+                       core_->host()->CloseWindow();
+                       return CefRefPtr<CefV8Value>();
+                     });
+}
+
+void WindowNavigation::Shutdown() {
+  location_ = nullptr;
+}
+
+bool WindowNavigation::ResolveOrThrow(CefRefPtr<CefV8Value> value,
+                                      std::u16string* url) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  CefString text;
+  CefRefPtr<CefV8Value> thrown;
+  if (!engine->ToString(value, &text, &thrown)) {
+    if (thrown) {
+      engine->Throw(thrown);
+    }
+    return false;
+  }
+  PageHost* host = core_->host();
+  if (!host) {
+    return false;  // The page's toString() ended the document.
+  }
+  const std::u16string reference = text.ToString16();
+  *url = ResolveUrl(host->GetUrl(), reference);
+  if (url->empty()) {
+    engine->Throw(engine->CreateError(
+        ScriptErrorType::kSyntaxError,
+        u"'" + reference + u"' is not a valid URL.", CefString()));
+    return false;
+  }
+  return true;
+}
+
+void WindowNavigation::NavigateTo(CefRefPtr<CefV8Value> value) {
+  std::u16string url;
+  if (ResolveOrThrow(value, &url) && core_->host()) {
+    core_->host()->Navigate(url, NAVIGATION_OTHER);
+  }
+}
+
+CefRefPtr<CefV8Value> WindowNavigation::Url() {
+  return CefV8Value::CreateString(core_->host()->GetUrl());
+}
+
+void WindowNavigation::HistoryGo(const CefV8ValueList& arguments) {
+  double number = 0;
+  if (!ToNumber(Argument(arguments, 0), &number)) {
+    return;
+  }
+  const int offset = ToInt32(number);
+  PageHost* host = core_->host();
+  if (!host) {
+    return;
+  }
+  if (offset == 0) {
+    host->Navigate(host->GetUrl(), NAVIGATION_RELOAD);
+  } else {
+    host->GoHistory(offset);
+  }
+}
+
+CefRefPtr<CefV8Value> WindowNavigation::Open(const CefV8ValueList& arguments) {
+  CefRefPtr<CefV8Value> target = Argument(arguments, 0);
+  std::u16string url = u"about:blank";
+  const bool blank = target->IsUndefined() ||
+                     (target->IsString() && target->GetStringValue().empty());
+  if (!blank && !ResolveOrThrow(target, &url)) {
+    return nullptr;
+  }
+  if (!core_->host()) {
+    return nullptr;
+  }
+  core_->host()->OpenPopup(url);
+  // No script access to the popup's window.
+  return CefV8Value::CreateNull();
+}
+
+}  // namespace velto::renderer
