@@ -45,11 +45,13 @@ class RendererInbox {
 
   // The heap a message holds, roughly.
   static size_t Footprint(const ipc::Message& message);
+  // Whether a handled message's buffers are worth giving back: large ones
+  // are not.
+  static bool IsSmall(const ipc::Message& message);
 
  private:
-  // Enough for a batch; large messages are not worth keeping buffers for.
+  // Enough for a batch.
   static constexpr size_t kMaxSpent = 4096;
-  static bool IsSmall(const ipc::Message& message);
 
   Mutex mutex_;
   ConditionVariable room_;

@@ -5,6 +5,7 @@
 
 #include "platform/browser/browser_host_impl.h"
 #include "platform/browser/dialog_runner.h"
+#include "platform/browser/renderer_inbox.h"
 #include "platform/browser/resource_loader.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/fetch.h"
@@ -48,9 +49,13 @@ void RendererMessageRouter::OnMessage(ipc::Message& message) {
 }
 
 void RendererMessageRouter::OnProcessMessage(ipc::Message& message) {
-  // A large argument is handed on, not copied.
+  // A large argument is handed on, not copied. A small message is copied:
+  // its buffers then go back to the reader for the next ones, which would
+  // otherwise allocate afresh on that thread for this one to free.
   CefRefPtr<ProcessMessageImpl> process_message =
-      ProcessMessageImpl::FromWire(std::move(message));
+      RendererInbox::IsSmall(message)
+          ? ProcessMessageImpl::FromWire(message)
+          : ProcessMessageImpl::FromWire(std::move(message));
   CefRefPtr<CefClient> client = host_->GetClient();
   const bool handled = client && client->OnProcessMessageReceived(
                                      host_, PID_RENDERER, process_message);
