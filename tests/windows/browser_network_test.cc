@@ -124,7 +124,7 @@ TEST(BrowserNetworkTest, LoadsOverHttpAndShowsErrorPagesInFailedFrames) {
   server.Route("/frame", Html("<html><body>frame</body></html>"));
   server.Route("/redirect", HttpTestServer::Redirect(302, "/target"));
   server.Route("/target", Html("<html><body>target</body></html>"));
-  const std::set<std::string> kPaths = {"/page",     "/script.js", "/xhr",
+  const std::set<std::string> kPaths = {"/page",      "/script.js", "/xhr",
                                         "/image.png", "/frame",     "/redirect",
                                         "/target"};
   const std::wstring trace = temp.File(L"trace.jsonl");
