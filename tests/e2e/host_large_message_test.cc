@@ -14,8 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-// Characters travel as UTF-16: 20 Mi of them are 40 MiB on the wire.
-constexpr size_t kLargeChars = size_t{20} * 1024 * 1024;
+// Characters travel as UTF-16: 9 Mi of them are 18 MiB on the wire, past
+// what a 16 MiB frame would carry, and few enough to copy quickly under a
+// sanitizer.
+constexpr size_t kLargeChars = size_t{9} * 1024 * 1024;
 // 130 MiB on the wire, past the 128 MiB limit.
 constexpr size_t kOversizedChars = size_t{65} * 1024 * 1024;
 

@@ -24,8 +24,9 @@ inline constexpr bool kUnderSanitizer = false;
 #endif
 
 // Generous: a loaded CI machine must not turn waiting into failing, and a
-// sanitizer slows every process several times over.
-inline constexpr std::chrono::milliseconds kTimeout{kUnderSanitizer ? 60'000
+// sanitizer slows every process several times over (a run that takes 45 s
+// under TSan on 15 idle cores takes longer on two busy ones).
+inline constexpr std::chrono::milliseconds kTimeout{kUnderSanitizer ? 120'000
                                                                     : 10'000};
 
 // velto-host's own limit on a run: long enough that the harness, waiting
