@@ -2,19 +2,11 @@
 
 #include "platform/common/url_util.h"
 #include "platform/renderer/script_engine.h"
-#include "platform/renderer/window/script_number.h"
+#include "platform/renderer/window/script_values.h"
 #include "platform/renderer/window/window_accessor.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {
-
-namespace {
-
-CefRefPtr<CefV8Value> Argument(const CefV8ValueList& arguments, size_t i) {
-  return i < arguments.size() ? arguments[i] : CefV8Value::CreateUndefined();
-}
-
-}  // namespace
 
 WindowNavigation::WindowNavigation(WindowCore* core) : core_(core) {}
 
@@ -64,15 +56,9 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
         return CefV8Value::CreateString(core_->host()->GetTitle());
       },
       [this](CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value> value) {
-        CefString text;
-        CefRefPtr<CefV8Value> thrown;
-        ScriptEngine* engine = ScriptEngine::Current();
-        if (engine->ToString(value, &text, &thrown)) {
-          if (core_->host()) {
-            core_->host()->SetTitle(text.ToString16());
-          }
-        } else if (thrown) {
-          engine->Throw(thrown);
+        std::u16string text;
+        if (ToText(value, &text) && core_->host()) {
+          core_->host()->SetTitle(text);
         }
       });
   document_accessor->Add("URL", get_url);
@@ -123,25 +109,18 @@ void WindowNavigation::Shutdown() {
 
 bool WindowNavigation::ResolveOrThrow(CefRefPtr<CefV8Value> value,
                                       std::u16string* url) {
-  ScriptEngine* engine = ScriptEngine::Current();
-  CefString text;
-  CefRefPtr<CefV8Value> thrown;
-  if (!engine->ToString(value, &text, &thrown)) {
-    if (thrown) {
-      engine->Throw(thrown);
-    }
+  std::u16string reference;
+  if (!ToText(value, &reference)) {
     return false;
   }
   PageHost* host = core_->host();
   if (!host) {
     return false;  // The page's toString() ended the document.
   }
-  const std::u16string reference = text.ToString16();
   *url = ResolveUrl(host->GetUrl(), reference);
   if (url->empty()) {
-    engine->Throw(engine->CreateError(
-        ScriptErrorType::kSyntaxError,
-        u"'" + reference + u"' is not a valid URL.", CefString()));
+    ThrowError(ScriptErrorType::kSyntaxError,
+               u"'" + reference + u"' is not a valid URL.");
     return false;
   }
   return true;

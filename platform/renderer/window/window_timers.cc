@@ -7,7 +7,7 @@
 
 #include "platform/common/thread_check.h"
 #include "platform/renderer/script_engine.h"
-#include "platform/renderer/window/script_number.h"
+#include "platform/renderer/window/script_values.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {
@@ -54,24 +54,14 @@ void WindowTimers::Shutdown() {
 CefRefPtr<CefV8Value> WindowTimers::Start(const CefV8ValueList& arguments,
                                           bool repeat) {
   Timer timer;
-  CefRefPtr<CefV8Value> callback =
-      arguments.empty() ? CefV8Value::CreateUndefined() : arguments[0];
+  CefRefPtr<CefV8Value> callback = Argument(arguments, 0);
   if (callback->IsFunction()) {
     timer.function = callback;
     timer.arguments.assign(
         arguments.begin() + std::min<size_t>(2, arguments.size()),
         arguments.end());
-  } else {
-    ScriptEngine* engine = ScriptEngine::Current();
-    CefString code;
-    CefRefPtr<CefV8Value> thrown;
-    if (!engine->ToString(callback, &code, &thrown)) {
-      if (thrown) {
-        engine->Throw(thrown);
-      }
-      return nullptr;
-    }
-    timer.code = code.ToString16();
+  } else if (!ToText(callback, &timer.code)) {
+    return nullptr;
   }
   double delay = 0;
   if (arguments.size() > 1 && !ToNumber(arguments[1], &delay)) {

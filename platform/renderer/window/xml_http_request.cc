@@ -8,6 +8,7 @@
 #include "platform/common/thread_check.h"
 #include "platform/common/url_util.h"
 #include "platform/renderer/script_engine.h"
+#include "platform/renderer/window/script_values.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {
@@ -16,15 +17,6 @@ namespace {
 
 constexpr char kStateKey[] = "XMLHttpRequest";
 constexpr char kListenersKey[] = "XMLHttpRequest.listeners";
-
-std::u16string ToUpperAscii(std::u16string text) {
-  for (char16_t& c : text) {
-    if (c >= u'a' && c <= u'z') {
-      c = static_cast<char16_t>(c - 32);
-    }
-  }
-  return text;
-}
 
 std::u16string TrimHttpWhitespace(const std::u16string& text) {
   auto is_space = [](char16_t c) {
@@ -41,50 +33,9 @@ std::u16string TrimHttpWhitespace(const std::u16string& text) {
   return text.substr(begin, end - begin);
 }
 
-CefRefPtr<CefV8Value> Argument(const CefV8ValueList& arguments, size_t i) {
-  return i < arguments.size() ? arguments[i] : CefV8Value::CreateUndefined();
-}
-
-// String(|value|); false with the page's error thrown when that threw.
-bool ToText(const CefRefPtr<CefV8Value>& value, std::u16string* text) {
-  ScriptEngine* engine = ScriptEngine::Current();
-  CefString string;
-  CefRefPtr<CefV8Value> thrown;
-  if (!engine->ToString(value, &string, &thrown)) {
-    if (thrown) {
-      engine->Throw(thrown);
-    }
-    return false;
-  }
-  *text = string.ToString16();
-  return true;
-}
-
 // What a DOMException would say, as an Error with that name.
 void ThrowDomException(const char* name, const std::u16string& message) {
-  ScriptEngine* engine = ScriptEngine::Current();
-  engine->Throw(engine->CreateError(ScriptErrorType::kError, message, name));
-}
-
-void ThrowTypeError(const std::u16string& message) {
-  ScriptEngine* engine = ScriptEngine::Current();
-  engine->Throw(
-      engine->CreateError(ScriptErrorType::kTypeError, message, CefString()));
-}
-
-// Boolean(|value|).
-bool ToBoolean(const CefRefPtr<CefV8Value>& value) {
-  if (value->IsBool()) {
-    return value->GetBoolValue();
-  }
-  if (value->IsInt() || value->IsUInt() || value->IsDouble()) {
-    const double number = value->GetDoubleValue();
-    return number == number && number != 0;  // NaN is false.
-  }
-  if (value->IsString()) {
-    return !value->GetStringValue().empty();
-  }
-  return !value->IsUndefined() && !value->IsNull();
+  ThrowError(ScriptErrorType::kError, message, name);
 }
 
 CefRefPtr<CefV8Value> String(const std::u16string& text) {
@@ -159,9 +110,9 @@ XmlHttpRequest::SendToken XmlHttpRequest::NewSend() {
 CefRefPtr<CefV8Value> XmlHttpRequest::Open(CefRefPtr<CefV8Value> self,
                                            const CefV8ValueList& arguments) {
   if (arguments.size() < 2) {
-    ThrowTypeError(
-        u"Failed to execute 'open' on 'XMLHttpRequest': 2 arguments "
-        u"required.");
+    ThrowError(ScriptErrorType::kTypeError,
+               u"Failed to execute 'open' on 'XMLHttpRequest': 2 arguments "
+               u"required.");
     return nullptr;
   }
   std::u16string method;
@@ -170,16 +121,17 @@ CefRefPtr<CefV8Value> XmlHttpRequest::Open(CefRefPtr<CefV8Value> self,
       !core_ || !core_->host()) {
     return nullptr;
   }
-  const std::u16string upper = ToUpperAscii(method);
-  if (upper == u"CONNECT" || upper == u"TRACE" || upper == u"TRACK") {
-    ThrowDomException("SecurityError",
-                      u"'" + method + u"' HTTP method is unsupported.");
-    return nullptr;
+  for (const char16_t* forbidden : {u"CONNECT", u"TRACE", u"TRACK"}) {
+    if (EqualsIgnoringAsciiCase(method, forbidden)) {
+      ThrowDomException("SecurityError",
+                        u"'" + method + u"' HTTP method is unsupported.");
+      return nullptr;
+    }
   }
   for (const char16_t* known :
        {u"DELETE", u"GET", u"HEAD", u"OPTIONS", u"POST", u"PUT"}) {
-    if (upper == known) {
-      method = upper;
+    if (EqualsIgnoringAsciiCase(method, known)) {
+      method = known;
     }
   }
   const std::u16string url = ResolveUrl(core_->host()->GetUrl(), reference);
@@ -344,12 +296,11 @@ CefRefPtr<CefV8Value> XmlHttpRequest::GetResponseHeader(
   if (!ToText(Argument(arguments, 0), &name)) {
     return nullptr;
   }
-  name = ToLowerAscii(name);
   bool found = false;
   std::u16string joined;
   if (HasResponse()) {
     for (const auto& [header, value] : response_.headers) {
-      if (ToLowerAscii(header) == name) {
+      if (EqualsIgnoringAsciiCase(header, name)) {
         joined += found ? u", " + value : value;
         found = true;
       }

@@ -4,6 +4,7 @@
 
 #include "platform/common/thread_check.h"
 #include "platform/renderer/script_engine.h"
+#include "platform/renderer/window/script_values.h"
 #include "platform/renderer/window/window_accessor.h"
 #include "platform/renderer/window/window_core.h"
 #include "platform/renderer/window/xml_http_request.h"
@@ -57,9 +58,7 @@ CefRefPtr<CefV8Value> Dispatch(XmlHttpRequest::Method method,
                                const CefV8ValueList& arguments) {
   CefRefPtr<XmlHttpRequest> request = XmlHttpRequest::From(self);
   if (!request) {
-    ScriptEngine* engine = ScriptEngine::Current();
-    engine->Throw(engine->CreateError(ScriptErrorType::kTypeError,
-                                      "Illegal invocation", CefString()));
+    ThrowError(ScriptErrorType::kTypeError, u"Illegal invocation");
     return nullptr;
   }
   return (request.get()->*method)(std::move(self), arguments);

@@ -1,4 +1,4 @@
-#include "platform/renderer/window/script_number.h"
+#include "platform/renderer/window/script_values.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -49,7 +49,40 @@ double ParseNumber(const std::string& text) {
 
 }  // namespace
 
-bool ToNumber(CefRefPtr<CefV8Value> value, double* number) {
+CefRefPtr<CefV8Value> Argument(const CefV8ValueList& arguments, size_t index) {
+  return index < arguments.size() ? arguments[index]
+                                  : CefV8Value::CreateUndefined();
+}
+
+bool ToText(const CefRefPtr<CefV8Value>& value, std::u16string* text) {
+  ScriptEngine* engine = ScriptEngine::Current();
+  CefString string;
+  CefRefPtr<CefV8Value> thrown;
+  if (!engine || !engine->ToString(value, &string, &thrown)) {
+    if (engine && thrown) {
+      engine->Throw(thrown);
+    }
+    return false;
+  }
+  *text = string.ToString16();
+  return true;
+}
+
+bool ToBoolean(const CefRefPtr<CefV8Value>& value) {
+  if (value->IsBool()) {
+    return value->GetBoolValue();
+  }
+  if (value->IsInt() || value->IsUInt() || value->IsDouble()) {
+    const double number = value->GetDoubleValue();
+    return number == number && number != 0;  // NaN is false.
+  }
+  if (value->IsString()) {
+    return !value->GetStringValue().empty();
+  }
+  return !value->IsUndefined() && !value->IsNull();
+}
+
+bool ToNumber(const CefRefPtr<CefV8Value>& value, double* number) {
   if (!value || value->IsUndefined()) {
     *number = std::numeric_limits<double>::quiet_NaN();
     return true;
@@ -66,16 +99,11 @@ bool ToNumber(CefRefPtr<CefV8Value> value, double* number) {
     *number = value->GetDoubleValue();
     return true;
   }
-  ScriptEngine* engine = ScriptEngine::Current();
-  CefString text;
-  CefRefPtr<CefV8Value> thrown;
-  if (!engine || !engine->ToString(value, &text, &thrown)) {
-    if (engine && thrown) {
-      engine->Throw(thrown);
-    }
+  std::u16string text;
+  if (!ToText(value, &text)) {
     return false;
   }
-  *number = ParseNumber(UTF16ToUTF8(text.ToString16()));
+  *number = ParseNumber(UTF16ToUTF8(text));
   return true;
 }
 
@@ -88,6 +116,14 @@ int32_t ToInt32(double number) {
   const auto bits = static_cast<uint32_t>(
       static_cast<int64_t>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped));
   return static_cast<int32_t>(bits);
+}
+
+void ThrowError(ScriptErrorType type,
+                const std::u16string& message,
+                const CefString& name) {
+  if (ScriptEngine* engine = ScriptEngine::Current()) {
+    engine->Throw(engine->CreateError(type, message, name));
+  }
 }
 
 }  // namespace velto::renderer
