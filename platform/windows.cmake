@@ -11,6 +11,10 @@ file(GLOB platform_sources CONFIGURE_DEPENDS
 list(APPEND platform_sources win32/window_table.cc)
 
 add_library(velto_platform SHARED ${platform_sources})
+# The page's document object model, written once for every engine
+# (renderer/dom/ and its folders).
+file(GLOB_RECURSE platform_dom_sources CONFIGURE_DEPENDS renderer/dom/*.cc)
+target_sources(velto_platform PRIVATE ${platform_dom_sources})
 # Resource loading's network transport, a feature choice: the system's
 # WinHTTP (browser/net/winhttp/).
 set(VELTO_NETWORK_TRANSPORT winhttp)

@@ -1,0 +1,22 @@
+#include "platform/renderer/script_wrappable.h"
+
+#include <cstdlib>
+
+namespace velto::renderer {
+
+ScriptWrappable::~ScriptWrappable() {
+  // An engine still pointing here would reach freed memory later.
+  if (engine_wrappers_) {
+    std::abort();
+  }
+}
+
+bool ScriptWrappable::Release() const {
+  if (--ref_count_ != 0) {
+    return false;
+  }
+  delete this;
+  return true;
+}
+
+}  // namespace velto::renderer
