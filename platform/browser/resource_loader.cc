@@ -58,7 +58,7 @@ void StartResourceLoad(const FetchRequest& request,
     done(NetErrorResult(ERR_ABORTED, request.url));
     return;
   }
-  if (!io->RunsTasksOnCurrentThread()) {
+  if (!IsOnNamedThread(TID_IO)) {
     auto shared_done =
         std::make_shared<std::function<void(FetchResult)>>(std::move(done));
     if (!io->PostTask([request, context, shared_done] {

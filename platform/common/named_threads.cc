@@ -1,6 +1,8 @@
 #include "platform/common/named_threads.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 #include "platform/common/mutex.h"
@@ -11,7 +13,19 @@ namespace {
 
 constexpr size_t kThreadCount = TID_RENDERER + 1;
 
+// A thread's identity for the whole process's life. std::thread::id will
+// not do: a finished thread's id is handed to the next thread, which would
+// then pass for the IO thread after that thread has ended.
+uint64_t CurrentThreadSerial() {
+  static std::atomic<uint64_t> next_serial{1};
+  thread_local const uint64_t serial =
+      next_serial.fetch_add(1, std::memory_order_relaxed);
+  return serial;
+}
+
 struct Registry {
+  // Read by every thread check, so without the lock; 0 is no thread.
+  std::array<std::atomic<uint64_t>, kThreadCount> threads{};
   Mutex mutex;
   std::array<std::shared_ptr<TaskLoop>, kThreadCount> loops GUARDED_BY(mutex);
 };
@@ -31,12 +45,17 @@ void RegisterNamedThread(CefThreadId id, std::shared_ptr<TaskLoop> loop) {
   if (!IsKnown(id))
     return;
   Registry& registry = GetRegistry();
+  registry.threads[id].store(CurrentThreadSerial(), std::memory_order_release);
   MutexLock lock(&registry.mutex);
   registry.loops[id] = std::move(loop);
 }
 
-void UnregisterNamedThread(CefThreadId id) {
-  RegisterNamedThread(id, nullptr);
+void EndNamedThreadLoop(CefThreadId id) {
+  if (!IsKnown(id))
+    return;
+  Registry& registry = GetRegistry();
+  MutexLock lock(&registry.mutex);
+  registry.loops[id] = nullptr;
 }
 
 std::shared_ptr<TaskLoop> NamedThreadLoop(CefThreadId id) {
@@ -45,6 +64,13 @@ std::shared_ptr<TaskLoop> NamedThreadLoop(CefThreadId id) {
   Registry& registry = GetRegistry();
   MutexLock lock(&registry.mutex);
   return registry.loops[id];
+}
+
+bool IsOnNamedThread(CefThreadId id) {
+  if (!IsKnown(id))
+    return false;
+  return GetRegistry().threads[id].load(std::memory_order_acquire) ==
+         CurrentThreadSerial();
 }
 
 }  // namespace velto
