@@ -13,19 +13,22 @@ namespace {
 
 constexpr size_t kThreadCount = TID_RENDERER + 1;
 
+// Which thread registered as each name; 0 is none. Read by every thread
+// check, so without a lock, and constant-initialized with nothing to destroy,
+// so that checks in destructors that run at exit still read them.
+constinit std::array<std::atomic<uint64_t>, kThreadCount> g_thread_serials{};
+constinit std::atomic<uint64_t> g_next_thread_serial{1};
+
 // A thread's identity for the whole process's life. std::thread::id will
 // not do: a finished thread's id is handed to the next thread, which would
 // then pass for the IO thread after that thread has ended.
 uint64_t CurrentThreadSerial() {
-  static std::atomic<uint64_t> next_serial{1};
   thread_local const uint64_t serial =
-      next_serial.fetch_add(1, std::memory_order_relaxed);
+      g_next_thread_serial.fetch_add(1, std::memory_order_relaxed);
   return serial;
 }
 
 struct Registry {
-  // Read by every thread check, so without the lock; 0 is no thread.
-  std::array<std::atomic<uint64_t>, kThreadCount> threads{};
   Mutex mutex;
   std::array<std::shared_ptr<TaskLoop>, kThreadCount> loops GUARDED_BY(mutex);
 };
@@ -45,7 +48,7 @@ void RegisterNamedThread(CefThreadId id, std::shared_ptr<TaskLoop> loop) {
   if (!IsKnown(id))
     return;
   Registry& registry = GetRegistry();
-  registry.threads[id].store(CurrentThreadSerial(), std::memory_order_release);
+  g_thread_serials[id].store(CurrentThreadSerial(), std::memory_order_release);
   MutexLock lock(&registry.mutex);
   registry.loops[id] = std::move(loop);
 }
@@ -69,7 +72,7 @@ std::shared_ptr<TaskLoop> NamedThreadLoop(CefThreadId id) {
 bool IsOnNamedThread(CefThreadId id) {
   if (!IsKnown(id))
     return false;
-  return GetRegistry().threads[id].load(std::memory_order_acquire) ==
+  return g_thread_serials[id].load(std::memory_order_acquire) ==
          CurrentThreadSerial();
 }
 
