@@ -12,7 +12,7 @@ AuthCallbackImpl::~AuthCallbackImpl() {
 }
 
 void AuthCallbackImpl::Detach() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   answer_ = nullptr;
 }
 
@@ -28,7 +28,7 @@ void AuthCallbackImpl::Cancel() {
 void AuthCallbackImpl::Run(std::optional<Credentials> credentials) {
   Answer answer;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     answer.swap(answer_);
   }
   if (answer) {

@@ -3,11 +3,12 @@
 #define PLATFORM_BROWSER_AUTH_CALLBACK_IMPL_H_
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "include/cef_auth_callback.h"
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::browser {
 
@@ -24,17 +25,17 @@ class AuthCallbackImpl : public CefAuthCallback {
   // Dropped unanswered, it cancels.
   ~AuthCallbackImpl() override;
 
-  void Detach();
+  void Detach() EXCLUDES(mutex_);
 
   // CefAuthCallback methods:
   void Continue(const CefString& username, const CefString& password) override;
   void Cancel() override;
 
  private:
-  void Run(std::optional<Credentials> credentials);
+  void Run(std::optional<Credentials> credentials) EXCLUDES(mutex_);
 
-  std::mutex mutex_;
-  Answer answer_;
+  Mutex mutex_;
+  Answer answer_ GUARDED_BY(mutex_);
 
   IMPLEMENT_REFCOUNTING(AuthCallbackImpl);
 };

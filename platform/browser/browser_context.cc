@@ -1,6 +1,7 @@
 #include "platform/browser/browser_context.h"
 
 #include <csignal>
+#include <future>
 #include <utility>
 
 #include "platform/browser/browser_host_impl.h"
@@ -52,13 +53,19 @@ BrowserContext::BrowserContext(const CefSettings& settings,
       io_loop_(std::make_shared<TaskLoop>()) {}
 
 void BrowserContext::Start() {
-  ui_loop_->BindToCurrentThread();
   RegisterNamedThread(TID_UI, ui_loop_);
-  RegisterNamedThread(TID_IO, io_loop_);
-  io_thread_ = std::thread([loop = io_loop_] {
-    os::SetCurrentThreadName("io");
-    loop->Run();
-  });
+  // The IO thread registers itself, so that it is the one its checks know;
+  // CefPostTask(TID_IO) works as soon as CefInitialize returns.
+  std::promise<void> io_registered;
+  std::future<void> io_ready = io_registered.get_future();
+  io_thread_ = std::thread(
+      [loop = io_loop_, registered = std::move(io_registered)]() mutable {
+        os::SetCurrentThreadName("io");
+        RegisterNamedThread(TID_IO, loop);
+        registered.set_value();
+        loop->Run();
+      });
+  io_ready.wait();
   io_loop_->PostTask([] { PrepareNetwork(); });
 
   // A user closing the windows: the browsers close by their own rules.
@@ -122,9 +129,9 @@ BrowserContext::~BrowserContext() {
   if (io_thread_.joinable())
     io_thread_.join();
   io_loop_->Shutdown();
-  UnregisterNamedThread(TID_IO);
+  EndNamedThreadLoop(TID_IO);
   ui_loop_->Shutdown();
-  UnregisterNamedThread(TID_UI);
+  EndNamedThreadLoop(TID_UI);
 }
 
 CefRefPtr<BrowserHostImpl> BrowserContext::CreateBrowser(

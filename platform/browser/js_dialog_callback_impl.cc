@@ -11,8 +11,8 @@ JSDialogCallbackImpl::JSDialogCallbackImpl(Answer answer)
     : answer_(std::move(answer)) {}
 
 JSDialogCallbackImpl::~JSDialogCallbackImpl() {
-  if (answer_)
-    answer_(false, std::u16string());
+  // The client may let go of the last reference on any thread of its own.
+  Deliver(false, std::u16string());
 }
 
 void JSDialogCallbackImpl::Continue(bool success, const CefString& user_input) {

@@ -7,7 +7,7 @@ namespace velto::browser {
 void NavigationRedirects::Replier::Send(std::vector<ipc::Value> args) {
   Reply reply;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     reply = reply_;
   }
   if (reply)
@@ -15,7 +15,7 @@ void NavigationRedirects::Replier::Send(std::vector<ipc::Value> args) {
 }
 
 void NavigationRedirects::Replier::Retarget(Reply reply) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   reply_ = std::move(reply);
 }
 

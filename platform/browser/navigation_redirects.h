@@ -8,9 +8,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 #include "platform/common/wire_format.h"
 
 namespace velto::browser {
@@ -27,12 +28,12 @@ class NavigationRedirects {
    public:
     explicit Replier(Reply reply) : reply_(std::move(reply)) {}
     // Any thread.
-    void Send(std::vector<ipc::Value> args);
-    void Retarget(Reply reply);
+    void Send(std::vector<ipc::Value> args) EXCLUDES(mutex_);
+    void Retarget(Reply reply) EXCLUDES(mutex_);
 
    private:
-    std::mutex mutex_;
-    Reply reply_;  // guarded by mutex_
+    Mutex mutex_;
+    Reply reply_ GUARDED_BY(mutex_);
   };
 
   NavigationRedirects() = default;

@@ -1,30 +1,35 @@
 #include "platform/browser/platform_dialogs.h"
 
-#include <mutex>
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::browser {
 namespace {
 
-std::mutex& AnswersMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// Set by the host tool before the browser process starts, read as each
+// dialog comes.
+struct AnswersState {
+  Mutex mutex;
+  PlatformDialogAnswers answers GUARDED_BY(mutex);
+};
 
-PlatformDialogAnswers& Answers() {
-  static PlatformDialogAnswers answers;
-  return answers;
+AnswersState& State() {
+  static AnswersState state;
+  return state;
 }
 
 }  // namespace
 
 void SetPlatformDialogAnswers(const PlatformDialogAnswers& answers) {
-  std::lock_guard<std::mutex> lock(AnswersMutex());
-  Answers() = answers;
+  AnswersState& state = State();
+  MutexLock lock(&state.mutex);
+  state.answers = answers;
 }
 
 PlatformDialogAnswers GetPlatformDialogAnswers() {
-  std::lock_guard<std::mutex> lock(AnswersMutex());
-  return Answers();
+  AnswersState& state = State();
+  MutexLock lock(&state.mutex);
+  return state.answers;
 }
 
 }  // namespace velto::browser

@@ -12,7 +12,7 @@ RequestCallbackImpl::~RequestCallbackImpl() {
 }
 
 void RequestCallbackImpl::Detach() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   answer_ = nullptr;
 }
 
@@ -27,7 +27,7 @@ void RequestCallbackImpl::Cancel() {
 void RequestCallbackImpl::Run(bool allow) {
   std::function<void(bool)> answer;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     answer.swap(answer_);
   }
   if (answer) {

@@ -3,9 +3,10 @@
 #define PLATFORM_BROWSER_REQUEST_CALLBACK_IMPL_H_
 
 #include <functional>
-#include <mutex>
 
 #include "include/cef_request_handler.h"
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::browser {
 
@@ -18,17 +19,17 @@ class RequestCallbackImpl : public CefRequestCallback {
   ~RequestCallbackImpl() override;
 
   // After a synchronous answer the callback must not speak again.
-  void Detach();
+  void Detach() EXCLUDES(mutex_);
 
   // CefRequestCallback methods:
   void Continue(bool allow) override;
   void Cancel() override;
 
  private:
-  void Run(bool allow);
+  void Run(bool allow) EXCLUDES(mutex_);
 
-  std::mutex mutex_;
-  std::function<void(bool)> answer_;
+  Mutex mutex_;
+  std::function<void(bool)> answer_ GUARDED_BY(mutex_);
 
   IMPLEMENT_REFCOUNTING(RequestCallbackImpl);
 };

@@ -538,7 +538,7 @@ void ResourceLoad::Fail(int error) {
 void ResourceLoad::Finish(FetchResult result) {
   Done done;
   {
-    std::lock_guard<std::mutex> lock(done_mutex_);
+    MutexLock lock(&done_mutex_);
     done.swap(done_);
     finished_ = true;
   }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -16,7 +15,9 @@
 #include "platform/browser/load_context.h"
 #include "platform/browser/net/network_transport.h"
 #include "platform/common/fetch.h"
+#include "platform/common/mutex.h"
 #include "platform/common/request_impl.h"
+#include "platform/common/thread_annotations.h"
 #include "platform/common/weak_ptr.h"
 
 namespace velto::browser {
@@ -63,7 +64,7 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   void Respond(FetchResult result);
   void Fail(int error);
   // Any thread: hands the result on, once.
-  void Finish(FetchResult result);
+  void Finish(FetchResult result) EXCLUDES(done_mutex_);
   // Any thread: drops the transfer in flight, if there is one.
   void CancelTransfer();
 
@@ -105,8 +106,8 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   // The transfer in flight, for Abort to cancel.
   std::atomic<net::NetworkTransport::TransferId> transfer_{
       net::NetworkTransport::kNoTransfer};
-  std::mutex done_mutex_;
-  Done done_;
+  Mutex done_mutex_;
+  Done done_ GUARDED_BY(done_mutex_);
   // Only for telling a current answer from a stale one: the closures that
   // carry these keep the load alive with shared_from_this().
   WeakPtrFactory<ResourceLoad> wait_factory_{this};

@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/browser/net/net_error_names.h"
 #include "platform/browser/net/network_transport.h"
 #include "platform/browser/resource_load.h"
+#include "platform/common/mutex.h"
 #include "platform/common/named_threads.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::browser {
 namespace {
@@ -18,14 +19,14 @@ namespace {
 using net::NetErrorResult;
 
 struct NetworkState {
-  std::mutex mutex;
-  std::shared_ptr<net::NetworkTransport> transport;
-  std::map<uint64_t, std::shared_ptr<ResourceLoad>> loads;
-  uint64_t next_id = 1;
+  Mutex mutex;
+  std::shared_ptr<net::NetworkTransport> transport GUARDED_BY(mutex);
+  std::map<uint64_t, std::shared_ptr<ResourceLoad>> loads GUARDED_BY(mutex);
+  uint64_t next_id GUARDED_BY(mutex) = 1;
   // The IO thread ShutdownNetwork ran for; tasks it still runs start
   // nothing.
-  std::weak_ptr<TaskLoop> stopped_io_loop;
-  net::TransferTimeouts timeouts;
+  std::weak_ptr<TaskLoop> stopped_io_loop GUARDED_BY(mutex);
+  net::TransferTimeouts timeouts GUARDED_BY(mutex);
 };
 
 NetworkState& State() {
@@ -37,7 +38,7 @@ void Forget(uint64_t id) {
   NetworkState& state = State();
   std::shared_ptr<ResourceLoad> load;
   {
-    std::lock_guard<std::mutex> lock(state.mutex);
+    MutexLock lock(&state.mutex);
     auto it = state.loads.find(id);
     if (it == state.loads.end()) {
       return;
@@ -58,7 +59,7 @@ void StartResourceLoad(const FetchRequest& request,
     done(NetErrorResult(ERR_ABORTED, request.url));
     return;
   }
-  if (!io->RunsTasksOnCurrentThread()) {
+  if (!IsOnNamedThread(TID_IO)) {
     auto shared_done =
         std::make_shared<std::function<void(FetchResult)>>(std::move(done));
     if (!io->PostTask([request, context, shared_done] {
@@ -73,7 +74,7 @@ void StartResourceLoad(const FetchRequest& request,
   std::shared_ptr<ResourceLoad> load;
   std::function<void(FetchResult)> refused;
   {
-    std::lock_guard<std::mutex> lock(state.mutex);
+    MutexLock lock(&state.mutex);
     if (state.stopped_io_loop.lock() == io) {
       refused = std::move(done);
     } else {
@@ -106,7 +107,7 @@ void ShutdownNetwork() {
   std::map<uint64_t, std::shared_ptr<ResourceLoad>> loads;
   std::shared_ptr<net::NetworkTransport> transport;
   {
-    std::lock_guard<std::mutex> lock(state.mutex);
+    MutexLock lock(&state.mutex);
     loads.swap(state.loads);
     transport = std::move(state.transport);
     state.stopped_io_loop = NamedThreadLoop(TID_IO);
@@ -122,7 +123,7 @@ void ShutdownNetwork() {
 void SetNetworkTimeouts(std::chrono::milliseconds connect,
                         std::chrono::milliseconds total) {
   NetworkState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  MutexLock lock(&state.mutex);
   state.timeouts.connect = connect;
   state.timeouts.total = total;
 }

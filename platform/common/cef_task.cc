@@ -29,8 +29,7 @@ class ClosureTask : public CefTask {
 }  // namespace
 
 bool CefCurrentlyOn(CefThreadId thread_id) {
-  std::shared_ptr<velto::TaskLoop> loop = velto::NamedThreadLoop(thread_id);
-  return loop && loop->RunsTasksOnCurrentThread();
+  return velto::IsOnNamedThread(thread_id);
 }
 
 bool CefPostTask(CefThreadId thread_id, CefRefPtr<CefTask> task) {

@@ -3,32 +3,38 @@
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <utility>
 
 #include "platform/common/ascii.h"
+#include "platform/common/mutex.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto {
 namespace {
 
 constexpr char16_t kSwitchTerminator[] = u"--";
 
-std::mutex& ArgvMutex() {
-  static std::mutex mutex;
-  return mutex;
+// What the start-up code received; the generation is bumped by each
+// SetProcessArgv so that the global command line is rebuilt.
+struct ProcessArgvState {
+  Mutex mutex;
+  std::vector<std::string> argv GUARDED_BY(mutex);
+  int generation GUARDED_BY(mutex) = 0;
+};
+
+ProcessArgvState& ArgvState() {
+  static ProcessArgvState state;
+  return state;
 }
 
-std::vector<std::string>& ArgvStorage() {
-  static std::vector<std::string> argv;
-  return argv;
-}
-
-// Bumped by SetProcessArgv so the global command line can be rebuilt.
-int& ArgvGeneration() {
-  static int generation = 0;
-  return generation;
-}
+// The command line CefCommandLine::GetGlobalCommandLine hands out, and the
+// generation of the arguments it was built from.
+struct GlobalCommandLineState {
+  Mutex mutex;
+  CefRefPtr<CefCommandLine> command_line GUARDED_BY(mutex);
+  int generation GUARDED_BY(mutex) = -1;
+};
 
 bool IsWhitespace(char16_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
@@ -196,13 +202,16 @@ std::vector<std::string> ReadProcSelfCmdline() {
 }  // namespace
 
 void SetProcessArgv(std::vector<std::string> argv) {
-  std::lock_guard<std::mutex> lock(ArgvMutex());
-  ArgvStorage() = std::move(argv);
-  ++ArgvGeneration();
+  ProcessArgvState& state = ArgvState();
+  MutexLock lock(&state.mutex);
+  state.argv = std::move(argv);
+  ++state.generation;
 }
 
-const std::vector<std::string>& ProcessArgv() {
-  return ArgvStorage();
+std::vector<std::string> ProcessArgv() {
+  ProcessArgvState& state = ArgvState();
+  MutexLock lock(&state.mutex);
+  return state.argv;
 }
 
 CommandLineImpl::CommandLineImpl(const std::vector<std::string>& argv,
@@ -397,22 +406,21 @@ CefRefPtr<CefCommandLine> CefCommandLine::CreateCommandLine() {
 }
 
 CefRefPtr<CefCommandLine> CefCommandLine::GetGlobalCommandLine() {
-  static std::mutex mutex;
-  static CefRefPtr<CefCommandLine> global;
-  static int built_generation = -1;
+  static velto::GlobalCommandLineState global;
   std::vector<std::string> argv;
   int generation;
   {
-    std::lock_guard<std::mutex> lock(velto::ArgvMutex());
-    generation = velto::ArgvGeneration();
-    argv = velto::ArgvStorage();
+    velto::ProcessArgvState& state = velto::ArgvState();
+    velto::MutexLock lock(&state.mutex);
+    generation = state.generation;
+    argv = state.argv;
   }
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!global || built_generation != generation) {
+  velto::MutexLock lock(&global.mutex);
+  if (!global.command_line || global.generation != generation) {
     if (argv.empty())
       argv = velto::ReadProcSelfCmdline();
-    global = new velto::CommandLineImpl(argv, /*read_only=*/true);
-    built_generation = generation;
+    global.command_line = new velto::CommandLineImpl(argv, /*read_only=*/true);
+    global.generation = generation;
   }
-  return global;
+  return global.command_line;
 }

@@ -13,7 +13,7 @@ namespace velto {
 // Records the arguments the start-up code received (argv[0] first); the
 // global command line is built from them.
 void SetProcessArgv(std::vector<std::string> argv);
-const std::vector<std::string>& ProcessArgv();
+std::vector<std::string> ProcessArgv();
 
 class CommandLineImpl : public CefCommandLine {
  public:

@@ -17,7 +17,6 @@ class CAPABILITY("mutex") Mutex {
 
   void Lock() ACQUIRE() { mutex_.lock(); }
   void Unlock() RELEASE() { mutex_.unlock(); }
-  bool TryLock() TRY_ACQUIRE(true) { return mutex_.try_lock(); }
   // Tries |spins| times before it sleeps on the lock: cheaper, when the
   // holder lets go within a few instructions, than being woken.
   void LockSpinning(int spins) ACQUIRE() {

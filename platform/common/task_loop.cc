@@ -44,7 +44,6 @@ void TaskLoop::Run() {
   int depth;
   {
     MutexLock lock(&mutex_);
-    owner_ = std::this_thread::get_id();
     depth = ++run_depth_;
   }
   while (RunReadyTasks(depth))
@@ -55,10 +54,6 @@ void TaskLoop::Run() {
 }
 
 void TaskLoop::RunUntilIdle() {
-  {
-    MutexLock lock(&mutex_);
-    owner_ = std::this_thread::get_id();
-  }
   RunReadyTasks(0);
 }
 
@@ -91,16 +86,6 @@ void TaskLoop::Shutdown() {
   }
   // Tasks may hold references whose release posts more work; let them go
   // outside the lock.
-}
-
-void TaskLoop::BindToCurrentThread() {
-  MutexLock lock(&mutex_);
-  owner_ = std::this_thread::get_id();
-}
-
-bool TaskLoop::RunsTasksOnCurrentThread() const {
-  MutexLock lock(&mutex_);
-  return owner_ == std::this_thread::get_id();
 }
 
 void TaskLoop::Wake() {

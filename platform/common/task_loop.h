@@ -9,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "platform/common/mutex.h"
@@ -50,10 +49,6 @@ class TaskLoop {
   // Drops queued work and refuses new tasks.
   void Shutdown() EXCLUDES(mutex_);
 
-  // Makes the calling thread the loop's own before it first runs.
-  void BindToCurrentThread() EXCLUDES(mutex_);
-  bool RunsTasksOnCurrentThread() const EXCLUDES(mutex_);
-
  private:
   void Wake();
   // Runs ready tasks; false if a Quit() is pending for this level.
@@ -68,7 +63,6 @@ class TaskLoop {
   int run_depth_ GUARDED_BY(mutex_) = 0;
   // In WaitForWork(): a new task has to wake the loop.
   bool waiting_ GUARDED_BY(mutex_) = false;
-  std::thread::id owner_ GUARDED_BY(mutex_);
   os::Waiter waiter_;
   std::map<int, Task> watched_ GUARDED_BY(mutex_);
 };

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/common/named_threads.h"
 
@@ -44,16 +43,14 @@ const char* NamedThreadName(CefThreadId id) {
 
 const char* CurrentNamedThreadName() {
   for (CefThreadId id : kNamedThreads) {
-    std::shared_ptr<TaskLoop> loop = NamedThreadLoop(id);
-    if (loop && loop->RunsTasksOnCurrentThread())
+    if (IsOnNamedThread(id))
       return NamedThreadName(id);
   }
   return "unnamed";
 }
 
 void CheckCurrentlyOn(CefThreadId id, const char* function) {
-  std::shared_ptr<TaskLoop> loop = NamedThreadLoop(id);
-  if (!loop || loop->RunsTasksOnCurrentThread())
+  if (IsOnNamedThread(id))
     return;
   std::fprintf(stderr, "%s must run on the %s thread, not on the %s thread\n",
                function, NamedThreadName(id), CurrentNamedThreadName());

@@ -1,7 +1,8 @@
 // VELTO_DCHECK_CURRENTLY_ON(TID_UI) at the entry of a function that must run
-// on a named thread. Debug and sanitizer builds check it: on failure it
-// prints the function and both threads' names and aborts. Other builds
-// compile it away, arguments and all.
+// on a named thread. Every build but Release checks it (CMake defines
+// VELTO_DCHECK_ALWAYS_ON): on failure it prints the function and both
+// threads' names and aborts. A Release build compiles it away, arguments and
+// all.
 #ifndef PLATFORM_COMMON_THREAD_CHECK_H_
 #define PLATFORM_COMMON_THREAD_CHECK_H_
 
@@ -21,9 +22,9 @@ const char* NamedThreadName(CefThreadId id);
 // The name of the named thread the caller is on; "unnamed" if none.
 const char* CurrentNamedThreadName();
 
-// Aborts unless the caller is on |id|'s thread. A thread that does not run
-// in this process is not checked: a test drives its objects on its own
-// thread.
+// Aborts unless the caller is the thread registered as |id|, before, during
+// and after that thread's loop; also when no thread ever was registered as
+// |id| (a test that drives UI objects registers its own thread as UI).
 void CheckCurrentlyOn(CefThreadId id, const char* function);
 
 }  // namespace velto

@@ -1,7 +1,7 @@
 // A pointer that reads null once its object is gone, for asynchronous work
 // that may outlive what it calls back into. Single-threaded: the first
 // thread that reads a WeakPtr of a factory (or invalidates them) owns the
-// ones handed out so far, and debug and sanitizer builds abort on a read
+// ones handed out so far, and every build but Release aborts on a read
 // from any other. Those that InvalidateWeakPtrs ended leave the factory
 // free again: the next ones belong to whichever thread first reads them. A
 // WeakPtr itself may be copied and moved on any thread, so a task can carry

@@ -84,12 +84,11 @@ RenderProcess::~RenderProcess() {
   browsers_.clear();
   DocumentScript::StopEngine();
   loop_->Shutdown();
-  UnregisterNamedThread(TID_RENDERER);
+  EndNamedThreadLoop(TID_RENDERER);
   g_render_process = nullptr;
 }
 
 int RenderProcess::RunLoop() {
-  loop_->BindToCurrentThread();
   RegisterNamedThread(TID_RENDERER, loop_);
 
   DocumentScript::StartEngine();

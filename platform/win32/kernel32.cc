@@ -9,11 +9,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/common/mutex.h"
 #include "platform/common/string_util.h"
+#include "platform/common/thread_annotations.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/process.h"
@@ -30,8 +31,9 @@ std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> g_filter{nullptr};
 std::atomic<bool> g_filter_entered{false};
 std::terminate_handler g_previous_terminate = nullptr;
 
-std::mutex g_module_file_name_mutex;
-std::optional<std::wstring> g_module_file_name_for_testing;
+velto::Mutex g_module_file_name_mutex;
+std::optional<std::wstring> g_module_file_name_for_testing
+    GUARDED_BY(g_module_file_name_mutex);
 
 DWORD ExceptionCodeForSignal(int signal_number) {
   switch (signal_number) {
@@ -82,7 +84,7 @@ void OnTerminate() {
 
 std::optional<std::wstring> ModulePath() {
   {
-    std::lock_guard lock(g_module_file_name_mutex);
+    velto::MutexLock lock(&g_module_file_name_mutex);
     if (g_module_file_name_for_testing) {
       return g_module_file_name_for_testing;
     }
@@ -99,7 +101,7 @@ std::optional<std::wstring> ModulePath() {
 namespace velto::win32 {
 
 void SetModuleFileNameForTesting(std::optional<std::wstring> path) {
-  std::lock_guard lock(g_module_file_name_mutex);
+  velto::MutexLock lock(&g_module_file_name_mutex);
   g_module_file_name_for_testing = std::move(path);
 }
 

@@ -7,8 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/common/named_threads.h"
+
 namespace velto::browser {
 namespace {
+
+// The test's thread takes what the reader puts, as the UI thread does.
+class RendererInboxTest : public testing::Test {
+ protected:
+  void SetUp() override { RegisterNamedThread(TID_UI, nullptr); }
+};
 
 ipc::Message Call(std::u16string arg) {
   return {ipc::Kind::kProcessMessage, 1, u"getToken", {std::move(arg)}};
@@ -32,7 +40,7 @@ int FillToBound(RendererInbox& inbox) {
   return count;
 }
 
-TEST(RendererInboxTest, BatchesKeepOrderAndOnlyTheFirstAsksForDelivery) {
+TEST_F(RendererInboxTest, BatchesKeepOrderAndOnlyTheFirstAsksForDelivery) {
   RendererInbox inbox;
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 100; ++i) {
@@ -49,7 +57,7 @@ TEST(RendererInboxTest, BatchesKeepOrderAndOnlyTheFirstAsksForDelivery) {
   }
 }
 
-TEST(RendererInboxTest, ReaderWaitsWhileFullUntilTheUiThreadTakes) {
+TEST_F(RendererInboxTest, ReaderWaitsWhileFullUntilTheUiThreadTakes) {
   RendererInbox inbox;
   const int held = FillToBound(inbox);
   std::atomic<bool> taken{false};
@@ -71,7 +79,7 @@ TEST(RendererInboxTest, ReaderWaitsWhileFullUntilTheUiThreadTakes) {
   EXPECT_EQ(rest[0], Big(u'z'));
 }
 
-TEST(RendererInboxTest, CloseReleasesAWaitingReaderAndDropsTheRest) {
+TEST_F(RendererInboxTest, CloseReleasesAWaitingReaderAndDropsTheRest) {
   RendererInbox inbox;
   FillToBound(inbox);
   std::thread reader([&] {
@@ -86,7 +94,7 @@ TEST(RendererInboxTest, CloseReleasesAWaitingReaderAndDropsTheRest) {
     EXPECT_NE(message, Big(u'z'));
 }
 
-TEST(RendererInboxTest, AMessageLargerThanTheBoundStillGoesIn) {
+TEST_F(RendererInboxTest, AMessageLargerThanTheBoundStillGoesIn) {
   RendererInbox inbox;
   ipc::Message huge =
       Call(std::u16string(RendererInbox::kMaxPendingBytes, u'y'));

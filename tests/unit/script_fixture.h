@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "include/cef_v8.h"
+#include "platform/common/named_threads.h"
 #include "platform/renderer/duktape/duktape_script_engine.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/v8/v8_context_impl.h"
@@ -85,6 +86,9 @@ class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(CountingHandler::live(), 0) << "a previous test leaked";
+    // The test's thread is the render thread; with no loop of its own, the
+    // engine schedules no collections.
+    RegisterNamedThread(TID_RENDERER, nullptr);
     StartEngine();
     context_ = NewContext();
     ASSERT_TRUE(context_);

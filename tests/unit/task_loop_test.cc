@@ -29,7 +29,6 @@ void PostFallbackQuit(TaskLoop& loop, bool* fired) {
 // run, in order, without waiting for anything else to wake it.
 TEST(TaskLoopTest, TasksFromOtherThreadsRunInOrderWhetherItSleepsOrNot) {
   TaskLoop loop;
-  loop.BindToCurrentThread();
   constexpr int kThreads = 3;
   constexpr int kPerThread = 3000;
   std::vector<std::vector<int>> ran(kThreads);
@@ -64,7 +63,6 @@ TEST(TaskLoopTest, TasksFromOtherThreadsRunInOrderWhetherItSleepsOrNot) {
 
 TEST(TaskLoopTest, ATaskPostedLongAfterTheLoopSleptWakesIt) {
   TaskLoop loop;
-  loop.BindToCurrentThread();
   bool ran = false;
   std::thread poster([&] {
     std::this_thread::sleep_for(50ms);
@@ -86,7 +84,6 @@ TEST(TaskLoopTest, ATaskPostedLongAfterTheLoopSleptWakesIt) {
 // posted meanwhile, in order.
 TEST(TaskLoopTest, NestedRunsEndOneLevelAtATime) {
   TaskLoop loop;
-  loop.BindToCurrentThread();
   std::vector<std::string> ran;
   loop.PostTask([&] {
     ran.push_back("outer task");
@@ -120,7 +117,6 @@ TEST(TaskLoopTest, NestedRunsEndOneLevelAtATime) {
 // before an undelayed task posted with them.
 TEST(TaskLoopTest, DelayedTasksRunInDueOrder) {
   TaskLoop loop;
-  loop.BindToCurrentThread();
   std::vector<int> ran;
   const auto start = TaskLoop::Clock::now();
   loop.PostDelayedTask(
@@ -142,7 +138,6 @@ TEST(TaskLoopTest, DelayedTasksRunInDueOrder) {
 // running, letting go of what it held.
 TEST(TaskLoopTest, ShutdownDropsQueuedWorkAndRefusesMore) {
   TaskLoop loop;
-  loop.BindToCurrentThread();
   auto held = std::make_shared<int>(0);
   bool ran = false;
   ASSERT_TRUE(loop.PostTask([&ran, held] { ran = true; }));
@@ -163,7 +158,6 @@ TEST(TaskLoopTest, WatchedDescriptorsRunTheirHandlerWhenReadable) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   TaskLoop loop;
-  loop.BindToCurrentThread();
   const std::thread::id loop_thread = std::this_thread::get_id();
   int readable = 0;
   bool on_loop_thread = true;

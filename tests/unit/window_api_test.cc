@@ -128,7 +128,6 @@ class WindowApiTest : public ScriptTest<Engine> {
  protected:
   void SetUp() override {
     ScriptTest<Engine>::SetUp();
-    host_.loop.BindToCurrentThread();
     api_ = WindowApi::Create(this->context_, &host_);
     api_->Install();
   }

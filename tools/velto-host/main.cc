@@ -153,12 +153,6 @@ int main(int argc, char** argv) {
 
   CefRefPtr<HostOutput> output(new HostOutput());
   CefRefPtr<CommandRunner> runner(new CommandRunner(output));
-  for (HostCommand& command : commands) {
-    runner->Add(std::move(command));
-  }
-  if (!streamed) {
-    runner->EndInput();
-  }
   CefRefPtr<HostClient> client(new HostClient(runner, output));
   client->set_count_only(options.count);
   CefRefPtr<HostApp> app(new HostApp(options.url, client));
@@ -168,6 +162,14 @@ int main(int argc, char** argv) {
   CefString(&settings.browser_subprocess_path) = options.renderer_path;
   if (!CefInitialize(CefMainArgs(), settings, app, nullptr)) {
     return Fail(kExitStartFailed, "the browser process could not start");
+  }
+  // The runner is the UI thread's, which CefInitialize has just made this
+  // one; nothing runs before the loop does.
+  for (HostCommand& command : commands) {
+    runner->Add(std::move(command));
+  }
+  if (!streamed) {
+    runner->EndInput();
   }
 
   if (options.timeout_seconds > 0) {

@@ -249,7 +249,7 @@ CurlTransport::TransferId CurlTransport::Start(TransferRequest request,
   }
   TransferId id = kNoTransfer;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (stopping_) {
       return kNoTransfer;
     }
@@ -268,7 +268,7 @@ void CurlTransport::Cancel(TransferId id) {
   // Released unlocked: its callback may hold what calls back in here.
   std::unique_ptr<Transfer> waiting;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (stopping_) {
       return;
     }
@@ -288,7 +288,7 @@ void CurlTransport::Cancel(TransferId id) {
 
 bool CurlTransport::PostTask(Task task) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (stopping_ || !multi_) {
       return false;
     }
@@ -300,7 +300,7 @@ bool CurlTransport::PostTask(Task task) {
 
 void CurlTransport::Shutdown() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     stopping_ = true;
   }
   if (multi_) {
@@ -320,7 +320,7 @@ void CurlTransport::Run() {
     std::vector<TransferId> cancelled;
     std::vector<Task> tasks;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(&mutex_);
       if (stopping_) {
         break;
       }
@@ -352,7 +352,7 @@ void CurlTransport::Run() {
   std::vector<std::unique_ptr<Transfer>> incoming;
   std::vector<Task> tasks;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     incoming.swap(incoming_);
     tasks.swap(tasks_);
   }

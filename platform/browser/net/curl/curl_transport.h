@@ -7,7 +7,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +14,8 @@
 
 #include "platform/browser/net/curl/libcurl.h"
 #include "platform/browser/net/network_transport.h"
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::browser::net {
 
@@ -29,15 +30,16 @@ class CurlTransport : public NetworkTransport {
   // NetworkTransport methods. Without libcurl no URL parses and nothing
   // starts.
   std::optional<HttpUrl> ParseHttpUrl(const std::u16string& url) const override;
-  TransferId Start(TransferRequest request, Callback done) override;
-  void Cancel(TransferId id) override;
-  bool PostTask(Task task) override;
-  void Shutdown() override;
+  TransferId Start(TransferRequest request, Callback done) override
+      EXCLUDES(mutex_);
+  void Cancel(TransferId id) override EXCLUDES(mutex_);
+  bool PostTask(Task task) override EXCLUDES(mutex_);
+  void Shutdown() override EXCLUDES(mutex_);
 
  private:
   struct Transfer;
 
-  void Run();
+  void Run() EXCLUDES(mutex_);
   void AddTransfer(std::unique_ptr<Transfer> transfer);
   void DropCancelled(const std::vector<TransferId>& ids);
   void FinishTransfer(CURL* easy, CURLcode code);
@@ -46,12 +48,12 @@ class CurlTransport : public NetworkTransport {
 
   const Libcurl* const curl_;  // nullptr: no libcurl
   CURLM* const multi_;
-  std::mutex mutex_;
-  bool stopping_ = false;
-  TransferId next_id_ = kNoTransfer + 1;
-  std::vector<std::unique_ptr<Transfer>> incoming_;
-  std::vector<TransferId> cancelled_;
-  std::vector<Task> tasks_;
+  Mutex mutex_;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  TransferId next_id_ GUARDED_BY(mutex_) = kNoTransfer + 1;
+  std::vector<std::unique_ptr<Transfer>> incoming_ GUARDED_BY(mutex_);
+  std::vector<TransferId> cancelled_ GUARDED_BY(mutex_);
+  std::vector<Task> tasks_ GUARDED_BY(mutex_);
   // Worker thread only.
   std::map<CURL*, std::unique_ptr<Transfer>> active_;
   std::thread thread_;

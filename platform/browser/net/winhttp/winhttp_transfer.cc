@@ -57,7 +57,7 @@ WinHttpTransfer::WinHttpTransfer(NetworkTransport::TransferId id,
 WinHttpTransfer::~WinHttpTransfer() = default;
 
 void WinHttpTransfer::Begin(HINTERNET session) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  RecursiveMutexLock lock(&mutex_);
   if (closed_) {
     // Cancelled before it opened: nothing of WinHTTP's to wait for.
     if (delegate_) {
@@ -164,22 +164,22 @@ bool WinHttpTransfer::AddHeaders() {
 }
 
 void WinHttpTransfer::Close() {
+  RecursiveMutexLock lock(&mutex_);
   CloseHandles();
 }
 
 void WinHttpTransfer::Detach() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  RecursiveMutexLock lock(&mutex_);
   delegate_ = nullptr;
   CloseHandles();
 }
 
 void WinHttpTransfer::TimeOut() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  RecursiveMutexLock lock(&mutex_);
   End(ERROR_WINHTTP_TIMEOUT);
 }
 
 void WinHttpTransfer::CloseHandles() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
   closed_ = true;
   // The request first: its HANDLE_CLOSING is the transfer's last word.
   if (HINTERNET request = std::exchange(request_handle_, nullptr)) {
@@ -194,7 +194,7 @@ void WinHttpTransfer::OnStatus(HINTERNET /*handle*/,
                                DWORD status,
                                LPVOID info,
                                DWORD length) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  RecursiveMutexLock lock(&mutex_);
   switch (status) {
     case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
       if (delegate_) {

@@ -8,10 +8,11 @@
 #include <winhttp.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/browser/net/network_transport.h"
+#include "platform/common/recursive_mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::browser::net {
 
@@ -50,46 +51,47 @@ class WinHttpTransfer : public std::enable_shared_from_this<WinHttpTransfer> {
 
   // Opens the request on |session| and sends it; the delegate hears the
   // rest, perhaps before this returns.
-  void Begin(HINTERNET session);
+  void Begin(HINTERNET session) EXCLUDES(mutex_);
   // Ends the transfer without telling the delegate that it ended.
-  void Close();
+  void Close() EXCLUDES(mutex_);
   // Ends it with ERROR_WINHTTP_TIMEOUT, unless it has ended.
-  void TimeOut();
+  void TimeOut() EXCLUDES(mutex_);
   // Closes it and tells the delegate nothing more, from the moment this
   // returns: WinHTTP may finish with a closed request only once a pending
   // receive returns, which nobody need wait for.
-  void Detach();
+  void Detach() EXCLUDES(mutex_);
 
  private:
-  void OnStatus(HINTERNET handle, DWORD status, LPVOID info, DWORD length);
-  bool Open(HINTERNET session);
-  bool AddHeaders();
-  void OnHeadersAvailable();
-  void ReadMore();
-  void OnSecureFailure(DWORD flags);
-  void End(DWORD error);
+  void OnStatus(HINTERNET handle, DWORD status, LPVOID info, DWORD length)
+      EXCLUDES(mutex_);
+  bool Open(HINTERNET session) REQUIRES(mutex_);
+  bool AddHeaders() REQUIRES(mutex_);
+  void OnHeadersAvailable() REQUIRES(mutex_);
+  void ReadMore() REQUIRES(mutex_);
+  void OnSecureFailure(DWORD flags) REQUIRES(mutex_);
+  void End(DWORD error) REQUIRES(mutex_);
   // Closes the handles once, whoever asks first.
-  void CloseHandles();
+  void CloseHandles() REQUIRES(mutex_);
 
   const NetworkTransport::TransferId id_;
   const HttpUrl target_;
   const TransferRequest request_;
-  // Guarded by |mutex_|, as every call to it is made under it.
-  Delegate* delegate_;
-  // WinHTTP's context pointer: alive until HANDLE_CLOSING.
-  std::shared_ptr<WinHttpTransfer> self_;
   // Held around every call on the handles, so that none is used once
   // closed (WinHTTP hands a closed handle's value out again). Recursive:
   // WinHTTP may call back before a call returns.
-  std::recursive_mutex mutex_;
-  HINTERNET connection_ = nullptr;
-  HINTERNET request_handle_ = nullptr;
-  bool closed_ = false;
+  RecursiveMutex mutex_;
+  // Every call to it is made under the lock.
+  Delegate* delegate_ GUARDED_BY(mutex_);
+  // WinHTTP's context pointer: alive until HANDLE_CLOSING.
+  std::shared_ptr<WinHttpTransfer> self_ GUARDED_BY(mutex_);
+  HINTERNET connection_ GUARDED_BY(mutex_) = nullptr;
+  HINTERNET request_handle_ GUARDED_BY(mutex_) = nullptr;
+  bool closed_ GUARDED_BY(mutex_) = false;
   // The callbacks of one request come one at a time.
-  bool ended_ = false;
-  DWORD secure_failure_flags_ = 0;
-  TransferResult result_;
-  std::string buffer_;
+  bool ended_ GUARDED_BY(mutex_) = false;
+  DWORD secure_failure_flags_ GUARDED_BY(mutex_) = 0;
+  TransferResult result_ GUARDED_BY(mutex_);
+  std::string buffer_ GUARDED_BY(mutex_);
 };
 
 }  // namespace velto::browser::net

@@ -112,7 +112,7 @@ WinHttpTransport::TransferId WinHttpTransport::Start(TransferRequest request,
   std::shared_ptr<WinHttpTransfer> transfer;
   TransferId id = kNoTransfer;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (stopping_) {
       return kNoTransfer;
     }
@@ -125,7 +125,7 @@ WinHttpTransport::TransferId WinHttpTransport::Start(TransferRequest request,
     open_[id] = transfer;
     deadlines_[id] = std::chrono::steady_clock::now() + total;
   }
-  changed_.notify_all();
+  changed_.NotifyAll();
   transfer->Begin(session_);
   return id;
 }
@@ -135,7 +135,7 @@ void WinHttpTransport::Cancel(TransferId id) {
   Callback dropped;
   std::shared_ptr<WinHttpTransfer> transfer;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     auto callback = callbacks_.find(id);
     if (callback == callbacks_.end()) {
       return;
@@ -155,13 +155,13 @@ void WinHttpTransport::Cancel(TransferId id) {
 
 bool WinHttpTransport::PostTask(Task task) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     if (stopping_) {
       return false;
     }
     tasks_.push_back(std::move(task));
   }
-  changed_.notify_all();
+  changed_.NotifyAll();
   return true;
 }
 
@@ -169,13 +169,13 @@ void WinHttpTransport::Shutdown() {
   std::map<TransferId, Callback> callbacks;
   std::map<TransferId, std::shared_ptr<WinHttpTransfer>> open;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     stopping_ = true;
     callbacks.swap(callbacks_);
     open.swap(open_);
     deadlines_.clear();
   }
-  changed_.notify_all();
+  changed_.NotifyAll();
   for (const auto& [id, transfer] : open) {
     transfer->Detach();
   }
@@ -191,7 +191,7 @@ void WinHttpTransport::Shutdown() {
 void WinHttpTransport::OnTransferEnded(TransferId id, TransferResult result) {
   Callback done;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     auto it = callbacks_.find(id);
     if (it == callbacks_.end()) {
       return;
@@ -206,7 +206,7 @@ void WinHttpTransport::OnTransferEnded(TransferId id, TransferResult result) {
 }
 
 void WinHttpTransport::OnTransferClosed(TransferId id) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   open_.erase(id);
 }
 
@@ -215,16 +215,16 @@ void WinHttpTransport::RunTasks() {
     Task task;
     std::vector<std::shared_ptr<WinHttpTransfer>> expired;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
+      MutexLock lock(&mutex_);
       while (!stopping_ && tasks_.empty()) {
         const auto earliest = TakeExpired(&expired);
         if (!expired.empty()) {
           break;
         }
         if (earliest) {
-          changed_.wait_until(lock, *earliest);
+          changed_.WaitUntil(&mutex_, *earliest);
         } else {
-          changed_.wait(lock);
+          changed_.Wait(&mutex_);
         }
       }
       if (stopping_) {
@@ -244,7 +244,7 @@ void WinHttpTransport::RunTasks() {
   }
   std::deque<Task> dropped;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     dropped.swap(tasks_);
   }
   // Dropped unlocked: what they hold may call back into Start().

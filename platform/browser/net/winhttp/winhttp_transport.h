@@ -9,11 +9,9 @@
 #include <winhttp.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +19,9 @@
 
 #include "platform/browser/net/network_transport.h"
 #include "platform/browser/net/winhttp/winhttp_transfer.h"
+#include "platform/common/condition_variable.h"
+#include "platform/common/mutex.h"
+#include "platform/common/thread_annotations.h"
 
 namespace velto::browser::net {
 
@@ -35,35 +36,41 @@ class WinHttpTransport : public NetworkTransport,
 
   // NetworkTransport methods. Without a WinHTTP session nothing starts.
   std::optional<HttpUrl> ParseHttpUrl(const std::u16string& url) const override;
-  TransferId Start(TransferRequest request, Callback done) override;
-  void Cancel(TransferId id) override;
-  bool PostTask(Task task) override;
-  void Shutdown() override;
+  TransferId Start(TransferRequest request, Callback done) override
+      EXCLUDES(mutex_);
+  void Cancel(TransferId id) override EXCLUDES(mutex_);
+  bool PostTask(Task task) override EXCLUDES(mutex_);
+  void Shutdown() override EXCLUDES(mutex_);
 
  private:
   // WinHttpTransfer::Delegate methods:
-  void OnTransferEnded(TransferId id, TransferResult result) override;
-  void OnTransferClosed(TransferId id) override;
+  void OnTransferEnded(TransferId id, TransferResult result) override
+      EXCLUDES(mutex_);
+  void OnTransferClosed(TransferId id) override EXCLUDES(mutex_);
 
-  void RunTasks();
+  void RunTasks() EXCLUDES(mutex_);
   // Takes the transfers whose time is up out of |deadlines_|; else the
   // earliest deadline, if any.
   std::optional<std::chrono::steady_clock::time_point> TakeExpired(
-      std::vector<std::shared_ptr<WinHttpTransfer>>* expired);
+      std::vector<std::shared_ptr<WinHttpTransfer>>* expired) REQUIRES(mutex_);
 
+  // Opened before any other thread uses the transport, closed by Shutdown
+  // once the task thread has stopped.
   HINTERNET session_ = nullptr;
-  std::mutex mutex_;
+  Mutex mutex_;
   // Tasks or deadlines came, or the transport stops.
-  std::condition_variable changed_;
-  bool stopping_ = false;
-  TransferId next_id_ = kNoTransfer + 1;
+  ConditionVariable changed_;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  TransferId next_id_ GUARDED_BY(mutex_) = kNoTransfer + 1;
   // Until each has called back or was cancelled.
-  std::map<TransferId, Callback> callbacks_;
+  std::map<TransferId, Callback> callbacks_ GUARDED_BY(mutex_);
   // WinHTTP bounds each receive, not the whole transfer, so we do.
-  std::map<TransferId, std::chrono::steady_clock::time_point> deadlines_;
+  std::map<TransferId, std::chrono::steady_clock::time_point> deadlines_
+      GUARDED_BY(mutex_);
   // Until WinHTTP is done with each.
-  std::map<TransferId, std::shared_ptr<WinHttpTransfer>> open_;
-  std::deque<Task> tasks_;
+  std::map<TransferId, std::shared_ptr<WinHttpTransfer>> open_
+      GUARDED_BY(mutex_);
+  std::deque<Task> tasks_ GUARDED_BY(mutex_);
   std::thread task_thread_;
 };
 
