@@ -1,3 +1,4 @@
+// HtmlDocument::Parse over gumbo, the reader of both builds.
 #include "platform/renderer/html/html_document.h"
 
 #include <gumbo.h>
@@ -79,8 +80,11 @@ struct GumboOutputDeleter {
 
 }  // namespace
 
-HtmlDocument HtmlDocument::Parse(std::string_view utf8_html) {
+// static
+HtmlDocument HtmlDocument::Parse(std::string_view utf8_html,
+                                 TextEncoding encoding) {
   HtmlDocument document;
+  document.encoding_ = encoding;
   std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
       gumbo_parse_with_options(&kGumboDefaultOptions, utf8_html.data(),
                                utf8_html.size()));
