@@ -4,7 +4,7 @@
 
 #include <array>
 #include <bit>
-#include <cerrno>
+#include <cstdint>
 
 namespace velto::os {
 namespace {
@@ -31,26 +31,32 @@ const char* IconvName(MultiByteEncoding encoding) {
 // encoding.
 class Converters {
  public:
-  Converters() { converters_.fill(kNone); }
+  Converters() = default;
   Converters(const Converters&) = delete;
   Converters& operator=(const Converters&) = delete;
   ~Converters() {
     for (iconv_t converter : converters_) {
-      if (converter != kNone)
+      if (converter)
         iconv_close(converter);
     }
   }
 
+  // Null when this system's iconv lacks |encoding|.
   iconv_t Get(MultiByteEncoding encoding) {
-    iconv_t& converter = converters_[static_cast<size_t>(encoding)];
-    if (converter == kNone)
-      converter = iconv_open("UTF-16LE", IconvName(encoding));
-    return converter;
+    const auto index = static_cast<size_t>(encoding);
+    if (!converters_[index] && !missing_[index]) {
+      iconv_t opened = iconv_open("UTF-16LE", IconvName(encoding));
+      if (reinterpret_cast<intptr_t>(opened) == -1)
+        missing_[index] = true;
+      else
+        converters_[index] = opened;
+    }
+    return converters_[index];
   }
 
  private:
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-  std::array<iconv_t, 4> converters_;
+  std::array<iconv_t, 4> converters_ = {};
+  std::array<bool, 4> missing_ = {};
 };
 
 }  // namespace
@@ -60,7 +66,7 @@ bool DecodeMultiByte(MultiByteEncoding encoding,
                      std::u16string* out) {
   thread_local Converters converters;
   iconv_t converter = converters.Get(encoding);
-  if (converter == reinterpret_cast<iconv_t>(-1))
+  if (!converter)
     return false;
   // Each byte gives at most one UTF-16 unit: a two-byte character at most
   // two, a four-byte one a surrogate pair.
