@@ -249,6 +249,11 @@ std::u16string DecodeMultiByteText(MultiByteEncoding encoding,
     size_t end = at;
     Unit unit;
     while (end < in.size() && end - at < kMaxRun) {
+      // Markup is mostly ASCII, which every one of these keeps.
+      if (in.at(end) < 0x80) {
+        ++end;
+        continue;
+      }
       unit = Next(encoding, in, end);
       if (unit.kind != Unit::Kind::kConvert)
         break;
