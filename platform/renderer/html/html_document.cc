@@ -101,6 +101,12 @@ HtmlDocument HtmlDocument::Parse(std::string_view utf8_html,
     if (node->type == GUMBO_NODE_DOCUMENT) {
       children = &node->v.document.children;
     } else if (node->type == GUMBO_NODE_ELEMENT) {
+      // Gumbo parses as if script were off; with it on, a <noscript>'s
+      // content is text, neither loaded nor run.
+      if (node->v.element.tag == GUMBO_TAG_NOSCRIPT &&
+          node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML) {
+        continue;
+      }
       children = &node->v.element.children;
     } else {
       // Text, comments, and <template> contents, which are inert.
