@@ -1,11 +1,11 @@
 # libcef.dll for the Windows build. What Win32 provides (windows, module
 # path, crash filter) comes from the system, so win32/'s stand-ins are not
 # built; the *_win.cc files replace the Linux-only code, and the feature
-# choices below what needs libcurl, gumbo or V8, which Debian does not build
-# for mingw.
+# choices below what needs libcurl or V8, which Debian does not build for
+# mingw. Gumbo is compiled from Debian's source (cmake/gumbo.cmake).
 file(GLOB platform_sources CONFIGURE_DEPENDS
-  common/*.cc browser/*.cc renderer/*.cc renderer/html/*.cc renderer/window/*.cc
-  app/*.cc
+  common/*.cc browser/*.cc renderer/*.cc renderer/encoding/*.cc
+  renderer/html/*.cc renderer/window/*.cc app/*.cc
   os/*_win.cc win32/*_win.cc)
 # The window table is shared; native_window_win.cc makes its real windows.
 list(APPEND platform_sources win32/window_table.cc)
@@ -21,15 +21,15 @@ set(VELTO_NETWORK_TRANSPORT winhttp)
 file(GLOB platform_network_sources CONFIGURE_DEPENDS
   browser/net/*.cc browser/net/${VELTO_NETWORK_TRANSPORT}/*.cc)
 target_sources(velto_platform PRIVATE ${platform_network_sources})
-# The page's script engine, Duktape (renderer/duktape/, ES5.1), and
-# documents read by the plain scan (renderer/html/scan/).
+# The page's script engine, Duktape (renderer/duktape/, ES5.1).
 set(VELTO_SCRIPT_ENGINE duktape)
-set(VELTO_HTML_READER scan)
 file(GLOB platform_feature_sources CONFIGURE_DEPENDS
-  renderer/${VELTO_SCRIPT_ENGINE}/*.cc renderer/html/${VELTO_HTML_READER}/*.cc)
+  renderer/${VELTO_SCRIPT_ENGINE}/*.cc)
 target_sources(velto_platform PRIVATE ${platform_feature_sources})
-# Duktape itself.
+# Duktape and gumbo themselves.
 include(${PROJECT_SOURCE_DIR}/cmake/duktape.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/gumbo.cmake)
+target_link_libraries(velto_platform PRIVATE velto_gumbo)
 set_target_properties(velto_platform PROPERTIES
   OUTPUT_NAME cef PREFIX lib IMPORT_PREFIX lib)
 target_include_directories(velto_platform PUBLIC

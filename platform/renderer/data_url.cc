@@ -39,7 +39,7 @@ std::string PercentDecode(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> DecodeDataUrl(const std::u16string& url,
-                                         std::string* mime_type) {
+                                         std::string* media_type) {
   const std::string text = UTF16ToUTF8(url);
   if (text.size() < 5)
     return std::nullopt;
@@ -61,11 +61,10 @@ std::optional<std::string> DecodeDataUrl(const std::u16string& url,
     base64 = true;
     header.resize(header.size() - 7);
   }
-  if (mime_type) {
-    const size_t semicolon = header.find(';');
-    *mime_type = header.substr(0, semicolon);
-    if (mime_type->empty())
-      *mime_type = "text/plain";
+  if (media_type) {
+    *media_type = header;
+    if (media_type->empty())
+      *media_type = "text/plain";
   }
   const std::string decoded = PercentDecode(data);
   return base64 ? Base64Decode(decoded) : std::optional<std::string>(decoded);

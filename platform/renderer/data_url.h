@@ -8,10 +8,11 @@
 namespace velto::renderer {
 
 // The decoded bytes of "data:[<media type>][;base64],<data>"; nullopt when
-// |url| is no well-formed data URL. |mime_type| gets the media type, or
-// "text/plain" when none is given.
+// |url| is no well-formed data URL. |media_type| gets the media type as
+// written, parameters and all ("text/html;charset=gbk"), or "text/plain"
+// when none is given.
 std::optional<std::string> DecodeDataUrl(const std::u16string& url,
-                                         std::string* mime_type = nullptr);
+                                         std::string* media_type = nullptr);
 
 }  // namespace velto::renderer
 

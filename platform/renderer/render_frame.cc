@@ -11,7 +11,9 @@
 #include "platform/common/url_util.h"
 #include "platform/renderer/data_url.h"
 #include "platform/renderer/document_script.h"
+#include "platform/renderer/encoding/text_decoder.h"
 #include "platform/renderer/html/html_document.h"
+#include "platform/renderer/html/html_encoding.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
 
@@ -29,6 +31,15 @@ std::string Utf8(const std::u16string& text) {
 bool IsCrashUrl(const std::u16string& url) {
   return EqualsIgnoringAsciiCase(url, u"chrome://crash") ||
          EqualsIgnoringAsciiCase(url, u"chrome://crash/");
+}
+
+// The charset a response's Content-Type names.
+std::optional<TextEncoding> ResponseEncoding(const HeaderList& headers) {
+  for (const auto& [name, value] : headers) {
+    if (EqualsIgnoringAsciiCase(name, u"Content-Type"))
+      return EncodingFromContentType(Utf8(value));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -86,16 +97,18 @@ void RenderFrame::BeginNavigation(const std::u16string& url,
 
   const std::u16string scheme = UrlScheme(url);
   if (scheme == u"about") {
-    Commit("", url, "data", type, history_index, 200);
+    Commit("", std::nullopt, url, "data", type, history_index, 200);
     return;
   }
   if (scheme == u"data") {
-    std::optional<std::string> content = DecodeDataUrl(url);
+    std::string media_type;
+    std::optional<std::string> content = DecodeDataUrl(url, &media_type);
     if (!content) {
       ReportLoadError(ERR_INVALID_URL, u"ERR_INVALID_URL", url);
       return;
     }
-    Commit(*content, url, "data", type, history_index, 200);
+    Commit(*content, EncodingFromContentType(media_type), url, "data", type,
+           history_index, 200);
     return;
   }
 
@@ -119,8 +132,9 @@ void RenderFrame::BeginNavigation(const std::u16string& url,
   }
   const std::u16string final_url =
       result.final_url.empty() ? url : result.final_url;
-  Commit(result.body, final_url, scheme == u"file" ? "file" : "network", type,
-         history_index, result.status);
+  Commit(result.body, ResponseEncoding(result.headers), final_url,
+         scheme == u"file" ? "file" : "network", type, history_index,
+         result.status);
 }
 
 bool RenderFrame::IsNavigationCancelled(const std::u16string& url,
@@ -167,7 +181,8 @@ FetchResult RenderFrame::AnswerRedirect(int redirect_id, bool follow) {
   return decoded ? std::move(*decoded) : result;
 }
 
-void RenderFrame::Commit(const std::string& html,
+void RenderFrame::Commit(const std::string& bytes,
+                         std::optional<TextEncoding> transport_encoding,
                          const std::u16string& url,
                          const char* source,
                          cef_navigation_type_t type,
@@ -180,8 +195,10 @@ void RenderFrame::Commit(const std::string& html,
   document_weak_factory_.InvalidateWeakPtrs();
   url_ = url;
 
-  const HtmlDocument document = HtmlDocument::Parse(html);
+  const DecodedText html = DecodeHtml(bytes, transport_encoding);
+  const HtmlDocument document = HtmlDocument::Parse(html.utf8, html.encoding);
   title_ = document.title();
+  document_encoding_ = document.encoding();
 
   CefRefPtr<CefLoadHandler> load_handler = process->load_handler();
   if (load_handler)
@@ -207,7 +224,8 @@ void RenderFrame::Commit(const std::string& html,
          {"main", IsMain()},
          {"url", Utf8(url)},
          {"source", source},
-         {"html", html}});
+         {"encoding", EncodingName(document_encoding_)},
+         {"html", html.utf8}});
   SendToBrowser(
       control::FrameCommit{.frame_id = static_cast<int32_t>(id_),
                            .main = IsMain(),
@@ -233,8 +251,12 @@ void RenderFrame::Commit(const std::string& html,
           fetch.url = ResolveUrl(base, item.url);
           fetch.type = RT_SCRIPT;
           FetchResult script = Fetch(fetch);
-          if (script.error == 0)
-            RunScript(UTF8ToUTF16(script.body), fetch.url, 1);
+          if (script.error == 0) {
+            const TextEncoding fallback =
+                ResponseEncoding(script.headers).value_or(document_encoding_);
+            RunScript(UTF8ToUTF16(DecodeText(script.body, fallback).utf8),
+                      fetch.url, 1);
+          }
         }
         break;
       case HtmlItem::Kind::kIframe: {
@@ -369,8 +391,9 @@ void RenderFrame::LoadString(const CefString& string_val,
                              const CefString& url) {
   if (!browser_ || string_val.empty() || url.empty())
     return;
-  Commit(string_val.ToString(), url.ToString16(), "string", NAVIGATION_OTHER,
-         -1, 200);
+  // The string is text already: nothing in it may say otherwise.
+  Commit(string_val.ToString(), TextEncoding::kUtf8, url.ToString16(), "string",
+         NAVIGATION_OTHER, -1, 200);
 }
 
 void RenderFrame::ExecuteJavaScript(const CefString& code,

@@ -4,12 +4,14 @@
 #define PLATFORM_RENDERER_RENDER_FRAME_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "include/cef_frame.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/weak_ptr.h"
+#include "platform/renderer/encoding/text_encoding.h"
 #include "platform/renderer/page_host.h"
 
 namespace velto::renderer {
@@ -94,15 +96,16 @@ class RenderFrame : public CefFrame, public PageHost {
   // Tells the browser whether the load waiting at redirect |redirect_id|
   // follows it; the load's next result.
   FetchResult AnswerRedirect(int redirect_id, bool follow);
-  // Replaces the document with |html| under |url|.
-  void Commit(const std::string& html,
+  // Replaces the document with the one |bytes| hold under |url|, decoded
+  // as a browser decodes them: |transport_encoding| is the charset the
+  // response's Content-Type gave.
+  void Commit(const std::string& bytes,
+              std::optional<TextEncoding> transport_encoding,
               const std::u16string& url,
               const char* source,
               cef_navigation_type_t type,
               int history_index,
               int http_status);
-  // Runs the document's scripts and starts its sub-frames, in order.
-  void RunDocument(const std::string& html);
   void RunScript(const std::u16string& code,
                  const std::u16string& url,
                  int line);
@@ -123,6 +126,9 @@ class RenderFrame : public CefFrame, public PageHost {
   const std::u16string name_;
   std::u16string url_;
   std::u16string title_;
+  // What the current document's bytes were read as; its external scripts
+  // fall back to it.
+  TextEncoding document_encoding_ = TextEncoding::kUtf8;
   std::unique_ptr<DocumentScript> script_;
   std::vector<CefRefPtr<RenderFrame>> children_;
   // Posted work holds a pointer of this; a new document (or none) ends them

@@ -191,6 +191,19 @@ TEST(HtmlDocumentTest, TemplateContentsAreInert) {
   EXPECT_THAT(Describe(document), testing::ElementsAre("script@1 yes()"));
 }
 
+// Gumbo parses as if script were off; with script on, as here, a
+// <noscript>'s content is text: the tag-manager iframe that pages put there
+// is never a frame, nor its image a fetch.
+TEST(HtmlDocumentTest, NoscriptContentIsText) {
+  HtmlDocument document = HtmlDocument::Parse(
+      "<head><noscript><link rel=stylesheet href=no.css></noscript></head>"
+      "<body><noscript><iframe src=\"tag.html\"></iframe><img src=no.png>"
+      "<title>no</title><script>no()</script></noscript>"
+      "<script>yes()</script>");
+  EXPECT_THAT(Describe(document), testing::ElementsAre("script@1 yes()"));
+  EXPECT_FALSE(document.has_title());
+}
+
 TEST(HtmlDocumentTest, BaseHref) {
   HtmlDocument document = HtmlDocument::Parse(
       "<base target=_top><base href='http://h/dir/'><base href='other/'>");

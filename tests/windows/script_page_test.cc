@@ -3,11 +3,13 @@
 // exactly what the Linux host prints for them, the checked-in output that
 // tests/e2e/es5_bridge_test.cc holds the Linux host to. One run: each
 // frame's calls, and after a link a new context with the eight functions.
+// Then a GBK page, which both hosts must print alike too.
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/bridge_pages.h"
+#include "tests/support/gbk_pages.h"
 #include "tests/support/http_test_server.h"
 #include "tests/windows/host_process.h"
 #include "tests/windows/wine_test_util.h"
@@ -27,6 +29,20 @@ TEST(ScriptPageTest, HostPrintsWhatTheLinuxHostPrints) {
                               BridgeCommands(server));
   ASSERT_EQ(run.exit_code, 0u);
   EXPECT_EQ(run.output, expected);
+  EXPECT_TRUE(run.error.empty()) << run.error.front();
+}
+
+// The GBK live page (tests/support/gbk_pages.h), decoded through
+// MultiByteToWideChar: the Linux host's output (tests/e2e/host_encoding_test).
+TEST(ScriptPageTest, GbkPageReachesTheBrowserIntact) {
+  HttpTestServer server;
+  ASSERT_NE(server.port(), 0);
+  ServeGbkPages(server);
+
+  const HostRun run = RunHost(L"--timeout=60 --url=" + Wide(GbkPageUrl(server)),
+                              GbkPageCommands());
+  ASSERT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(run.output, ExpectedGbkPageOutput());
   EXPECT_TRUE(run.error.empty()) << run.error.front();
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/renderer/encoding/text_encoding.h"
+
 namespace velto::renderer {
 
 struct HtmlItem {
@@ -30,12 +32,13 @@ struct HtmlItem {
 
 class HtmlDocument {
  public:
-  // Never fails: malformed HTML is recovered from as a browser does.
-  static HtmlDocument Parse(std::string_view utf8_html);
-  // The same from a plain scan of the markup, for builds without gumbo:
-  // well-formed documents give what Parse() gives; there is no tree, so
-  // misnested markup is not recovered from as a browser would.
-  static HtmlDocument Scan(std::string_view utf8_html);
+  // Never fails: malformed HTML is recovered from as a browser does (by
+  // gumbo). |encoding| is what the text was decoded from (DecodeHtml).
+  static HtmlDocument Parse(std::string_view utf8_html,
+                            TextEncoding encoding = TextEncoding::kUtf8);
+
+  // What the document's bytes were read as: its document.characterSet.
+  TextEncoding encoding() const { return encoding_; }
 
   // Text of the first <title>, whitespace collapsed and trimmed.
   const std::u16string& title() const { return title_; }
@@ -52,6 +55,7 @@ class HtmlDocument {
   std::u16string base_href_;
   bool has_base_href_ = false;
   std::vector<HtmlItem> items_;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
 };
 
 }  // namespace velto::renderer

@@ -1,7 +1,5 @@
-// HTML text rules shared by both document readers, the gumbo-based
-// HtmlDocument::Parse and the plain HtmlDocument::Scan: each looks attributes
-// up its own way and passes plain strings here, so the two agree on
-// whitespace, blank URLs, classic scripts and rel tokens.
+// HTML text rules over plain strings, apart from any tree: whitespace,
+// blank URLs, classic scripts and rel tokens.
 #ifndef PLATFORM_RENDERER_HTML_HTML_TEXT_H_
 #define PLATFORM_RENDERER_HTML_HTML_TEXT_H_
 

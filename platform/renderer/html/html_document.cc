@@ -1,3 +1,4 @@
+// HtmlDocument::Parse over gumbo, the reader of both builds.
 #include "platform/renderer/html/html_document.h"
 
 #include <gumbo.h>
@@ -79,8 +80,11 @@ struct GumboOutputDeleter {
 
 }  // namespace
 
-HtmlDocument HtmlDocument::Parse(std::string_view utf8_html) {
+// static
+HtmlDocument HtmlDocument::Parse(std::string_view utf8_html,
+                                 TextEncoding encoding) {
   HtmlDocument document;
+  document.encoding_ = encoding;
   std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
       gumbo_parse_with_options(&kGumboDefaultOptions, utf8_html.data(),
                                utf8_html.size()));
@@ -97,6 +101,12 @@ HtmlDocument HtmlDocument::Parse(std::string_view utf8_html) {
     if (node->type == GUMBO_NODE_DOCUMENT) {
       children = &node->v.document.children;
     } else if (node->type == GUMBO_NODE_ELEMENT) {
+      // Gumbo parses as if script were off; with it on, a <noscript>'s
+      // content is text, neither loaded nor run.
+      if (node->v.element.tag == GUMBO_TAG_NOSCRIPT &&
+          node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML) {
+        continue;
+      }
       children = &node->v.element.children;
     } else {
       // Text, comments, and <template> contents, which are inert.
