@@ -103,7 +103,11 @@ class MarkupReader {
           value = text_.substr(pos_, end - pos_);
           pos_ = end + 1;
         } else {
-          value = ReadName();
+          size_t start = pos_;
+          while (pos_ < text_.size() && !IsSpace(text_[pos_]) &&
+                 text_[pos_] != u'>')
+            ++pos_;
+          value = text_.substr(start, pos_ - start);
         }
       }
       if (attribute.substr(0, 4) == u"xml:") {

@@ -41,7 +41,7 @@ constexpr char16_t kDocument[] =
     <button id=btn disabled>go</button>
   </form>
   <a id=link href="/x">x</a><a id=anchor name=n>y</a>
-  <svg id=svg viewBox="0 0 1 1"><foreignObject id=fo/><rect id=rect/></svg>
+  <svg id=svg viewBox="0 0 1 1"><foreignObject id=fo /><rect id=rect /></svg>
   <x-widget id=xw></x-widget>
 </body>
 </html>)";
