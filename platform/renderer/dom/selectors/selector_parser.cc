@@ -353,12 +353,8 @@ bool SelectorParser::ParseCompound(size_t* pos,
       break;
     }
   }
-  if (*pos == start) {
-    return Fail(start < end && tokens_[start].type == Type::kComma
-                    ? SelectorParseErrorKind::kEmpty
-                    : SelectorParseErrorKind::kUnexpectedToken,
-                start);
-  }
+  if (*pos == start)
+    return Fail(SelectorParseErrorKind::kUnexpectedToken, start);
   return true;
 }
 
