@@ -139,7 +139,9 @@ TEST(RendererEndsTest, FindsEachSanitizersReport) {
       {"==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x1\n"
        "READ of size 8",
        "==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x1"},
-      {"\n==42==ERROR: LeakSanitizer: detected memory leaks\n",
+      // The report's first line, not its summary's.
+      {"\n==42==ERROR: LeakSanitizer: detected memory leaks\n\n"
+       "SUMMARY: AddressSanitizer: 16 byte(s) leaked in 1 allocation(s).\n",
        "==42==ERROR: LeakSanitizer: detected memory leaks"},
       {"velto-host: timed out after 1 s\n"
        "WARNING: ThreadSanitizer: data race (pid=42)\n",

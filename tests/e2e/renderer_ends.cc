@@ -1,5 +1,6 @@
 #include "tests/e2e/renderer_ends.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velto::e2e {
@@ -101,16 +102,15 @@ std::string Describe(const RendererEndCounts& counts) {
 }
 
 std::optional<std::string> FindSanitizerReport(std::string_view text) {
-  for (std::string_view mark : kReportMarks) {
-    const size_t at = text.find(mark);
-    if (at == std::string_view::npos)
-      continue;
-    const size_t begin = text.rfind('\n', at);
-    const size_t line_begin = begin == std::string_view::npos ? 0 : begin + 1;
-    const size_t line_end = text.find('\n', at);
-    return std::string(text.substr(line_begin, line_end - line_begin));
-  }
-  return std::nullopt;
+  size_t first = std::string_view::npos;
+  for (std::string_view mark : kReportMarks)
+    first = std::min(first, text.find(mark));
+  if (first == std::string_view::npos)
+    return std::nullopt;
+  const size_t begin = text.rfind('\n', first);
+  const size_t line_begin = begin == std::string_view::npos ? 0 : begin + 1;
+  const size_t line_end = text.find('\n', first);
+  return std::string(text.substr(line_begin, line_end - line_begin));
 }
 
 }  // namespace velto::e2e
