@@ -9,6 +9,7 @@
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "platform/common/thread_check.h"
+#include "platform/os/termination_status.h"
 #include "tools/velto-host/message_line.h"
 
 namespace velto::host {
