@@ -89,7 +89,7 @@ void BrowserCloser::OnUnloadTimeout(int attempt) {
   // which cannot be asked to end, is ended.
   Trace({{"event", trace_events::kBrowserUnloadTimeout},
          {"browser", host_->GetIdentifier()}});
-  host_->TerminateRenderer();
+  host_->TerminateRenderer(PlatformKill::kUnloadTimeout);
   OnBeforeUnloadAnswered(true);
 }
 

@@ -189,6 +189,11 @@ void BrowserContext::RemoveBrowser(int id) {
   browsers_.erase(id);
 }
 
+void BrowserContext::SetRendererExitObserver(RendererExitObserver observer) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  renderer_exit_observer_ = std::move(observer);
+}
+
 void BrowserContext::OnTerminationSignal() {
   os::TakeSignals(termination_fd_);
   const std::vector<CefRefPtr<BrowserHostImpl>> browsers = Browsers();

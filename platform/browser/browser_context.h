@@ -11,6 +11,7 @@
 
 #include "include/cef_app.h"
 #include "include/cef_client.h"
+#include "platform/browser/renderer_exit.h"
 #include "platform/common/task_loop.h"
 
 namespace velto::browser {
@@ -47,6 +48,15 @@ class BrowserContext {
   // Drops the context's reference once a browser has closed.
   void RemoveBrowser(int id);
 
+  // UI thread. Every renderer started from now on, of any browser, reports
+  // its end to |observer| as well, even one that ends in CefShutdown: for a
+  // tool that must hear of each (velto-host), which the CEF API has no call
+  // for.
+  void SetRendererExitObserver(RendererExitObserver observer);
+  const RendererExitObserver& renderer_exit_observer() const {
+    return renderer_exit_observer_;
+  }
+
  private:
   BrowserContext(const CefSettings& settings, CefRefPtr<CefApp> app);
 
@@ -70,6 +80,7 @@ class BrowserContext {
   int right_click_fd_ = -1;
   std::map<int, CefRefPtr<BrowserHostImpl>> browsers_;
   int next_browser_id_ = 1;
+  RendererExitObserver renderer_exit_observer_;
 };
 
 }  // namespace velto::browser

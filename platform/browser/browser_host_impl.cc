@@ -92,7 +92,8 @@ void BrowserHostImpl::LaunchRenderer(bool load) {
   renderer_ = std::make_unique<RendererHost>(
       context->shared_ui_loop(),
       [this](ipc::Message& message) { router_.OnMessage(message); },
-      [this](int exit_code) { OnRendererGone(exit_code); });
+      [this](int exit_code) { OnRendererGone(exit_code); },
+      context->renderer_exit_observer());
   const std::string path =
       CefString(&context->settings().browser_subprocess_path).ToString();
   if (!renderer_->Launch(path, context->app()))
@@ -494,10 +495,10 @@ std::weak_ptr<ipc::Channel> BrowserHostImpl::renderer_channel() const {
   return renderer_ ? renderer_->channel() : std::weak_ptr<ipc::Channel>();
 }
 
-void BrowserHostImpl::TerminateRenderer() {
+void BrowserHostImpl::TerminateRenderer(PlatformKill reason) {
   VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   if (renderer_)
-    renderer_->Terminate(std::chrono::milliseconds(0));
+    renderer_->Terminate(std::chrono::milliseconds(0), reason);
 }
 
 void BrowserHostImpl::SetFocus(bool /*focus*/) {}

@@ -73,7 +73,8 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   bool closed() const { return closed_; }
   bool renderer_running() const;
   std::weak_ptr<ipc::Channel> renderer_channel() const;
-  void TerminateRenderer();
+  // Ends the renderer now; |reason| is why, if it has not ended already.
+  void TerminateRenderer(PlatformKill reason);
   RendererMessageRouter& message_router() { return router_; }
   BrowserCloser& closer() { return closer_; }
   // The steps of a close, in order: no more work is taken, the window goes,

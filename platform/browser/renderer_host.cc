@@ -11,8 +11,8 @@
 #include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
-#include "platform/os/process.h"
 #include "platform/os/socket_pair.h"
+#include "platform/os/termination_status.h"
 
 namespace velto::browser {
 namespace {
@@ -23,13 +23,15 @@ constexpr char kProcessTypeName[] = "renderer";
 
 RendererHost::RendererHost(std::shared_ptr<TaskLoop> ui_loop,
                            MessageHandler on_message,
-                           GoneHandler on_gone)
+                           GoneHandler on_gone,
+                           RendererExitObserver on_exit)
     : ui_loop_(std::move(ui_loop)),
       on_message_(std::move(on_message)),
-      on_gone_(std::move(on_gone)) {}
+      on_gone_(std::move(on_gone)),
+      on_exit_(std::move(on_exit)) {}
 
 RendererHost::~RendererHost() {
-  Terminate();
+  Terminate(kExitTimeout, PlatformKill::kExitTimeout);
   weak_factory_.InvalidateWeakPtrs();
 }
 
@@ -122,14 +124,15 @@ bool RendererHost::Send(const ipc::MessageView& message) {
   return channel_ && channel_->Send(message);
 }
 
-void RendererHost::Terminate(std::chrono::milliseconds wait) {
+void RendererHost::Terminate(std::chrono::milliseconds wait,
+                             PlatformKill reason) {
   // The reader may be waiting for this thread to take messages.
   if (inbox_)
     inbox_->Close();
   if (channel_)
     channel_->Close();
-  if (pid_ > 0 && !exit_code_)
-    RecordExit(os::WaitForExit(pid_, wait));
+  if (running())
+    RecordExit(os::WaitForExit(pid_, wait), reason);
 }
 
 void RendererHost::OnChannelClosed(bool broken) {
@@ -141,23 +144,39 @@ void RendererHost::OnChannelClosed(bool broken) {
     // Nothing a renderer that broke the protocol does can be trusted, its
     // exit included: as Chromium does after a bad message, it is killed,
     // before its channel closes so that it cannot end by itself first.
-    RecordExit(os::WaitForExit(pid_, std::chrono::milliseconds(0)));
+    RecordExit(os::WaitForExit(pid_, std::chrono::milliseconds(0)),
+               PlatformKill::kProtocolError);
     channel_->Close();
   } else {
     channel_->Close();
-    RecordExit(os::WaitForExit(pid_, kExitTimeout));
+    RecordExit(os::WaitForExit(pid_, kExitTimeout), PlatformKill::kExitTimeout);
   }
   GoneHandler handler = on_gone_;
   if (handler)
-    handler(*exit_code_);
+    handler(exit_->exit_code);
 }
 
-void RendererHost::RecordExit(int exit_code) {
-  exit_code_ = exit_code;
-  Trace({{"event", trace_events::kProcessExit},
-         {"type", kProcessTypeName},
-         {"child", pid_},
-         {"code", exit_code}});
+void RendererHost::RecordExit(const os::WaitedExit& waited,
+                              PlatformKill reason) {
+  RendererExit exit;
+  exit.pid = pid_;
+  exit.exit_code = waited.exit_code;
+  exit.status = os::TerminationStatusFromExit(waited.exit_code);
+  if (waited.killed)
+    exit.platform_kill = reason;
+  nlohmann::json event = {{"event", trace_events::kProcessExit},
+                          {"type", kProcessTypeName},
+                          {"child", pid_},
+                          {"code", exit.exit_code},
+                          {"status", os::TerminationStatusName(exit.status)}};
+  if (exit.platform_kill)
+    event["platform_kill"] = PlatformKillName(*exit.platform_kill);
+  Trace(event);
+  exit_ = exit;
+  // Copies: the observer may end what owns this host.
+  RendererExitObserver observer = on_exit_;
+  if (observer)
+    observer(exit);
 }
 
 }  // namespace velto::browser

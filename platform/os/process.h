@@ -47,8 +47,16 @@ bool AdoptInheritedDescriptor(int fd);
 // 128 + the signal number.
 std::optional<int> TryReap(int pid);
 
+// How WaitForExit found a child's end.
+struct WaitedExit {
+  // As TryReap gives it; -1 when |pid| was no child to reap.
+  int exit_code = -1;
+  // It had not ended by itself within the wait: WaitForExit killed it.
+  bool killed = false;
+};
+
 // Waits for |pid| up to |timeout|, then kills and reaps it.
-int WaitForExit(int pid, std::chrono::milliseconds timeout);
+WaitedExit WaitForExit(int pid, std::chrono::milliseconds timeout);
 
 }  // namespace velto::os
 

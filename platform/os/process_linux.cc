@@ -236,17 +236,17 @@ std::optional<int> TryReap(int pid) {
   return code;
 }
 
-int WaitForExit(int pid, std::chrono::milliseconds timeout) {
+WaitedExit WaitForExit(int pid, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = std::chrono::milliseconds(1);
   int code = -1;
   while (true) {
     ReapResult result = Reap(pid, WNOHANG, &code);
     if (result == ReapResult::kExited) {
-      return code;
+      return {code, false};
     }
     if (result == ReapResult::kNotAChild) {
-      return -1;
+      return {};
     }
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
@@ -257,7 +257,11 @@ int WaitForExit(int pid, std::chrono::milliseconds timeout) {
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
   kill(pid, SIGKILL);
-  return Reap(pid, 0, &code) == ReapResult::kExited ? code : -1;
+  if (Reap(pid, 0, &code) != ReapResult::kExited) {
+    return {};
+  }
+  // It may have ended by itself between the last look and the kill.
+  return {code, code == 128 + SIGKILL};
 }
 
 }  // namespace velto::os

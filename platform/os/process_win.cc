@@ -221,18 +221,19 @@ std::optional<int> TryReap(int pid) {
   return code;
 }
 
-int WaitForExit(int pid, std::chrono::milliseconds timeout) {
+WaitedExit WaitForExit(int pid, std::chrono::milliseconds timeout) {
   const HANDLE process = TakeChild(pid);
   if (!process)
-    return -1;
+    return {};
   if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) !=
       WAIT_OBJECT_0) {
+    // Fails if it ended by itself meanwhile; its own code then stays.
     TerminateProcess(process, kKilledExitCode);
     WaitForSingleObject(process, INFINITE);
   }
   const int code = ExitCodeOf(process);
   CloseHandle(process);
-  return code;
+  return {code, static_cast<uint32_t>(code) == kKilledExitCode};
 }
 
 }  // namespace velto::os

@@ -3,6 +3,8 @@
 // <windows.h>, so the Linux suite tests this file too.
 #include "platform/os/termination_status.h"
 
+#include <cstdio>
+
 namespace velto::os {
 namespace {
 
@@ -27,6 +29,15 @@ TerminationStatus TerminationStatusFromExit(int exit_code) {
   if (code >= kErrorSeverity || code == kBreakpoint || code == kWx86Breakpoint)
     return TerminationStatus::kCrashed;
   return TerminationStatus::kAbnormal;
+}
+
+std::string CrashCause(int exit_code) {
+  // NTSTATUS codes are read in hexadecimal, as Windows' own tools print
+  // them.
+  char code[sizeof("0x12345678")];
+  std::snprintf(code, sizeof(code), "0x%08X",
+                static_cast<unsigned int>(static_cast<uint32_t>(exit_code)));
+  return std::string("exception ") + code;
 }
 
 }  // namespace velto::os

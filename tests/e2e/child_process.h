@@ -65,6 +65,7 @@ class ChildProcess {
   bool Signal(int sig);
 
   const std::filesystem::path& stdout_path() const { return stdout_path_; }
+  const std::filesystem::path& stderr_path() const { return stderr_path_; }
   // With a stdout pipe: everything read from it so far, after reading what
   // it holds now.
   std::string ReadStdout() const;

@@ -38,7 +38,10 @@ Events IpcErrors(const Events& events, int pid, std::string_view peer) {
 }
 
 class BrokenRendererTest : public TypedHostTest,
-                           public ::testing::WithParamInterface<std::string> {};
+                           public ::testing::WithParamInterface<std::string> {
+ protected:
+  BrokenRendererTest() { ExpectRendererEnds(RendererEnd::kProtocolError); }
+};
 
 // What came before the fault is delivered, the fault ends the channel, and
 // the browser stays: closing it still ends velto-host by its own rules.
@@ -61,7 +64,9 @@ TEST_P(BrokenRendererTest, IsCutOffAndTheBrowserStaysClosable) {
   const HostRun run = Finish(host);
   EXPECT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls, (std::vector<Call>{{"getToken", "fake:before"}}));
-  EXPECT_EQ(run.stderr_text, "");
+  // Said, but the platform's kill is no fault of the run.
+  EXPECT_EQ(run.stderr_text, RendererLinePrefix(RendererPids(events)[0]) +
+                                 "ended by the platform: protocol error\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(,
@@ -74,6 +79,7 @@ class FaultIpcTest : public TypedHostTest {};
 // A renderer that breaks the protocol and then ignores its channel closing
 // is ended by the browser rather than waited for.
 TEST_F(FaultIpcTest, RendererThatStallsAfterItsFaultIsEnded) {
+  ExpectRendererEnds(RendererEnd::kProtocolError);
   ChildProcess* host =
       StartTypedHost({"--url=" + PagePath("host_idle.html").string(),
                       "--renderer=" + FakeRendererPath().string()},
@@ -109,6 +115,7 @@ TEST_F(FaultIpcTest, NonsenseInGoodFramesIsIgnored) {
 
 // One browser's renderer going bad leaves the others served.
 TEST_F(FaultIpcTest, OtherBrowsersKeepServingWhileAPopupIsCutOff) {
+  ExpectRendererEnds(RendererEnd::kProtocolError);
   ChildProcess* host =
       StartTypedHost({"--url=" + PagePath("fault_opener.html").string(),
                       "--renderer=" + FakeRendererPath().string()},

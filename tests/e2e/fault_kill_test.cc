@@ -26,11 +26,14 @@ struct MidPage {
   const char* page;
   // What the page sends once it is under way.
   const char* under_way;
+  // Its script never lets go, so a close waits for its leave-page answer
+  // in vain.
+  bool spins;
 };
 
 const MidPage kMidPages[] = {
-    {"ScriptThatNeverEnds", "host_busy.html", "busy"},
-    {"TimerThatKeepsTalking", "fault_chatter.html", "chatter"},
+    {"ScriptThatNeverEnds", "host_busy.html", "busy", true},
+    {"TimerThatKeepsTalking", "fault_chatter.html", "chatter", false},
 };
 
 class RendererRestartTest : public TypedHostTest {};
@@ -40,8 +43,12 @@ class RendererKilledTest : public TypedHostTest,
 
 // The browser outlives its renderer: the death is reported, commands that
 // need a renderer do nothing until a navigation starts another, and closing
-// still works.
+// still works. The reload starts a renderer on the same page, so a page
+// that spins holds the close until the platform ends it.
 TEST_P(RendererKilledTest, HostHearsOfItAndTheBrowserStillCloses) {
+  ExpectRendererEnds(RendererEnd::kKilled);
+  if (GetParam().spins)
+    ExpectRendererEnds(RendererEnd::kUnloadTimeout);
   ChildProcess* host =
       StartTypedHost({"--url=" + PagePath(GetParam().page).string()});
   ASSERT_TRUE(host);
@@ -69,12 +76,21 @@ TEST_P(RendererKilledTest, HostHearsOfItAndTheBrowserStillCloses) {
   EXPECT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(Filter(run.events, "browser.close").size(), 1u) << run.description;
   EXPECT_EQ(run.stdout_text.find("after"), std::string::npos);
-  EXPECT_EQ(run.stderr_text, "");
+  // A kill from outside and the platform's own are no fault of the run.
+  const std::vector<pid_t> all = RendererPids(run.events);
+  ASSERT_EQ(all.size(), 2u) << run.description;
+  EXPECT_EQ(run.stderr_text,
+            RendererLinePrefix(all[0]) + "was killed\n" +
+                (GetParam().spins ? RendererLinePrefix(all[1]) +
+                                        "ended by the platform: unload "
+                                        "timeout\n"
+                                  : ""));
 }
 
 // The executable's own browser role: the window stays, and closing it
 // (SIGTERM) still ends the process as usual.
 TEST_P(RendererKilledTest, BrowserRoleStillEndsOnSigterm) {
+  ExpectRendererEnds(RendererEnd::kKilled);
   ChildProcess* browser = Start({"--url=" + FileUrl(GetParam().page)});
   ASSERT_TRUE(browser);
   Events events = WaitForEvents(
@@ -107,6 +123,7 @@ size_t CallsWith(const Events& events, const std::string& text) {
 // As in Chromium, the reload after a renderer died starts a new renderer,
 // whose page reaches the host again; each death is reported once.
 TEST_F(RendererRestartTest, AReloadAfterTheRendererDiedStartsAnother) {
+  ExpectRendererEnds(RendererEnd::kKilled, 2);
   ChildProcess* host =
       StartTypedHost({"--url=" + PagePath("host_idle.html").string()});
   ASSERT_TRUE(host);
@@ -152,6 +169,8 @@ class BrowserKilledTest : public TypedHostTest,
 // No renderer outlives its browser process, however that ends: each one
 // notices and goes.
 TEST_P(BrowserKilledTest, LeavesNoRendererRunning) {
+  // Nobody is left to record how they end.
+  ExpectRendererEnds(RendererEnd::kUnrecorded, 2);
   ChildProcess* browser =
       GetParam().is_host
           ? StartTypedHost({"--url=" + PagePath("fault_opener.html").string()})

@@ -58,8 +58,10 @@ class FaultScriptTest : public TypedHostTest {};
 
 // At V8's heap limit the renderer crashes through the crash filter, as any
 // renderer crash does: silently, with the abort's exit code; the browser
-// reports a crash and stays, and velto-host ends when told to, as always.
+// reports a crash and stays, and velto-host ends when told to, with the
+// status of a run whose renderer crashed.
 TEST_F(FaultScriptTest, HeapLimitEndsTheRendererNotTheHost) {
+  ExpectRendererEnds(RendererEnd::kCrashed);
   ChildProcess* host =
       StartTypedHost({"--url=" + PagePath("fault_heap.html").string()});
   ASSERT_TRUE(host);
@@ -77,9 +79,10 @@ TEST_F(FaultScriptTest, HeapLimitEndsTheRendererNotTheHost) {
 
   Type(Command("close"));
   const HostRun run = Finish(host);
-  EXPECT_EQ(run.exit_code, 0) << run.description;
-  // Nothing of V8's heap report.
-  EXPECT_EQ(run.stderr_text, "");
+  EXPECT_EQ(run.exit_code, 4) << run.description;
+  // Nothing of V8's heap report: velto-host's line alone.
+  EXPECT_EQ(run.stderr_text, RendererLinePrefix(RendererPids(run.events)[0]) +
+                                 "crashed: signal 6 (SIGABRT)\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -25,6 +26,19 @@ std::string Shortened(const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<pid_t> RendererPids(const Events& events) {
+  std::vector<pid_t> pids;
+  for (const json& event : Filter(events, "process.start")) {
+    if (event.value("type", "") == "renderer")
+      pids.push_back(event.value("child", -1));
+  }
+  return pids;
+}
+
+std::string RendererLinePrefix(int pid) {
+  return "velto-host: renderer " + std::to_string(pid) + " ";
+}
 
 // Polls rather than reaps: these are grandchildren, reaped by their parent.
 bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
@@ -109,6 +123,7 @@ HostRun HostTest::Finish(ChildProcess* process) {
     ADD_FAILURE() << "velto-host did not end\n" << run.description;
     return run;
   }
+  CheckRendererLines(run, process->pid());
   // velto-host ends its renderers before it exits; none may be left.
   for (int pid : OtherPids(run.events, process->pid())) {
     if (pid == ::getpid()) {
@@ -119,6 +134,31 @@ HostRun HostTest::Finish(ChildProcess* process) {
         << run.description;
   }
   return run;
+}
+
+// static
+void HostTest::CheckRendererLines(const HostRun& run, int host_pid) {
+  std::set<int> abnormal;
+  for (const AbnormalEnd& end : AbnormalRendererEnds(run.events)) {
+    if (end.browser_process != host_pid || end.exit.is_null())
+      continue;
+    abnormal.insert(end.pid);
+    EXPECT_NE(run.stderr_text.find(RendererLinePrefix(end.pid)),
+              std::string::npos)
+        << "velto-host did not report renderer " << end.pid << ", which "
+        << RendererEndName(end.end) << "\n"
+        << run.description;
+  }
+  for (const nlohmann::json& start :
+       Filter(run.events, "process.start", host_pid)) {
+    const int pid = start.value("child", -1);
+    if (start.value("type", "") != "renderer" || abnormal.contains(pid))
+      continue;
+    EXPECT_EQ(run.stderr_text.find(RendererLinePrefix(pid)), std::string::npos)
+        << "velto-host reported renderer " << pid
+        << ", which ended by its own exit with 0\n"
+        << run.description;
+  }
 }
 
 // static

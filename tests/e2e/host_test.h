@@ -27,6 +27,12 @@ std::filesystem::path PagePath(std::string_view name);
 // True once |pid| has ended, polling up to |timeout|.
 bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout);
 
+// The "child" of every renderer's process.start, in launch order.
+std::vector<pid_t> RendererPids(const Events& events);
+
+// How velto-host's line about renderer |pid| begins.
+std::string RendererLinePrefix(int pid);
+
 // The argument list of one message the renderer sent: the function's name,
 // then one string per argument.
 using Call = std::vector<std::string>;
@@ -61,7 +67,9 @@ class HostTest : public RendererTest {
                   const std::vector<nlohmann::json>& commands = {});
 
   // Waits for |process| to end and collects what it left. Fails the test if
-  // it does not end, or if a process it started outlives it.
+  // it does not end, if a process it started outlives it, or if its
+  // standard error does not report exactly its renderers that the event log
+  // shows ended otherwise than by their own exit with 0.
   HostRun Finish(ChildProcess* process);
 
   // Every line of |stdout_text| as a call; fails the test for a line that
@@ -69,6 +77,8 @@ class HostTest : public RendererTest {
   static std::vector<Call> ParseCalls(const std::string& stdout_text);
 
  private:
+  static void CheckRendererLines(const HostRun& run, int host_pid);
+
   int command_files_ = 0;
 };
 

@@ -55,6 +55,15 @@ TEST_F(HostToolTest, HelpDocumentsEverySwitchAndCommand) {
                            R"("cmd":"send")",
                            R"("cmd":"context_menu","x")",
                            R"("choose")",
+                           "renderer PID crashed: signal 11 (SIGSEGV)",
+                           "crashed: exception 0xC0000005",
+                           "renderer PID exited with code N",
+                           "renderer PID was killed",
+                           "renderer PID ended by the platform: REASON",
+                           R"("unload timeout")",
+                           R"("protocol error")",
+                           R"("exit timeout")",
+                           "otherwise 4 when a renderer crashed",
                            "Example"}) {
     EXPECT_NE(help.find(text), std::string::npos) << "no " << text << " in\n"
                                                   << help;
@@ -270,6 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct TimeoutCase {
   const char* name;
   const char* page;
+  // Its script never returns, so it cannot end when its channel closes:
+  // the platform ends it after its exit timeout.
+  bool busy;
 };
 
 void PrintTo(const TimeoutCase& c, std::ostream* os) {
@@ -280,12 +292,20 @@ class HostTimeoutTest : public HostTest,
                         public ::testing::WithParamInterface<TimeoutCase> {};
 
 TEST_P(HostTimeoutTest, ExitsThreeAndLeavesNoProcessBehind) {
+  if (GetParam().busy)
+    ExpectRendererEnds(RendererEnd::kExitTimeout);
   ChildProcess* process = StartHost({UrlOf(GetParam().page), "--timeout=1"});
   ASSERT_NE(process, nullptr);
   // Finish() fails the test for any process that outlives velto-host.
   const HostRun run = Finish(process);
   EXPECT_EQ(run.exit_code, 3) << run.description;
-  EXPECT_EQ(run.stderr_text, "velto-host: timed out after 1 s\n");
+  const std::vector<pid_t> renderers = RendererPids(run.events);
+  ASSERT_EQ(renderers.size(), 1u) << run.description;
+  EXPECT_EQ(run.stderr_text,
+            "velto-host: timed out after 1 s\n" +
+                (GetParam().busy ? RendererLinePrefix(renderers[0]) +
+                                       "ended by the platform: exit timeout\n"
+                                 : ""));
   EXPECT_FALSE(Filter(run.events, "process.start").empty()) << run.description;
   EXPECT_FALSE(Filter(run.events, "browser.close").empty()) << run.description;
 }
@@ -293,9 +313,9 @@ TEST_P(HostTimeoutTest, ExitsThreeAndLeavesNoProcessBehind) {
 INSTANTIATE_TEST_SUITE_P(
     HostTest,
     HostTimeoutTest,
-    ::testing::Values(TimeoutCase{"PageThatStaysOpen", "host_idle.html"},
-                      // Its script never returns.
-                      TimeoutCase{"RendererThatIsBusy", "host_busy.html"}),
+    ::testing::Values(TimeoutCase{"PageThatStaysOpen", "host_idle.html", false},
+                      TimeoutCase{"RendererThatIsBusy", "host_busy.html",
+                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostToolTest, PrintsEachMessageAsOneCompactJsonLine) {

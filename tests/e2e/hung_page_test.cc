@@ -27,7 +27,10 @@ void PrintTo(const HungCase& c, std::ostream* os) {
 }
 
 class HungPageTest : public TypedHostTest,
-                     public ::testing::WithParamInterface<HungCase> {};
+                     public ::testing::WithParamInterface<HungCase> {
+ protected:
+  HungPageTest() { ExpectRendererEnds(RendererEnd::kUnloadTimeout); }
+};
 
 TEST_P(HungPageTest, CloseGoesAheadAfterABoundedWait) {
   const std::string url = "--url=file://" + PagePath(GetParam().page).string();
@@ -45,7 +48,10 @@ TEST_P(HungPageTest, CloseGoesAheadAfterABoundedWait) {
   } else {
     Type(Command("close"));
     const HostRun run = Finish(process);
+    // The platform's kill is said, and leaves the status alone.
     EXPECT_EQ(run.exit_code, 0) << run.description;
+    EXPECT_EQ(run.stderr_text, RendererLinePrefix(RendererPids(run.events)[0]) +
+                                   "ended by the platform: unload timeout\n");
     events = run.events;
   }
   EXPECT_EQ(Filter(events, "browser.unload_timeout").size(), 1u)

@@ -3,7 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 namespace velto::e2e {
@@ -13,10 +16,52 @@ RendererTest::RendererTest() : trace_(temp_dir_.path() / "trace.jsonl") {}
 RendererTest::~RendererTest() = default;
 
 void RendererTest::TearDown() {
+  std::vector<std::filesystem::path> stderr_paths;
+  for (const std::unique_ptr<ChildProcess>& process : processes_)
+    stderr_paths.push_back(process->stderr_path());
   processes_.clear();
   KillStrays();
+  const Events events = trace_.Read();
   // Every process that ended by itself stopped its threads first.
-  EXPECT_EQ(Dump(Filter(trace_.Read(), "process.threads")), "");
+  EXPECT_EQ(Dump(Filter(events, "process.threads")), "");
+  CheckRendererEnds(events);
+  for (const std::filesystem::path& path : stderr_paths)
+    CheckNoSanitizerReport(path);
+}
+
+void RendererTest::ExpectRendererEnds(RendererEnd end, int count) {
+  expected_ends_[end] += count;
+}
+
+void RendererTest::CheckRendererEnds(const Events& events) const {
+  const std::vector<AbnormalEnd> ends = AbnormalRendererEnds(events);
+  const RendererEndCounts counts = CountEnds(ends);
+  if (counts == expected_ends_)
+    return;
+  std::string found;
+  for (const AbnormalEnd& end : ends) {
+    found += "\n  renderer " + std::to_string(end.pid) + ": " +
+             RendererEndName(end.end) +
+             (end.exit.is_null() ? "" : " " + end.exit.dump());
+  }
+  ADD_FAILURE() << "renderers that did not end by their own exit with 0: "
+                << Describe(counts) << "; the test expects "
+                << Describe(expected_ends_) << found;
+}
+
+void RendererTest::CheckNoSanitizerReport(
+    const std::filesystem::path& stderr_path) const {
+  std::ifstream in(stderr_path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::optional<std::string> report = FindSanitizerReport(text.str());
+  if (!report)
+    return;
+  constexpr size_t kShown = 20000;
+  ADD_FAILURE() << stderr_path.filename().string()
+                << " holds a sanitizer's report: " << *report
+                << "\n--- stderr ---\n"
+                << text.str().substr(0, kShown);
 }
 
 ChildProcess* RendererTest::Start(const std::vector<std::string>& args,

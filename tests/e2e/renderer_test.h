@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/renderer_ends.h"
 #include "tests/e2e/scoped_temp_dir.h"
 #include "tests/e2e/test_env.h"
 #include "tests/e2e/trace_file.h"
@@ -19,7 +20,11 @@
 namespace velto::e2e {
 
 // Each test gets its own directory and event log. Everything a test starts
-// is killed and reaped when it ends, passed or not.
+// is killed and reaped when it ends, passed or not. Then, whatever the test
+// checked itself, it fails if a program it started left a sanitizer's
+// report on its standard error (renderers write to their browser
+// process's), or if a renderer in its event log did not end by its own exit
+// with 0 and the test did not say it would (ExpectRendererEnds).
 class RendererTest : public ::testing::Test {
  protected:
   RendererTest();
@@ -48,7 +53,14 @@ class RendererTest : public ::testing::Test {
   // does not.
   int CloseAndWait(ChildProcess* process);
 
+  // This test ends |count| renderers by |end| on purpose (more calls add
+  // up). The renderers that do not end by their own exit with 0 must be
+  // exactly the ones declared.
+  void ExpectRendererEnds(RendererEnd end, int count = 1);
+
  private:
+  void CheckRendererEnds(const Events& events) const;
+  void CheckNoSanitizerReport(const std::filesystem::path& stderr_path) const;
   // Kills platform processes named in the log that survived the groups
   // being killed: they escaped them, and would be left behind.
   void KillStrays();
@@ -56,6 +68,7 @@ class RendererTest : public ::testing::Test {
   ScopedTempDir temp_dir_;
   TraceFile trace_;
   std::vector<std::unique_ptr<ChildProcess>> processes_;
+  RendererEndCounts expected_ends_;
 };
 
 }  // namespace velto::e2e

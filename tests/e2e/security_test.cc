@@ -267,6 +267,9 @@ TEST_P(PageContentTest, GoesNowhereButTheEventLogAskedFor) {
   if (traced) {
     EXPECT_NE(ReadFile(log).find(kSecret), std::string::npos)
         << "the page did not run";
+    // The harness reads only its own log: this one is the test's.
+    EXPECT_TRUE(AbnormalRendererEnds(TraceFile(log).Read()).empty())
+        << ReadFile(log);
   } else {
     EXPECT_TRUE(IsEmptyDir(root / "log"));
   }

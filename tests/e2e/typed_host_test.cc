@@ -15,15 +15,6 @@ std::filesystem::path FakeRendererPath() {
   return std::filesystem::weakly_canonical(VELTO_FAKE_RENDERER_PATH);
 }
 
-std::vector<pid_t> RendererPids(const Events& events) {
-  std::vector<pid_t> pids;
-  for (const nlohmann::json& event : Filter(events, "process.start")) {
-    if (event.value("type", "") == "renderer")
-      pids.push_back(event.value("child", -1));
-  }
-  return pids;
-}
-
 Events Terminations(const Events& events, int browser) {
   Events out;
   for (const nlohmann::json& event : Filter(events, "renderer.terminated")) {

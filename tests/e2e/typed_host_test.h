@@ -25,9 +25,6 @@ namespace velto::e2e {
 // The built fake renderer (tests/e2e/fake_renderer).
 std::filesystem::path FakeRendererPath();
 
-// The "child" of every renderer's process.start, in launch order.
-std::vector<pid_t> RendererPids(const Events& events);
-
 // The renderer.terminated events of |browser|.
 Events Terminations(const Events& events, int browser);
 

@@ -29,7 +29,7 @@ int RunToExit(const std::string& path,
   std::string error;
   int pid = LaunchProcess(path, options, &error);
   EXPECT_GT(pid, 0) << error;
-  return pid > 0 ? WaitForExit(pid, timeout) : -1;
+  return pid > 0 ? WaitForExit(pid, timeout).exit_code : -1;
 }
 
 TEST(ProcessTest, ExitCodes) {
@@ -157,10 +157,14 @@ TEST(ProcessTest, WaitForExitKillsAfterTimeout) {
   int pid = LaunchProcess("/bin/sleep", options, &error);
   ASSERT_GT(pid, 0) << error;
   EXPECT_EQ(TryReap(pid), std::nullopt);
-  EXPECT_EQ(WaitForExit(pid, milliseconds(100)), 128 + SIGKILL);
+  const WaitedExit waited = WaitForExit(pid, milliseconds(100));
+  EXPECT_EQ(waited.exit_code, 128 + SIGKILL);
+  EXPECT_TRUE(waited.killed);
   // Reaped: it is no longer our child.
   EXPECT_EQ(TryReap(pid), std::nullopt);
-  EXPECT_EQ(WaitForExit(pid, milliseconds(0)), -1);
+  const WaitedExit again = WaitForExit(pid, milliseconds(0));
+  EXPECT_EQ(again.exit_code, -1);
+  EXPECT_FALSE(again.killed);
 }
 
 // A helper launches `sleep 30` and exits; the sleeper must die with it.

@@ -28,6 +28,9 @@ constexpr char kSecondPage[] =
     "<!doctype html><html><head><title>Second</title></head><body></body>"
     "</html>";
 constexpr char kClose[] = "{\"cmd\":\"close\"}\n";
+// Keeps its renderer busy for ever once it has sent its call.
+constexpr char kBusyPage[] =
+    "<!doctype html><script>getToken('busy'); for (;;) {}</script>";
 
 std::wstring HostPath() {
   return BuildDirectory() + L"\\velto-host.exe";
@@ -54,6 +57,16 @@ class HostToolTest : public testing::Test {
     ASSERT_FALSE(temp_.path().empty());
     ASSERT_TRUE(temp_.Write(L"page.html", kPage));
     ASSERT_TRUE(temp_.Write(L"second.html", kSecondPage));
+    ASSERT_TRUE(temp_.Write(L"busy.html", kBusyPage));
+  }
+
+  // How velto-host's line about the first renderer in the log begins.
+  std::string FirstRendererLine() const {
+    const std::optional<nlohmann::json> started =
+        FindEvent(ReadTrace(TracePath()), "process.start");
+    return started ? "velto-host: renderer " +
+                         std::to_string((*started)["child"].get<int>()) + " "
+                   : "no renderer started";
   }
 
   std::wstring Page() const { return temp_.File(L"page.html"); }
@@ -204,6 +217,38 @@ TEST_F(HostToolTest, EndsOnABadPipedLine) {
   EXPECT_THAT(host->ErrorLines(),
               ElementsAre("velto-host: stdin line 3: unknown command \"fly\""));
   EXPECT_THAT(host->OutputLines(), IsEmpty());
+}
+
+// A renderer's crash is said with its exception's code and ends the run
+// with 4.
+TEST_F(HostToolTest, SaysARendererCrashedAndExitsFour) {
+  std::unique_ptr<HostProcess> host = HostProcess::Start(
+      HostPath(), L"--url=chrome://crash --trace=" + TracePath(),
+      std::wstring());
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(WaitForEvents(TracePath(), "renderer.terminated", 1))
+      << "the renderer did not end";
+  ASSERT_TRUE(host->Write(kClose));
+  EXPECT_EQ(host->WaitForExit(kExitTimeoutMs), 4u);
+  EXPECT_THAT(host->ErrorLines(), ElementsAre(FirstRendererLine() +
+                                              "crashed: exception 0xC0000005"));
+}
+
+// The platform's own kill (TerminateProcess after the leave-page answer
+// did not come) is said with its reason and leaves the status alone.
+TEST_F(HostToolTest, SaysThePlatformEndedABusyRenderer) {
+  std::unique_ptr<HostProcess> host = HostProcess::Start(
+      HostPath(),
+      L"--url=" + temp_.File(L"busy.html") + L" --trace=" + TracePath(),
+      std::wstring());
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(WaitForEvents(TracePath(), "process.message", 1))
+      << "the page did not call";
+  ASSERT_TRUE(host->Write(kClose));
+  EXPECT_EQ(host->WaitForExit(kExitTimeoutMs), 0u);
+  EXPECT_THAT(host->ErrorLines(),
+              ElementsAre(FirstRendererLine() +
+                          "ended by the platform: unload timeout"));
 }
 
 }  // namespace

@@ -45,5 +45,12 @@ TEST(WindowsTerminationStatusTest, Table) {
   }
 }
 
+// The code as Windows' own tools print it, all eight digits.
+TEST(WindowsTerminationStatusTest, CrashCauseIsTheCodeInHex) {
+  EXPECT_EQ(CrashCause(static_cast<int>(0xC0000005)), "exception 0xC0000005");
+  EXPECT_EQ(CrashCause(static_cast<int>(0x80000003)), "exception 0x80000003");
+  EXPECT_EQ(CrashCause(static_cast<int>(0x4000001F)), "exception 0x4000001F");
+}
+
 }  // namespace
 }  // namespace velto::os

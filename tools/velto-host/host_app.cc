@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "include/cef_browser.h"
+#include "platform/browser/browser_context.h"
 
 namespace velto::host {
 namespace {
@@ -25,6 +26,14 @@ CefRefPtr<CefBrowserProcessHandler> HostApp::GetBrowserProcessHandler() {
 }
 
 void HostApp::OnContextInitialized() {
+  // How each renderer ended has no call in the CEF API: the platform's
+  // browser context tells it, from before the first one starts.
+  if (browser::BrowserContext* context = browser::BrowserContext::Get()) {
+    context->SetRendererExitObserver(
+        [client = client_](const browser::RendererExit& exit) {
+          client->OnRendererExit(exit);
+        });
+  }
   CefWindowInfo window_info;
   CefString(&window_info.window_name) = kWindowTitle;
   window_info.style = kWindowStyle;

@@ -9,6 +9,7 @@
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "platform/common/thread_check.h"
+#include "platform/os/termination_status.h"
 #include "tools/velto-host/message_line.h"
 
 namespace velto::host {
@@ -55,6 +56,33 @@ void HostClient::EndRun(int exit_code, const std::string& reason) {
   }
   CefPostDelayedTask(TID_UI, base::Closure([] { CefQuitMessageLoop(); }),
                      kCloseGraceMs);
+}
+
+void HostClient::OnRendererExit(const browser::RendererExit& exit) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  std::string line = "renderer " + std::to_string(exit.pid) + " ";
+  if (exit.platform_kill) {
+    // Ended on purpose: said, but no fault of the run.
+    line += "ended by the platform: ";
+    line += browser::PlatformKillName(*exit.platform_kill);
+  } else {
+    switch (exit.status) {
+      case os::TerminationStatus::kNormal:
+        return;
+      case os::TerminationStatus::kKilled:
+        line += "was killed";
+        break;
+      case os::TerminationStatus::kCrashed:
+        line += "crashed: " + os::CrashCause(exit.exit_code);
+        renderer_failed_ = true;
+        break;
+      case os::TerminationStatus::kAbnormal:
+        line += "exited with code " + std::to_string(exit.exit_code);
+        renderer_failed_ = true;
+        break;
+    }
+  }
+  output_->Note(line);
 }
 
 CefRefPtr<CefLifeSpanHandler> HostClient::GetLifeSpanHandler() {

@@ -10,6 +10,7 @@
 
 #include "include/cef_client.h"
 #include "include/cef_life_span_handler.h"
+#include "platform/browser/renderer_exit.h"
 #include "tools/velto-host/command_runner.h"
 #include "tools/velto-host/host_output.h"
 
@@ -24,6 +25,8 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
 
   // What the process exits with: 0 unless the run was ended.
   int exit_code() const { return exit_code_; }
+  // A renderer crashed or exited by itself with a code other than 0.
+  bool renderer_failed() const { return renderer_failed_; }
 
   // Messages are counted, not printed; CountLine() tells the count.
   void set_count_only(bool count_only) { count_only_ = count_only; }
@@ -33,6 +36,10 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   // Ends the run with |exit_code| after noting |reason| on standard error:
   // every browser closes without asking its page.
   void EndRun(int exit_code, const std::string& reason);
+
+  // Notes on standard error a renderer that did not end by its own exit
+  // with 0, one line each.
+  void OnRendererExit(const browser::RendererExit& exit);
 
   // CefClient methods:
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
@@ -55,6 +62,7 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   bool first_browser_seen_ = false;
   bool ending_ = false;
   int exit_code_ = 0;
+  bool renderer_failed_ = false;
   bool count_only_ = false;
   int64_t messages_ = 0;
   std::chrono::steady_clock::time_point first_message_;

@@ -109,9 +109,24 @@ a program can write a command, read what it causes and then write the next;
 a bad line ends the run with exit 2, and what ran before it stays done. The
 end of the input ends the commands, not the run.
 
+Renderers: each one that does not end by its own exit with 0 gets one line
+on standard error, as it ends:
+  velto-host: renderer PID crashed: signal 11 (SIGSEGV)
+        (on Windows the exception's code: crashed: exception 0xC0000005)
+  velto-host: renderer PID exited with code N
+  velto-host: renderer PID was killed
+        from outside (on Linux SIGKILL, SIGTERM or SIGINT)
+  velto-host: renderer PID ended by the platform: REASON
+        REASON is "unload timeout" (a close waited 3 s for the page's
+        leave-page answer in vain), "protocol error" (it sent what is not
+        the protocol) or "exit timeout" (it had not ended 5 s after its
+        channel closed)
+
 Exit status: 0 once the last browser has closed (the page called
 window.close(), or "close"), 2 for bad input, 3 on --timeout, 1 when the
-browser could not be started.
+browser could not be started; otherwise 4 when a renderer crashed or exited
+with a code other than 0 (a sanitizer's report, for one). A renderer killed
+from outside or by the platform is reported and leaves the status alone.
 
 Example: open a page, wait until it has called getToken, then close it.
   printf '%s\n' '{"cmd":"wait","for":"getToken"}' '{"cmd":"close"}' |

@@ -36,6 +36,7 @@ using velto::host::LineReader;
 constexpr int kExitStartFailed = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitTimedOut = 3;
+constexpr int kExitRendererFailed = 4;
 constexpr char kStdinName[] = "stdin";
 
 int Fail(int exit_code, const std::string& message) {
@@ -198,5 +199,8 @@ int main(int argc, char** argv) {
   }
   output->Flush();
   velto::TraceThreadsLeftAtExit();
+  if (client->exit_code() == 0 && client->renderer_failed()) {
+    return kExitRendererFailed;
+  }
   return client->exit_code();
 }

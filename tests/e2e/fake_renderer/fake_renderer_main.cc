@@ -8,7 +8,9 @@
 // It sends a page's call ("fake:before"), then what the mode says, then a
 // call the browser must not see after a fault ("fake:after"); then it reads
 // until the browser closes the channel, and exits 0. "stall" breaks the
-// protocol like "unknown_kind" and then never exits by itself.
+// protocol like "unknown_kind" and then never exits by itself. "exit:N"
+// breaks nothing: after its first call it exits with N, as a renderer whose
+// sanitizer found a fault does.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -105,6 +107,9 @@ int main(int argc, char** argv) {
   if (fd < 0)
     return kExitUsage;
   velto::e2e::SendAll(fd, velto::e2e::PageCallFrame("getToken", "fake:before"));
+  constexpr std::string_view kExit = "exit:";
+  if (mode.starts_with(kExit))
+    return std::atoi(mode.c_str() + kExit.size());
   if (!SendMode(fd, mode))
     return kExitUsage;
   velto::e2e::SendAll(fd, velto::e2e::PageCallFrame("getToken", "fake:after"));
