@@ -9,6 +9,7 @@
 
 #include "include/cef_frame.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/weak_ptr.h"
 #include "platform/renderer/page_host.h"
 
@@ -59,7 +60,7 @@ class RenderFrame : public CefFrame, public PageHost {
   CefRefPtr<CefV8Context> GetV8Context() override;
 
   // PageHost methods:
-  std::u16string GetUrl() override;
+  std::u16string GetDocumentUrl() override;
   std::u16string GetTitle() override;
   void SetTitle(const std::u16string& title) override;
   void Navigate(const std::u16string& url, cef_navigation_type_t type) override;
@@ -101,8 +102,6 @@ class RenderFrame : public CefFrame, public PageHost {
               cef_navigation_type_t type,
               int history_index,
               int http_status);
-  // Runs the document's scripts and starts its sub-frames, in order.
-  void RunDocument(const std::string& html);
   void RunScript(const std::u16string& code,
                  const std::u16string& url,
                  int line);
