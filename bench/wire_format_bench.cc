@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_format.h"
@@ -16,7 +17,9 @@ velto::ipc::Message ScriptCallMessage(size_t argument_length) {
   args->SetString(0, "getToken");
   args->SetString(1, std::string(argument_length, 'x'));
   args->SetString(2, "onToken");
-  return message->ToWire(1);
+  const velto::ipc::MessageView view = message->AsMessageView(1);
+  return {view.kind, view.browser_id, std::u16string(view.name),
+          std::vector<velto::ipc::Value>(view.args.begin(), view.args.end())};
 }
 
 void BM_EncodeScriptCall(benchmark::State& state) {

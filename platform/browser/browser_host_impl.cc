@@ -7,13 +7,14 @@
 #include "platform/browser/browser_context.h"
 #include "platform/browser/context_menu_runner.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
+#include "platform/common/send_process_message.h"
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
-#include "platform/common/values_impl.h"
 #include "platform/os/termination_status.h"
 #include "platform/win32/window_table.h"
 
@@ -119,6 +120,7 @@ void BrowserHostImpl::DestroyForShutdown() {
     return;
   MarkClosed();
   renderer_.reset();
+  ForgetDocument();
   win32::WindowTable::Get().Destroy(hwnd_);
   for (auto& [id, frame] : frames_)
     frame->Detach();
@@ -155,6 +157,7 @@ void BrowserHostImpl::OnFrameCommitted(const control::FrameCommit& commit) {
           : NAVIGATION_OTHER;
   history_.Commit(commit.url, navigation_type, commit.history_index);
   url_ = commit.url;
+  has_document_ = true;
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
   if (display)
@@ -198,10 +201,16 @@ void BrowserHostImpl::OnLoadError(const control::LoadError& error) {
 }
 
 void BrowserHostImpl::NotifyLoadingState(bool loading) {
+  loading_ = loading;
   CefRefPtr<CefLoadHandler> handler =
       client_ ? client_->GetLoadHandler() : nullptr;
   if (handler)
     handler->OnLoadingStateChange(this, loading, CanGoBack(), CanGoForward());
+}
+
+void BrowserHostImpl::ForgetDocument() {
+  loading_ = false;
+  has_document_ = false;
 }
 
 void BrowserHostImpl::OnConsoleMessage(const control::Console& console) {
@@ -312,6 +321,7 @@ void BrowserHostImpl::OnRendererGone(int exit_code) {
   if (closed_)
     return;
   renderer_gone_ = true;
+  ForgetDocument();
   CefRefPtr<BrowserHostImpl> self(this);
   router_.CancelWaitingLoads();
   if (closer_.OnRendererGone())
@@ -353,7 +363,7 @@ void BrowserHostImpl::GoForward() {
 }
 
 bool BrowserHostImpl::IsLoading() {
-  return false;
+  return loading_;
 }
 
 void BrowserHostImpl::Reload() {
@@ -384,7 +394,7 @@ bool BrowserHostImpl::IsPopup() {
 }
 
 bool BrowserHostImpl::HasDocument() {
-  return false;
+  return has_document_;
 }
 
 CefRefPtr<CefFrame> BrowserHostImpl::GetMainFrame() {
@@ -428,25 +438,14 @@ bool BrowserHostImpl::SendProcessMessage(CefProcessId target_process,
     return false;
   if (!renderer_)
     return false;
-  // The common case goes out without a copy.
-  std::optional<ipc::Message> wire;
-  auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get());
-  if (!impl && !(wire = ProcessMessageImpl::WireToSend(*message, id_)))
-    return false;
-  const ipc::MessageView view = impl ? impl->WireView(id_) : *wire;
-  if (renderer_->Send(view))
-    return true;
-  const size_t size = ipc::EncodedPayloadSize(view);
-  if (size > ipc::kMaxPayloadSize) {
-    // Told where the page's console messages go, so it is not lost unseen.
-    OnConsoleMessage(control::Console{
-        .level = u"error",
-        .message = u"Process message " + std::u16string(view.name) +
-                   u" not sent: " + UTF8ToUTF16(ipc::OversizedError(size)),
-        .source = u"",
-        .line = 0});
-  }
-  return false;
+  return velto::SendProcessMessage(
+      *message, id_, renderer_->channel().lock().get(),
+      [this](const std::u16string& error) {
+        // Told where the page's console messages go, so it is not lost
+        // unseen.
+        OnConsoleMessage(control::Console{
+            .level = u"error", .message = error, .source = u"", .line = 0});
+      });
 }
 
 CefRefPtr<CefBrowser> BrowserHostImpl::GetBrowser() {
@@ -479,6 +478,7 @@ void BrowserHostImpl::ReleaseAfterClose() {
     renderer_->Send(control::ToControl(id_, control::BrowserDestroy{}));
     renderer_.reset();
   }
+  ForgetDocument();
   for (auto& [id, frame] : frames_)
     frame->Detach();
   if (BrowserContext* context = BrowserContext::Get())

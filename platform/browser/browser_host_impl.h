@@ -1,12 +1,13 @@
 // A browser of the browser process: it is both the CefBrowser and its
 // CefBrowserHost, and owns its window, frames, history and renderer. What the
 // renderer sends goes through its RendererMessageRouter, and its close
-// through its BrowserCloser. It lives on the UI thread: only CloseBrowser
-// and the getters of what never changes (its id, window, client, main
-// frame) may be called from others.
+// through its BrowserCloser. It lives on the UI thread: only CloseBrowser,
+// IsLoading, HasDocument and the getters of what never changes (its id,
+// window, client, main frame) may be called from others.
 #ifndef PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 #define PLATFORM_BROWSER_BROWSER_HOST_IMPL_H_
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/browser/renderer_host.h"
 #include "platform/browser/renderer_message_router.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 
 namespace velto::browser {
 
@@ -119,6 +121,8 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
 
  private:
   void NotifyLoadingState(bool loading);
+  // The renderer holding the page has gone, or is going.
+  void ForgetDocument();
   void OnRendererGone(int exit_code);
   // Starts a renderer for this browser; with |load| it loads the browser's
   // URL at once.
@@ -138,6 +142,10 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   std::unique_ptr<RendererHost> renderer_;
   // The renderer died; the next navigation starts another.
   bool renderer_gone_ = false;
+  // The main frame is between its load's start and its end or error.
+  std::atomic<bool> loading_{false};
+  // The main frame has committed a document that its renderer still holds.
+  std::atomic<bool> has_document_{false};
   bool closed_ = false;
 
   IMPLEMENT_REFCOUNTING(BrowserHostImpl);

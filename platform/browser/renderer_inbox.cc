@@ -74,13 +74,15 @@ size_t RendererInbox::Footprint(const ipc::Message& message) {
 
 // static
 bool RendererInbox::IsSmall(const ipc::Message& message) {
-  constexpr size_t kMaxUnits = 1024;
-  size_t units = message.name.size();
+  constexpr size_t kMaxBytes = 2048;
+  size_t bytes = 2 * message.name.size();
   for (const ipc::Value& value : message.args) {
     if (const auto* text = std::get_if<std::u16string>(&value))
-      units += text->size();
+      bytes += 2 * text->size();
+    else if (const auto* held = std::get_if<ipc::Bytes>(&value))
+      bytes += held->data.size();
   }
-  return message.args.size() <= 16 && units <= kMaxUnits;
+  return message.args.size() <= 16 && bytes <= kMaxBytes;
 }
 
 }  // namespace velto::browser

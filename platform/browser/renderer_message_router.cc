@@ -8,6 +8,7 @@
 #include "platform/browser/renderer_inbox.h"
 #include "platform/browser/resource_loader.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/fetch.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
@@ -37,7 +38,7 @@ void RendererMessageRouter::OnMessage(ipc::Message& message) {
     case ipc::Kind::kControl:
       OnControlMessage(message);
       return;
-    case ipc::Kind::kSyncRequest:
+    case ipc::Kind::kRequest:
       OnRequest(message);
       return;
     case ipc::Kind::kProcessMessage:
@@ -54,8 +55,8 @@ void RendererMessageRouter::OnProcessMessage(ipc::Message& message) {
   // otherwise allocate afresh on that thread for this one to free.
   CefRefPtr<ProcessMessageImpl> process_message =
       RendererInbox::IsSmall(message)
-          ? ProcessMessageImpl::FromWire(message)
-          : ProcessMessageImpl::FromWire(std::move(message));
+          ? ProcessMessageImpl::CreateReceived(message)
+          : ProcessMessageImpl::CreateReceived(std::move(message));
   CefRefPtr<CefClient> client = host_->GetClient();
   const bool handled = client && client->OnProcessMessageReceived(
                                      host_, PID_RENDERER, process_message);
@@ -63,8 +64,10 @@ void RendererMessageRouter::OnProcessMessage(ipc::Message& message) {
   if (!TraceEnabled())
     return;
   Trace(trace_events::ProcessMessageEvent(
-      "renderer", "browser", host_->GetIdentifier(), UTF16ToUTF8(message.name),
-      WireValuesToJson(process_message->WireView(host_->GetIdentifier()).args),
+      "renderer", "browser", host_->GetIdentifier(),
+      process_message->GetName().ToString(),
+      WireValuesToJson(
+          process_message->AsMessageView(host_->GetIdentifier()).args),
       handled));
 }
 
@@ -116,15 +119,15 @@ void RendererMessageRouter::OnRequest(const ipc::Message& message) {
     if (!open)
       return;
     args.insert(args.begin(), request_id);
-    // A renderer blocks on its request: an answer too large for the channel
-    // becomes one that says nothing, which every request reads as a failure.
-    if (!open->Send(ipc::Message{ipc::Kind::kSyncReply, browser, name,
-                                 std::move(args)}))
-      open->Send(
-          ipc::Message{ipc::Kind::kSyncReply, browser, name, {request_id}});
+    // A renderer may block on its request: an answer too large for the
+    // channel becomes one that says nothing, which every request reads as a
+    // failure.
+    if (!open->Send(
+            ipc::Message{ipc::Kind::kReply, browser, name, std::move(args)}))
+      open->Send(ipc::Message{ipc::Kind::kReply, browser, name, {request_id}});
   };
 
-  if (message.name == control::kFetch) {
+  if (message.name == FetchRequest::kName) {
     OnFetch(message, std::move(reply));
     return;
   }
@@ -146,12 +149,13 @@ void RendererMessageRouter::OnRequest(const ipc::Message& message) {
 
 void RendererMessageRouter::OnFetch(const ipc::Message& message,
                                     NavigationRedirects::Reply reply) {
-  std::optional<FetchRequest> request = DecodeFetchRequest(message.args, 1);
+  std::optional<FetchRequest> request =
+      control::DecodeArgs<FetchRequest>(message.args, 1);
   if (!request) {
     FetchResult failed;
     failed.error = ERR_INVALID_ARGUMENT;
     failed.error_text = u"ERR_INVALID_ARGUMENT";
-    reply(EncodeFetchResult(failed));
+    reply(control::EncodeArgs(failed));
     return;
   }
   LoadContext context;
@@ -172,7 +176,7 @@ void RendererMessageRouter::OnFetch(const ipc::Message& message,
   }
   StartResourceLoad(*request, std::move(context),
                     [replier](FetchResult result) {
-                      replier->Send(EncodeFetchResult(result));
+                      replier->Send(control::EncodeArgs(result));
                     });
 }
 
@@ -188,7 +192,7 @@ void RendererMessageRouter::WaitAtRedirect(
   FetchResult waiting;
   waiting.final_url = url;
   waiting.redirect_id = redirects_.Add(replier, std::move(follow));
-  replier->Send(EncodeFetchResult(waiting));
+  replier->Send(control::EncodeArgs(waiting));
 }
 
 void RendererMessageRouter::OnDialog(const ipc::Message& message,
@@ -205,7 +209,7 @@ void RendererMessageRouter::OnDialog(const ipc::Message& message,
   DialogRequest request;
   request.before_unload = run->type == control::kBeforeUnloadDialogType;
   if (request.before_unload) {
-    request.is_reload = run->default_prompt == u"reload";
+    request.is_reload = run->is_reload;
   } else if (run->type >= JSDIALOGTYPE_ALERT &&
              run->type <= JSDIALOGTYPE_PROMPT) {
     request.type = static_cast<cef_jsdialog_type_t>(run->type);

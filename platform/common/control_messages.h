@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+#include "platform/common/fetch.h"
+
 namespace velto::control {
 
 // Browser to renderer.
@@ -179,8 +181,7 @@ struct BeforeUnloadResult {
 // Requests from the renderer and their replies. The request id goes before
 // the fields, in the request and in its reply.
 
-// The dialog type of a page that asks to stay; |default_prompt| then says
-// whether the page is reloading ("reload" or empty).
+// The dialog type of a page that asks to stay.
 inline constexpr int32_t kBeforeUnloadDialogType = 100;
 
 struct DialogRun {
@@ -189,9 +190,12 @@ struct DialogRun {
   std::u16string message;
   std::u16string default_prompt;
   std::u16string origin_url;
+  // For kBeforeUnloadDialogType: whether the page is leaving for a reload.
+  bool is_reload = false;
   static constexpr auto Fields() {
     return std::make_tuple(&DialogRun::type, &DialogRun::message,
-                           &DialogRun::default_prompt, &DialogRun::origin_url);
+                           &DialogRun::default_prompt, &DialogRun::origin_url,
+                           &DialogRun::is_reload);
   }
 };
 
@@ -203,13 +207,12 @@ struct DialogReply {
   }
 };
 
-// Its arguments are the request id and an encoded FetchRequest (fetch.h);
-// the reply's, the id and an encoded FetchResult.
-inline constexpr char16_t kFetch[] = u"resource.fetch";
+// A resource load (FetchRequest, in fetch.h) is a request too; its reply is
+// a FetchResult.
 
 // A frame's word on the redirect its navigation's load waits at
-// (FetchResult::redirect_id); the reply is the load's next result, as
-// kFetch's is.
+// (FetchResult::redirect_id); the reply is the load's next result, as a
+// FetchRequest's is.
 struct RedirectAnswer {
   static constexpr char16_t kName[] = u"resource.redirect_answer";
   int32_t redirect_id = 0;
@@ -240,6 +243,8 @@ using AllMessages = std::tuple<BrowserCreate,
                                BeforeUnloadResult,
                                DialogRun,
                                DialogReply,
+                               FetchRequest,
+                               FetchResult,
                                RedirectAnswer>;
 
 }  // namespace velto::control

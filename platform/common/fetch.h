@@ -1,14 +1,16 @@
-// A resource request and its result as they cross between the processes.
+// A resource request and its result as they cross between the processes: a
+// request (kRequest) of the renderer and the browser's reply, encoded as
+// every other message is (control_codec.h), bodies as bytes.
 #ifndef PLATFORM_COMMON_FETCH_H_
 #define PLATFORM_COMMON_FETCH_H_
 
-#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "include/internal/cef_types.h"
-#include "platform/common/wire_format.h"
+#include "platform/common/control_codec.h"
 
 namespace velto {
 
@@ -16,6 +18,7 @@ namespace velto {
 using HeaderList = std::vector<std::pair<std::u16string, std::u16string>>;
 
 struct FetchRequest {
+  static constexpr char16_t kName[] = u"resource.fetch";
   std::u16string url;
   std::u16string method = u"GET";
   HeaderList headers;
@@ -23,8 +26,14 @@ struct FetchRequest {
   cef_resource_type_t type = RT_SUB_RESOURCE;
   // The frame that needs it; 0 when none.
   int frame_id = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&FetchRequest::url, &FetchRequest::method,
+                           &FetchRequest::body, &FetchRequest::type,
+                           &FetchRequest::frame_id, &FetchRequest::headers);
+  }
 };
 
+// The reply to a FetchRequest, and to a control::RedirectAnswer.
 struct FetchResult {
   // 0, or a net error code (ERR_*) with its short name.
   int error = 0;
@@ -38,21 +47,22 @@ struct FetchResult {
   // Not 0: a navigation's load waits at a redirect to |final_url| until its
   // frame answers (control::RedirectAnswer) under this number.
   int redirect_id = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&FetchResult::error, &FetchResult::error_text,
+                           &FetchResult::status, &FetchResult::status_text,
+                           &FetchResult::mime_type, &FetchResult::final_url,
+                           &FetchResult::redirect_id, &FetchResult::body,
+                           &FetchResult::headers);
+  }
 };
 
-// Bytes travel as one 16-bit unit per byte.
-std::u16string BytesToWire(const std::string& bytes);
-std::string BytesFromWire(const std::u16string& units);
+namespace control {
 
-std::vector<ipc::Value> EncodeFetchRequest(const FetchRequest& request);
-std::optional<FetchRequest> DecodeFetchRequest(
-    const std::vector<ipc::Value>& args,
-    size_t first);
-std::vector<ipc::Value> EncodeFetchResult(const FetchResult& result);
-std::optional<FetchResult> DecodeFetchResult(
-    const std::vector<ipc::Value>& args,
-    size_t first);
+template <>
+struct FieldCodec<cef_resource_type_t>
+    : EnumFieldCodec<cef_resource_type_t, RT_MAIN_FRAME, RT_SERVICE_WORKER> {};
 
+}  // namespace control
 }  // namespace velto
 
 #endif  // PLATFORM_COMMON_FETCH_H_

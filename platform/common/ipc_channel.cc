@@ -141,9 +141,9 @@ bool Channel::Send(const MessageView& message) {
   const bool quiet = !s.hot && !s.writing && s.queue.empty();
   AppendFrame(message, payload, &s.queue);
   // A lone frame goes out now rather than when the writer next looks, and
-  // so does a request whose sender is about to block on the answer.
+  // so do a request and its reply: the render thread may be blocked on it.
   const bool urgent =
-      message.kind == Kind::kSyncRequest || message.kind == Kind::kSyncReply;
+      message.kind == Kind::kRequest || message.kind == Kind::kReply;
   if ((quiet || urgent) && !s.writing) {
     s.hot = true;
     if (!s.WriteQueuedNow())

@@ -51,7 +51,6 @@ inline constexpr char kFrameDocument[] = "frame.document";
 inline constexpr char kContextCreate[] = "context.create";
 inline constexpr char kContextRelease[] = "context.release";
 inline constexpr char kConsole[] = "console";
-inline constexpr char kScriptSkipped[] = "script.skipped";
 inline constexpr char kRendererCrashUrl[] = "renderer.crash_url";
 inline constexpr char kRendererOutOfMemory[] = "renderer.out_of_memory";
 inline constexpr char kRendererScriptFatal[] = "renderer.script_fatal";

@@ -3,9 +3,6 @@
 
 #include <utility>
 
-#include "platform/common/trace_events.h"
-#include "platform/common/trace_log.h"
-
 namespace velto {
 
 ListValueImpl::ListValueImpl(std::vector<ipc::Value> values)
@@ -194,75 +191,14 @@ ProcessMessageImpl::ProcessMessageImpl(CefString name,
     : name_(std::move(name)),
       arguments_(arguments ? arguments : new ListValueImpl()) {}
 
-ipc::Message ProcessMessageImpl::ToWire(int32_t browser_id) const {
-  ipc::Message m;
-  m.kind = ipc::Kind::kProcessMessage;
-  m.browser_id = browser_id;
-  m.name = name_.ToString16();
-  m.args = arguments_->values();
-  return m;
-}
-
-ipc::MessageView ProcessMessageImpl::WireView(int32_t browser_id) const {
+ipc::MessageView ProcessMessageImpl::AsMessageView(int32_t browser_id) const {
   return ipc::MessageView(ipc::Kind::kProcessMessage, browser_id,
                           std::u16string_view(name_.c_str(), name_.length()),
                           arguments_->values());
 }
 
 // static
-std::optional<ipc::Message> ProcessMessageImpl::WireFrom(
-    CefProcessMessage& message,
-    int32_t browser_id,
-    std::string* error) {
-  if (auto* impl = dynamic_cast<ProcessMessageImpl*>(&message))
-    return impl->ToWire(browser_id);
-  ipc::Message wire;
-  wire.kind = ipc::Kind::kProcessMessage;
-  wire.browser_id = browser_id;
-  wire.name = message.GetName().ToString16();
-  CefRefPtr<CefListValue> args = message.GetArgumentList();
-  const size_t size = args ? args->GetSize() : 0;
-  for (size_t i = 0; i < size; ++i) {
-    switch (args->GetType(i)) {
-      case VTYPE_NULL:
-        wire.args.emplace_back(std::monostate{});
-        break;
-      case VTYPE_BOOL:
-        wire.args.emplace_back(args->GetBool(i));
-        break;
-      case VTYPE_INT:
-        wire.args.emplace_back(int32_t{args->GetInt(i)});
-        break;
-      case VTYPE_DOUBLE:
-        wire.args.emplace_back(args->GetDouble(i));
-        break;
-      case VTYPE_STRING:
-        wire.args.emplace_back(args->GetString(i).ToString16());
-        break;
-      default:
-        *error = "argument " + std::to_string(i) + " of " +
-                 message.GetName().ToString() +
-                 " is of a type a process message cannot carry";
-        return std::nullopt;
-    }
-  }
-  return wire;
-}
-
-// static
-std::optional<ipc::Message> ProcessMessageImpl::WireToSend(
-    CefProcessMessage& message,
-    int32_t browser_id) {
-  std::string error;
-  std::optional<ipc::Message> wire = WireFrom(message, browser_id, &error);
-  if (!wire)
-    Trace({{"event", trace_events::kProcessMessageRefused},
-           {"browser", browser_id},
-           {"error", error}});
-  return wire;
-}
-
-CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
+CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::CreateReceived(
     const ipc::Message& message) {
   CefRefPtr<ListValueImpl> args = new ListValueImpl(message.args);
   args->SetReadOnly();
@@ -272,7 +208,8 @@ CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
   return result;
 }
 
-CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::FromWire(
+// static
+CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::CreateReceived(
     ipc::Message&& message) {
   CefRefPtr<ListValueImpl> args = new ListValueImpl(std::move(message.args));
   args->SetReadOnly();

@@ -2,8 +2,6 @@
 #ifndef PLATFORM_COMMON_VALUES_IMPL_H_
 #define PLATFORM_COMMON_VALUES_IMPL_H_
 
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "include/cef_process_message.h"
@@ -60,25 +58,15 @@ class ProcessMessageImpl : public CefProcessMessage {
   explicit ProcessMessageImpl(CefString name);
   ProcessMessageImpl(CefString name, CefRefPtr<ListValueImpl> arguments);
 
-  // The message as it goes on the wire for |browser_id|.
-  ipc::Message ToWire(int32_t browser_id) const;
-  // The same without a copy; valid while the message is not changed.
-  ipc::MessageView WireView(int32_t browser_id) const;
-  // A read-only message, as a receiver gets it.
-  static CefRefPtr<ProcessMessageImpl> FromWire(const ipc::Message& message);
-  // Takes |message|'s arguments rather than copying them.
-  static CefRefPtr<ProcessMessageImpl> FromWire(ipc::Message&& message);
-  // The wire form of any CefProcessMessage, however its arguments are held.
-  // The wire carries null, bool, int, double and string arguments; a
-  // message with any other (a list, a dictionary, binary) is refused whole
-  // (nullopt), with |error| naming the argument, rather than sent changed.
-  static std::optional<ipc::Message> WireFrom(CefProcessMessage& message,
-                                              int32_t browser_id,
-                                              std::string* error);
-  // WireFrom() for a sender: a refusal goes to the event log
-  // (process.message_refused).
-  static std::optional<ipc::Message> WireToSend(CefProcessMessage& message,
-                                                int32_t browser_id);
+  // A read-only message of what came off the wire, as its receiver gets it.
+  static CefRefPtr<ProcessMessageImpl> CreateReceived(
+      const ipc::Message& message);
+  // The same, taking |message|'s arguments rather than copying them.
+  static CefRefPtr<ProcessMessageImpl> CreateReceived(ipc::Message&& message);
+  // The message as browser |browser_id|'s, for encoding straight from its
+  // own values (send_process_message.h sends it); valid while the message is
+  // not changed.
+  ipc::MessageView AsMessageView(int32_t browser_id) const;
 
   // CefProcessMessage methods.
   bool IsValid() override;

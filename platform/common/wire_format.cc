@@ -13,6 +13,7 @@ enum Tag : uint8_t {
   kTagInt = 2,
   kTagDouble = 3,
   kTagString = 4,
+  kTagBytes = 5,
 };
 
 // Writes into space the caller has sized: one resize per frame instead of a
@@ -29,6 +30,12 @@ class Writer {
   void U64(uint64_t v) {
     for (int i = 0; i < 8; ++i)
       *p_++ = static_cast<char>(v >> (8 * i));
+  }
+  void RawBytes(std::string_view bytes) {
+    U32(static_cast<uint32_t>(bytes.size()));
+    if (!bytes.empty())
+      std::memcpy(p_, bytes.data(), bytes.size());
+    p_ += bytes.size();
   }
   void String(std::u16string_view s) {
     U32(static_cast<uint32_t>(s.size()));
@@ -93,6 +100,19 @@ class Reader {
     *v = r;
     return true;
   }
+  bool RawBytes(std::string* bytes) {
+    uint32_t length;
+    if (!U32(&length, "bytes length"))
+      return false;
+    if (length > remaining()) {
+      Fail("bytes length " + std::to_string(length) +
+           " runs past the end of the payload");
+      return false;
+    }
+    bytes->assign(data_.data() + pos_, length);
+    pos_ += length;
+    return true;
+  }
   bool String(std::u16string* s, const char* what) {
     uint32_t units;
     if (!U32(&units, what))
@@ -131,7 +151,7 @@ class Reader {
   std::string error_;
 };
 
-bool ReadValue(Reader* r, size_t index, Value* out) {
+bool ReadValue(Reader* r, Kind kind, size_t index, Value* out) {
   uint8_t tag;
   if (!r->U8(&tag, "value tag"))
     return false;
@@ -175,6 +195,20 @@ bool ReadValue(Reader* r, size_t index, Value* out) {
       *out = std::move(s);
       return true;
     }
+    case kTagBytes: {
+      if (kind == Kind::kProcessMessage) {
+        r->Fail("bytes at argument " + std::to_string(index) +
+                " of a process message");
+        return false;
+      }
+      if (auto* held = std::get_if<Bytes>(out))
+        return r->RawBytes(&held->data);
+      Bytes bytes;
+      if (!r->RawBytes(&bytes.data))
+        return false;
+      *out = std::move(bytes);
+      return true;
+    }
     default:
       r->Fail("unknown value tag " + std::to_string(tag) + " at argument " +
               std::to_string(index));
@@ -199,7 +233,7 @@ bool DecodeInto(std::string_view payload, Message* m, std::string* error) {
   uint32_t count;
   if (!r.U8(&kind, "message kind"))
     return fail(r.error());
-  if (kind > static_cast<uint8_t>(Kind::kSyncReply))
+  if (kind > static_cast<uint8_t>(Kind::kReply))
     return fail("unknown message kind " + std::to_string(kind));
   m->kind = static_cast<Kind>(kind);
   if (!r.U32(&browser_id, "browser id"))
@@ -215,7 +249,7 @@ bool DecodeInto(std::string_view payload, Message* m, std::string* error) {
                 " runs past the end of the payload");
   m->args.resize(count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadValue(&r, i, &m->args[i]))
+    if (!ReadValue(&r, m->kind, i, &m->args[i]))
       return fail(r.error());
   }
   if (r.remaining() != 0)
@@ -253,6 +287,9 @@ size_t EncodedPayloadSize(const MessageView& message) {
       case 4:
         size += 5 + 2 * std::get<std::u16string>(v).size();
         break;
+      case 5:
+        size += 5 + std::get<Bytes>(v).data.size();
+        break;
     }
   }
   return size;
@@ -264,6 +301,8 @@ size_t HeldBytes(const Message& message) {
   for (const Value& value : message.args) {
     if (const auto* text = std::get_if<std::u16string>(&value))
       bytes += 2 * text->capacity();
+    else if (const auto* held = std::get_if<Bytes>(&value))
+      bytes += held->data.capacity();
   }
   return bytes;
 }
@@ -301,6 +340,10 @@ void AppendFrame(const MessageView& message, size_t payload, std::string* out) {
       case 4:
         w.U8(kTagString);
         w.String(std::get<std::u16string>(v));
+        break;
+      case 5:
+        w.U8(kTagBytes);
+        w.RawBytes(std::get<Bytes>(v).data);
         break;
     }
   }

@@ -3,9 +3,11 @@
 // frame   = u32 payload_length (LE, at most kMaxPayloadSize) payload
 // payload = u8 kind, i32 browser_id, string name, u32 count, value*count
 // value   = u8 tag, then: null: nothing; bool: u8 0|1; int: i32;
-//           double: 8 bytes IEEE-754; string: u32 units, units*u16 (LE)
+//           double: 8 bytes IEEE-754; string: u32 units, units*u16 (LE);
+//           bytes: u32 length, length*u8
 // Anything else (unknown kind or tag, a bool byte other than 0 or 1, a length
-// past the end, bytes left over, an oversized frame) is malformed.
+// past the end, bytes left over, an oversized frame, bytes in a process
+// message, whose arguments are a CefListValue's and hold none) is malformed.
 #ifndef PLATFORM_COMMON_WIRE_FORMAT_H_
 #define PLATFORM_COMMON_WIRE_FORMAT_H_
 
@@ -26,12 +28,20 @@ constexpr uint32_t kMaxPayloadSize = 128 * 1024 * 1024;
 enum class Kind : uint8_t {
   kControl = 0,         // platform's own traffic between the processes
   kProcessMessage = 1,  // a CefProcessMessage
-  kSyncRequest = 2,     // a request the sender blocks on
-  kSyncReply = 3,       // the answer to a kSyncRequest
+  kRequest = 2,         // a request (its id first) the sender awaits, blocked
+                        // or not
+  kReply = 3,           // the answer to a kRequest, under the same id
+};
+
+// Bytes that are not text (a resource's body), as they are.
+struct Bytes {
+  std::string data;
+
+  bool operator==(const Bytes&) const = default;
 };
 
 using Value =
-    std::variant<std::monostate, bool, int32_t, double, std::u16string>;
+    std::variant<std::monostate, bool, int32_t, double, std::u16string, Bytes>;
 
 struct Message {
   Kind kind = Kind::kControl;
@@ -75,8 +85,8 @@ void AppendFrame(const MessageView& message,
                  std::string* out);
 // Why a message of |payload_size| bytes cannot go, for logs and consoles.
 std::string OversizedError(size_t payload_size);
-// What a message holds on the heap, roughly: its name, argument list and
-// strings.
+// What a message holds on the heap, roughly: its name, argument list,
+// strings and bytes.
 size_t HeldBytes(const Message& message);
 // The whole frame, length prefix included.
 std::string EncodeFrame(const Message& message);

@@ -14,6 +14,9 @@ nlohmann::json WireValueToJson(const ipc::Value& value) {
           return nullptr;
         else if constexpr (std::is_same_v<T, std::u16string>)
           return UTF16ToUTF8(v);
+        else if constexpr (std::is_same_v<T, ipc::Bytes>)
+          // Their length only: a body has no place in a log line.
+          return nlohmann::json{{"bytes", v.data.size()}};
         else
           return v;
       },

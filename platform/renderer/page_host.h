@@ -29,7 +29,8 @@ class PageHost {
  public:
   virtual ~PageHost() = default;
 
-  virtual std::u16string GetUrl() = 0;
+  // The URL of the document the page's script runs in.
+  virtual std::u16string GetDocumentUrl() = 0;
   virtual std::u16string GetTitle() = 0;
   virtual void SetTitle(const std::u16string& title) = 0;
   // location.href = url (NAVIGATION_OTHER), location.reload()

@@ -4,9 +4,9 @@
 
 #include "include/cef_v8.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/frame_ids.h"
-#include "platform/common/string_util.h"
-#include "platform/common/values_impl.h"
+#include "platform/common/send_process_message.h"
 #include "platform/renderer/render_process.h"
 
 namespace velto::renderer {
@@ -161,21 +161,12 @@ bool RenderBrowser::SendProcessMessage(CefProcessId target_process,
   RenderProcess* process = RenderProcess::Get();
   if (target_process != PID_BROWSER || !message || detached_ || !process)
     return false;
-  // The common case goes out without a copy.
-  if (auto* impl = dynamic_cast<ProcessMessageImpl*>(message.get()))
-    return SendOrReport(*process, impl->WireView(id_));
-  const std::optional<ipc::Message> wire =
-      ProcessMessageImpl::WireToSend(*message, id_);
-  return wire && SendOrReport(*process, *wire);
+  return velto::SendProcessMessage(
+      *message, id_, &process->channel(),
+      [this](const std::u16string& error) { TellSendingFrame(error); });
 }
 
-bool RenderBrowser::SendOrReport(RenderProcess& process,
-                                 const ipc::MessageView& message) {
-  if (process.SendView(message))
-    return true;
-  const size_t size = ipc::EncodedPayloadSize(message);
-  if (size <= ipc::kMaxPayloadSize)
-    return false;
+void RenderBrowser::TellSendingFrame(const std::u16string& error) {
   // A page must not lose a call without a word: the frame whose script sent
   // it hears why on its console.
   CefRefPtr<RenderFrame> frame = main_frame_;
@@ -187,12 +178,7 @@ bool RenderBrowser::SendOrReport(RenderProcess& process,
   std::u16string source;
   int line = 0;
   CallerPosition(&source, &line);
-  frame->AddConsoleMessage(ConsoleLevel::kError,
-                           u"Process message " + std::u16string(message.name) +
-                               u" not sent: " +
-                               UTF8ToUTF16(ipc::OversizedError(size)),
-                           source, line);
-  return false;
+  frame->AddConsoleMessage(ConsoleLevel::kError, error, source, line);
 }
 
 }  // namespace velto::renderer

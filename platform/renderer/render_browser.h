@@ -12,8 +12,6 @@
 
 namespace velto::renderer {
 
-class RenderProcess;
-
 class RenderBrowser : public CefBrowser {
  public:
   RenderBrowser(int id, bool is_popup);
@@ -54,9 +52,9 @@ class RenderBrowser : public CefBrowser {
                           CefRefPtr<CefProcessMessage> message) override;
 
  private:
-  // Sends |message|; one too large for the channel is reported on the
-  // sending frame's console.
-  bool SendOrReport(RenderProcess& process, const ipc::MessageView& message);
+  // Why a process message did not go, on the console of the frame whose
+  // script sent it (else the main frame's).
+  void TellSendingFrame(const std::u16string& error);
 
   const int id_;
   const bool is_popup_;

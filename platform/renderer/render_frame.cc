@@ -177,7 +177,8 @@ FetchResult RenderFrame::AnswerRedirect(int redirect_id, bool follow) {
           .redirect_id = static_cast<int32_t>(redirect_id), .follow = follow}));
   if (!reply)
     return result;
-  std::optional<FetchResult> decoded = DecodeFetchResult(reply->args, 1);
+  std::optional<FetchResult> decoded =
+      control::DecodeArgs<FetchResult>(std::move(reply->args), 1);
   return decoded ? std::move(*decoded) : result;
 }
 
@@ -312,11 +313,11 @@ bool RenderFrame::MayLeave(bool is_reload) {
   RenderProcess* process = RenderProcess::Get();
   if (!message || !process || !browser_)
     return true;
-  const control::DialogRun request{
-      .type = control::kBeforeUnloadDialogType,
-      .message = *message,
-      .default_prompt = is_reload ? u"reload" : u"",
-      .origin_url = url_};
+  const control::DialogRun request{.type = control::kBeforeUnloadDialogType,
+                                   .message = *message,
+                                   .default_prompt = {},
+                                   .origin_url = url_,
+                                   .is_reload = is_reload};
   std::optional<ipc::Message> reply = process->Request(
       browser_id(), control::DialogRun::kName, control::EncodeArgs(request));
   // A browser that cannot answer does not hold the page.
@@ -435,7 +436,7 @@ CefRefPtr<CefV8Context> RenderFrame::GetV8Context() {
   return script_ ? script_->context() : nullptr;
 }
 
-std::u16string RenderFrame::GetUrl() {
+std::u16string RenderFrame::GetDocumentUrl() {
   return url_;
 }
 
@@ -526,11 +527,12 @@ FetchResult RenderFrame::Fetch(const FetchRequest& request) {
   FetchRequest framed = request;
   framed.frame_id = static_cast<int>(id_);
   std::optional<ipc::Message> reply = process->Request(
-      browser_id(), control::kFetch, EncodeFetchRequest(framed));
+      browser_id(), FetchRequest::kName, control::EncodeArgs(framed));
   if (!reply)
     return result;
-  std::optional<FetchResult> decoded = DecodeFetchResult(reply->args, 1);
-  return decoded ? *decoded : result;
+  std::optional<FetchResult> decoded =
+      control::DecodeArgs<FetchResult>(std::move(reply->args), 1);
+  return decoded ? std::move(*decoded) : result;
 }
 
 void RenderFrame::FetchAsync(const FetchRequest& request,
@@ -540,19 +542,19 @@ void RenderFrame::FetchAsync(const FetchRequest& request,
     return;
   FetchRequest framed = request;
   framed.frame_id = static_cast<int>(id_);
-  process->RequestAsync(browser_id(), control::kFetch,
-                        EncodeFetchRequest(framed),
-                        [document = document_weak_factory_.GetWeakPtr(),
-                         done = std::move(done)](ipc::Message reply) {
-                          if (!document || !document->IsValid())
-                            return;
-                          FetchResult result;
-                          result.error = ERR_FAILED;
-                          if (std::optional<FetchResult> decoded =
-                                  DecodeFetchResult(reply.args, 1))
-                            result = std::move(*decoded);
-                          done(std::move(result));
-                        });
+  process->RequestAsync(
+      browser_id(), FetchRequest::kName, control::EncodeArgs(framed),
+      [document = document_weak_factory_.GetWeakPtr(),
+       done = std::move(done)](ipc::Message reply) {
+        if (!document || !document->IsValid())
+          return;
+        FetchResult result;
+        result.error = ERR_FAILED;
+        if (std::optional<FetchResult> decoded =
+                control::DecodeArgs<FetchResult>(std::move(reply.args), 1))
+          result = std::move(*decoded);
+        done(std::move(result));
+      });
 }
 
 void RenderFrame::ReportException(CefRefPtr<CefV8Exception> exception,

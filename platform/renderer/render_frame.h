@@ -10,6 +10,7 @@
 
 #include "include/cef_frame.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/weak_ptr.h"
 #include "platform/renderer/encoding/text_encoding.h"
 #include "platform/renderer/page_host.h"
@@ -61,7 +62,7 @@ class RenderFrame : public CefFrame, public PageHost {
   CefRefPtr<CefV8Context> GetV8Context() override;
 
   // PageHost methods:
-  std::u16string GetUrl() override;
+  std::u16string GetDocumentUrl() override;
   std::u16string GetTitle() override;
   void SetTitle(const std::u16string& title) override;
   void Navigate(const std::u16string& url, cef_navigation_type_t type) override;

@@ -5,6 +5,7 @@
 
 #include "include/cef_command_line.h"
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/common/switches.h"
@@ -127,11 +128,7 @@ int RenderProcess::RunLoop() {
   return 0;
 }
 
-bool RenderProcess::Send(const ipc::Message& message) {
-  return channel_->Send(message);
-}
-
-bool RenderProcess::SendView(const ipc::MessageView& message) {
+bool RenderProcess::Send(const ipc::MessageView& message) {
   return channel_->Send(message);
 }
 
@@ -150,7 +147,7 @@ std::optional<ipc::Message> RenderProcess::Request(
     std::vector<ipc::Value> args) {
   VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
   const int32_t id = NextRequestId();
-  ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
+  ipc::Message request{ipc::Kind::kRequest, browser_id, name, {id}};
   request.args.insert(request.args.end(), std::make_move_iterator(args.begin()),
                       std::make_move_iterator(args.end()));
   PendingRequests& pending = *pending_;
@@ -178,7 +175,7 @@ void RenderProcess::RequestAsync(int browser_id,
                                  ReplyCallback done) {
   VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
   const int32_t id = NextRequestId();
-  ipc::Message request{ipc::Kind::kSyncRequest, browser_id, name, {id}};
+  ipc::Message request{ipc::Kind::kRequest, browser_id, name, {id}};
   request.args.insert(request.args.end(), std::make_move_iterator(args.begin()),
                       std::make_move_iterator(args.end()));
   PendingRequests& pending = *pending_;
@@ -200,7 +197,7 @@ void RenderProcess::OnReaderMessage(
     const std::weak_ptr<TaskLoop>& weak_loop,
     ipc::Message message) {
   std::shared_ptr<TaskLoop> loop = weak_loop.lock();
-  if (message.kind == ipc::Kind::kSyncReply) {
+  if (message.kind == ipc::Kind::kReply) {
     const auto* id =
         message.args.empty() ? nullptr : std::get_if<int32_t>(&message.args[0]);
     if (!id)
@@ -316,9 +313,10 @@ void RenderProcess::OnProcessMessage(const ipc::Message& message) {
   if (it == browsers_.end())
     return;
   CefRefPtr<RenderBrowser> browser = it->second;
-  const bool handled = handler_ && handler_->OnProcessMessageReceived(
-                                       browser, PID_BROWSER,
-                                       ProcessMessageImpl::FromWire(message));
+  const bool handled =
+      handler_ &&
+      handler_->OnProcessMessageReceived(
+          browser, PID_BROWSER, ProcessMessageImpl::CreateReceived(message));
   Trace(trace_events::ProcessMessageEvent(
       "browser", "renderer", message.browser_id, UTF16ToUTF8(message.name),
       WireValuesToJson(message.args), handled));

@@ -33,11 +33,10 @@ class RenderProcess {
   RenderProcess& operator=(const RenderProcess&) = delete;
   ~RenderProcess();
 
-  // Thread-safe.
-  bool Send(const ipc::Message& message);
-  // The same for a message whose parts live elsewhere: nothing is copied
-  // before encoding.
-  bool SendView(const ipc::MessageView& message);
+  // Thread-safe; the channel's Send().
+  bool Send(const ipc::MessageView& message);
+  // What process messages leave through (send_process_message.h).
+  ipc::Channel& channel() { return *channel_; }
   // Sends |name| with a fresh request id before |args| and blocks the render
   // thread until the reply comes; nullopt when the browser process went.
   std::optional<ipc::Message> Request(int browser_id,

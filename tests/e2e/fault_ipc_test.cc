@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/frame_ids.h"
 #include "tests/e2e/fake_browser.h"
 #include "tests/e2e/fake_renderer/bad_frames.h"

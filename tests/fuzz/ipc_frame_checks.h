@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/common/control_codec.h"
+#include "platform/common/control_messages.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_format.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -94,7 +95,8 @@ inline void CheckStream(std::string_view bytes, MessageCheck check) {
 inline void CheckProcessMessage(const ipc::Message& wire) {
   if (wire.kind != ipc::Kind::kProcessMessage)
     return;
-  CefRefPtr<ProcessMessageImpl> message = ProcessMessageImpl::FromWire(wire);
+  CefRefPtr<ProcessMessageImpl> message =
+      ProcessMessageImpl::CreateReceived(wire);
   FUZZ_CHECK(message->IsReadOnly());
   FUZZ_CHECK(message->GetName().ToString16() == wire.name);
   CefRefPtr<CefListValue> args = message->GetArgumentList();
@@ -130,49 +132,45 @@ inline void CheckProcessMessage(const ipc::Message& wire) {
   }
   FUZZ_CHECK(!args->SetNull(0));
   FUZZ_CHECK(!args->Clear());
-  FUZZ_CHECK(ipc::EncodeFrame(message->ToWire(wire.browser_id)) ==
-             ipc::EncodeFrame(wire));
-}
-
-// Bytes travel one per 16-bit unit and the decoders keep only the low byte,
-// so a unit above 0xFF (which no sender writes) comes back without its high
-// byte.
-inline void DropHighBytes(ipc::Value* value) {
-  if (auto* units = std::get_if<std::u16string>(value)) {
-    for (char16_t& unit : *units)
-      unit &= 0xFF;
-  }
-}
-
-inline std::vector<ipc::Value> ArgsFrom(const ipc::Message& message,
-                                        size_t first) {
-  return std::vector<ipc::Value>(message.args.begin() + first,
-                                 message.args.end());
+  std::string frame;
+  ipc::AppendFrame(message->AsMessageView(wire.browser_id), &frame);
+  FUZZ_CHECK(frame == ipc::EncodeFrame(wire));
 }
 
 // Checks that |message|, once decoded, encodes back to exactly |wire|'s
-// arguments: decoding drops and changes nothing.
+// arguments: decoding drops and changes nothing. Decoding from arguments it
+// may take gives the same message as decoding from a copy.
 template <typename T>
 void CheckRoundTrip(const ipc::Message& wire, size_t first) {
   if (first > wire.args.size())
     return;
   const std::vector<ipc::Value> prefix(wire.args.begin(),
                                        wire.args.begin() + first);
-  if (const std::optional<T> message = control::DecodeArgs<T>(wire.args, first))
-    FUZZ_CHECK(control::EncodeArgs(*message, prefix) == wire.args);
+  const std::optional<T> message = control::DecodeArgs<T>(wire.args, first);
+  std::vector<ipc::Value> taken = wire.args;
+  const std::optional<T> moved =
+      control::DecodeArgs<T>(std::move(taken), first);
+  FUZZ_CHECK(message.has_value() == moved.has_value());
+  if (!message)
+    return;
+  FUZZ_CHECK(control::EncodeArgs(*message, prefix) == wire.args);
+  FUZZ_CHECK(control::EncodeArgs(*moved, prefix) == wire.args);
 }
 
 // Every control message, request and reply of a known name round-trips.
 inline void CheckControlMessage(const ipc::Message& wire) {
-  if (wire.kind == ipc::Kind::kSyncReply) {
+  if (wire.kind == ipc::Kind::kReply) {
     if (wire.name == control::DialogRun::kName)
       CheckRoundTrip<control::DialogReply>(wire, 1);
+    if (wire.name == FetchRequest::kName ||
+        wire.name == control::RedirectAnswer::kName)
+      CheckRoundTrip<FetchResult>(wire, 1);
     return;
   }
-  if (wire.kind != ipc::Kind::kControl && wire.kind != ipc::Kind::kSyncRequest)
+  if (wire.kind != ipc::Kind::kControl && wire.kind != ipc::Kind::kRequest)
     return;
   // A request's id goes before its fields.
-  const size_t first = wire.kind == ipc::Kind::kSyncRequest ? 1 : 0;
+  const size_t first = wire.kind == ipc::Kind::kRequest ? 1 : 0;
   auto check = [&]<typename T>(const T*) {
     if constexpr (requires { T::kName; }) {
       if (wire.name == T::kName)

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include "platform/common/control_messages.h"
+#include "platform/common/fetch.h"
 
 namespace velto::control {
 namespace {
@@ -27,6 +31,15 @@ T Sample() {
             message.*member = n % 2 == 1;
           else if constexpr (std::is_same_v<Field, int32_t>)
             message.*member = -1000 * n;
+          else if constexpr (std::is_same_v<Field, cef_resource_type_t>)
+            message.*member = RT_SERVICE_WORKER;
+          else if constexpr (std::is_same_v<Field, std::string>)
+            message.*member = std::string("\0\xff\x80 body", 8) +
+                              std::string(static_cast<size_t>(n), 'b');
+          else if constexpr (std::is_same_v<Field, HeaderList>)
+            message.*member = {{u"Accept", u"*/*"},
+                               {u"X-Twice", u""},
+                               {u"X-Twice", u"é" + std::u16string(n, u'h')}};
           else
             message.*member = u"é\U0001D11E " + std::u16string(n, u'x');
         };
@@ -40,6 +53,8 @@ T Sample() {
 ipc::Value OtherType(const ipc::Value& value) {
   if (std::holds_alternative<int32_t>(value))
     return std::u16string(u"7");
+  if (std::holds_alternative<std::u16string>(value))
+    return ipc::Bytes{"7"};
   return int32_t{7};
 }
 
@@ -57,11 +72,16 @@ TYPED_TEST_SUITE(ControlCodecTest, AsTypes<AllMessages>::type);
 TYPED_TEST(ControlCodecTest, RoundTripsAfterAPrefix) {
   const TypeParam sent = Sample<TypeParam>();
   const std::vector<ipc::Value> args = EncodeArgs(sent, {int32_t{42}});
-  ASSERT_EQ(args.size(), FieldCount<TypeParam>() + 1);
   EXPECT_EQ(args[0], ipc::Value(int32_t{42}));
   const std::optional<TypeParam> received = DecodeArgs<TypeParam>(args, 1);
   ASSERT_TRUE(received);
   EXPECT_EQ(EncodeArgs(*received), EncodeArgs(sent));
+  // Moved out rather than copied, to the same message.
+  std::vector<ipc::Value> taken = args;
+  const std::optional<TypeParam> moved =
+      DecodeArgs<TypeParam>(std::move(taken), 1);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(EncodeArgs(*moved), EncodeArgs(sent));
 }
 
 // Nothing is guessed: a missing or extra argument, or any argument of the
@@ -95,6 +115,49 @@ TEST(ControlCodecTest, ControlMessagesCarryTheirNameAndBrowser) {
   EXPECT_EQ(message.name, u"frame.navigate");
   EXPECT_EQ(message.args, (std::vector<ipc::Value>{int32_t{9}, u"about:blank",
                                                    int32_t{2}, int32_t{-1}}));
+}
+
+// Bodies travel as they are, one byte each, whatever their bytes; headers as
+// their count and then each name and value, in order.
+TEST(ControlCodecTest, FetchBodiesAreBytesAndHeadersPairs) {
+  FetchRequest request;
+  request.url = u"http://127.0.0.1/x";
+  request.method = u"POST";
+  request.body = std::string("a\0\xff", 3);
+  request.headers = {{u"A", u"1"}, {u"A", u"2"}};
+  request.type = RT_XHR;
+  request.frame_id = 7;
+  EXPECT_EQ(
+      EncodeArgs(request),
+      (std::vector<ipc::Value>{
+          u"http://127.0.0.1/x", u"POST", ipc::Bytes{std::string("a\0\xff", 3)},
+          int32_t{RT_XHR}, int32_t{7}, int32_t{2}, u"A", u"1", u"A", u"2"}));
+}
+
+// What a renderer may send that no field can hold.
+TEST(ControlCodecTest, RefusesFetchRequestsNoFieldCanHold) {
+  const auto request = [](ipc::Value type, std::vector<ipc::Value> headers) {
+    std::vector<ipc::Value> args = {u"about:blank", u"GET", ipc::Bytes{},
+                                    std::move(type), int32_t{0}};
+    args.insert(args.end(), headers.begin(), headers.end());
+    return args;
+  };
+  EXPECT_TRUE(DecodeArgs<FetchRequest>(request(int32_t{RT_MAIN_FRAME}, {0})));
+  const struct {
+    const char* label;
+    std::vector<ipc::Value> args;
+  } cases[] = {
+      {"type below the first", request(int32_t{-1}, {0})},
+      {"type past the last", request(int32_t{RT_SERVICE_WORKER + 1}, {0})},
+      {"negative header count", request(int32_t{0}, {-1})},
+      {"more headers than follow", request(int32_t{0}, {1, u"A"})},
+      {"a header count past any list",
+       request(int32_t{0}, {std::numeric_limits<int32_t>::max(), u"A", u"1"})},
+      {"a body as text",
+       {u"about:blank", u"GET", u"body", int32_t{0}, int32_t{0}, int32_t{0}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_FALSE(DecodeArgs<FetchRequest>(c.args)) << c.label;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(ListValueTest, ReadOnlyRefusesChanges) {
   EXPECT_TRUE(copy->SetInt(0, 2));
 }
 
-TEST(ProcessMessageTest, CreateToWireFromWire) {
+TEST(ProcessMessageTest, WhatIsSentIsWhatIsReceived) {
   CefRefPtr<CefProcessMessage> msg = CefProcessMessage::Create("myEvent");
   EXPECT_TRUE(msg->IsValid());
   EXPECT_FALSE(msg->IsReadOnly());
@@ -93,18 +93,20 @@ TEST(ProcessMessageTest, CreateToWireFromWire) {
   args->SetNull(4);
 
   auto* impl = static_cast<ProcessMessageImpl*>(msg.get());
-  const ipc::Message wire = impl->ToWire(7);
-  EXPECT_EQ(wire.kind, ipc::Kind::kProcessMessage);
-  EXPECT_EQ(wire.browser_id, 7);
-  EXPECT_EQ(wire.name, u"myEvent");
-  ASSERT_EQ(wire.args.size(), 5u);
-  EXPECT_EQ(std::get<std::u16string>(wire.args[0]), u"payload");
+  const ipc::MessageView sent = impl->AsMessageView(7);
+  EXPECT_EQ(sent.kind, ipc::Kind::kProcessMessage);
+  EXPECT_EQ(sent.browser_id, 7);
+  EXPECT_EQ(sent.name, u"myEvent");
+  ASSERT_EQ(sent.args.size(), 5u);
+  EXPECT_EQ(std::get<std::u16string>(sent.args[0]), u"payload");
 
+  std::string frame;
+  ipc::AppendFrame(sent, &frame);
   std::string error;
-  auto decoded = ipc::DecodePayload(ipc::EncodeFrame(wire).substr(4), &error);
+  auto decoded = ipc::DecodePayload(frame.substr(4), &error);
   ASSERT_TRUE(decoded) << error;
   CefRefPtr<ProcessMessageImpl> received =
-      ProcessMessageImpl::FromWire(*decoded);
+      ProcessMessageImpl::CreateReceived(*decoded);
   EXPECT_TRUE(received->IsReadOnly());
   EXPECT_EQ(received->GetName().ToString(), "myEvent");
   CefRefPtr<CefListValue> rargs = received->GetArgumentList();
@@ -140,98 +142,24 @@ TEST(ListValueTest, AStringReplacesAnyValueAtItsIndex) {
   EXPECT_EQ(list->GetString(6).ToString16(), std::u16string(u"e\0", 2));
 }
 
-TEST(ProcessMessageTest, TheWireViewIsTheMessageAsItNowIs) {
+TEST(ProcessMessageTest, TheMessageViewIsTheMessageAsItNowIs) {
   CefRefPtr<CefProcessMessage> message =
       CefProcessMessage::Create("msg_from_txrb_render");
   CefRefPtr<CefListValue> args = message->GetArgumentList();
   args->SetString(0, "getToken");
   args->SetString(1, "x");
   auto* impl = static_cast<ProcessMessageImpl*>(message.get());
-  EXPECT_EQ(ipc::EncodeFrame(impl->ToWire(3)), [&] {
-    std::string frame;
-    ipc::AppendFrame(impl->WireView(3), &frame);
-    return frame;
-  }());
+  std::string frame;
+  ipc::AppendFrame(impl->AsMessageView(3), &frame);
+  EXPECT_EQ(frame, ipc::EncodeFrame({ipc::Kind::kProcessMessage,
+                                     3,
+                                     u"msg_from_txrb_render",
+                                     {u"getToken", u"x"}}));
   args->SetInt(1, 9);
-  const ipc::MessageView view = impl->WireView(3);
+  const ipc::MessageView view = impl->AsMessageView(3);
   EXPECT_EQ(view.name, u"msg_from_txrb_render");
   ASSERT_EQ(view.args.size(), 2u);
   EXPECT_EQ(std::get<int32_t>(view.args[1]), 9);
-}
-
-// A client's own CefListValue, which may hold what the wire cannot carry.
-class TypedList : public CefListValue {
- public:
-  explicit TypedList(std::vector<CefValueType> types) : types_(types) {}
-  bool IsValid() override { return true; }
-  bool IsOwned() override { return false; }
-  bool IsReadOnly() override { return true; }
-  bool IsSame(CefRefPtr<CefListValue> that) override {
-    return that.get() == this;
-  }
-  bool IsEqual(CefRefPtr<CefListValue> that) override { return IsSame(that); }
-  CefRefPtr<CefListValue> Copy() override { return new TypedList(types_); }
-  bool SetSize(size_t) override { return false; }
-  size_t GetSize() override { return types_.size(); }
-  bool Clear() override { return false; }
-  bool Remove(size_t) override { return false; }
-  CefValueType GetType(size_t index) override { return types_[index]; }
-  bool GetBool(size_t) override { return true; }
-  int GetInt(size_t index) override { return static_cast<int>(index); }
-  double GetDouble(size_t) override { return 0.5; }
-  CefString GetString(size_t) override { return u"\U0001D11E"; }
-  bool SetNull(size_t) override { return false; }
-  bool SetBool(size_t, bool) override { return false; }
-  bool SetInt(size_t, int) override { return false; }
-  bool SetDouble(size_t, double) override { return false; }
-  bool SetString(size_t, const CefString&) override { return false; }
-
- private:
-  const std::vector<CefValueType> types_;
-  IMPLEMENT_REFCOUNTING(TypedList);
-};
-
-class TypedMessage : public CefProcessMessage {
- public:
-  explicit TypedMessage(std::vector<CefValueType> types)
-      : list_(new TypedList(std::move(types))) {}
-  bool IsValid() override { return true; }
-  bool IsReadOnly() override { return true; }
-  CefRefPtr<CefProcessMessage> Copy() override { return nullptr; }
-  CefString GetName() override { return u"typed"; }
-  CefRefPtr<CefListValue> GetArgumentList() override { return list_; }
-
- private:
-  CefRefPtr<TypedList> list_;
-  IMPLEMENT_REFCOUNTING(TypedMessage);
-};
-
-// Whatever holds a message's arguments, the scalars go on the wire as they
-// are; a list, dictionary or binary argument refuses the message whole
-// instead of reaching the other process as a null.
-TEST(ProcessMessageTest, WireFromCarriesScalarsAndRefusesTheRest) {
-  std::string error;
-  CefRefPtr<TypedMessage> scalars(new TypedMessage(
-      {VTYPE_NULL, VTYPE_BOOL, VTYPE_INT, VTYPE_DOUBLE, VTYPE_STRING}));
-  const std::optional<ipc::Message> wire =
-      ProcessMessageImpl::WireFrom(*scalars, 4, &error);
-  ASSERT_TRUE(wire) << error;
-  EXPECT_EQ(*wire, (ipc::Message{ipc::Kind::kProcessMessage,
-                                 4,
-                                 u"typed",
-                                 {std::monostate{}, true, int32_t{2}, 0.5,
-                                  std::u16string(u"\U0001D11E")}}));
-
-  for (CefValueType type : {VTYPE_LIST, VTYPE_DICTIONARY, VTYPE_BINARY}) {
-    SCOPED_TRACE(static_cast<int>(type));
-    CefRefPtr<TypedMessage> message(
-        new TypedMessage({VTYPE_STRING, type, VTYPE_INT}));
-    error.clear();
-    EXPECT_FALSE(ProcessMessageImpl::WireFrom(*message, 4, &error));
-    EXPECT_EQ(error,
-              "argument 1 of typed is of a type a process message cannot "
-              "carry");
-  }
 }
 
 }  // namespace

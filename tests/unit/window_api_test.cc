@@ -47,7 +47,7 @@ class FakePageHost : public PageHost {
     int line;
   };
 
-  std::u16string GetUrl() override { return url; }
+  std::u16string GetDocumentUrl() override { return url; }
   std::u16string GetTitle() override { return title; }
   void SetTitle(const std::u16string& new_title) override {
     calls.push_back("SetTitle " + UTF16ToUTF8(new_title));

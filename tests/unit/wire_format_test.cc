@@ -28,14 +28,18 @@ std::string Str(const std::u16string& s) {
   }
   return out;
 }
-// kind 1, browser 5, name "m", then |count| and |values|.
-std::string Payload(uint32_t count, const std::string& values) {
-  return U8(1) + U32(5) + Str(u"m") + U32(count) + values;
+// |kind| (a control message unless said), browser 5, name "m", then |count|
+// and |values|.
+std::string Payload(uint32_t count,
+                    const std::string& values,
+                    Kind kind = Kind::kControl) {
+  return U8(static_cast<uint8_t>(kind)) + U32(5) + Str(u"m") + U32(count) +
+         values;
 }
 
 Message Sample() {
   Message m;
-  m.kind = Kind::kProcessMessage;
+  m.kind = Kind::kControl;
   m.browser_id = -3;
   m.name = u"na\u00efve \U0001F600";
   m.args = {std::monostate{},
@@ -51,20 +55,22 @@ Message Sample() {
             std::u16string(u"emb\0ed", 6),
             std::u16string(1, char16_t(0xD800)),  // lone high surrogate
             std::u16string(1, char16_t(0xDFFF)),  // lone low surrogate
-            std::u16string(u"\U0001F600")};
+            std::u16string(u"\U0001F600"),
+            Bytes{},
+            Bytes{std::string("\0\xff\x80\x7f", 4)}};
   return m;
 }
 
 TEST(WireFormatTest, ExactLayout) {
   Message m;
-  m.kind = Kind::kSyncReply;
+  m.kind = Kind::kReply;
   m.browser_id = 0x01020304;
   m.name = u"A";
-  m.args = {true, int32_t{-1}, std::u16string(u"b")};
+  m.args = {true, int32_t{-1}, std::u16string(u"b"), Bytes{"\xff\x01"}};
   const std::string frame = EncodeFrame(m);
-  const std::string payload = U8(3) + U32(0x01020304) + Str(u"A") + U32(3) +
+  const std::string payload = U8(3) + U32(0x01020304) + Str(u"A") + U32(4) +
                               U8(1) + U8(1) + U8(2) + U32(0xFFFFFFFF) + U8(4) +
-                              Str(u"b");
+                              Str(u"b") + U8(5) + U32(2) + "\xff\x01";
   EXPECT_EQ(frame, U32(static_cast<uint32_t>(payload.size())) + payload);
   Message d;
   m.args = {1.5};
@@ -79,10 +85,15 @@ TEST(WireFormatTest, ExactLayout) {
 }
 
 TEST(WireFormatTest, RoundTripsEveryValueType) {
-  for (Kind kind : {Kind::kControl, Kind::kProcessMessage, Kind::kSyncRequest,
-                    Kind::kSyncReply}) {
+  for (Kind kind :
+       {Kind::kControl, Kind::kProcessMessage, Kind::kRequest, Kind::kReply}) {
     Message m = Sample();
     m.kind = kind;
+    // A process message's arguments are a CefListValue's: no bytes.
+    if (kind == Kind::kProcessMessage)
+      std::erase_if(m.args, [](const Value& v) {
+        return std::holds_alternative<Bytes>(v);
+      });
     const std::string frame = EncodeFrame(m);
     std::string error;
     auto d = DecodePayload(std::string_view(frame).substr(4), &error);
@@ -117,7 +128,7 @@ TEST(WireFormatTest, RejectsMalformedPayloads) {
        "argument count 4294967295 runs past the end of the payload"},
       {"count larger than values", Payload(2, U8(2) + U32(1)),
        "payload ends inside the value tag"},
-      {"unknown tag", Payload(1, U8(5)), "unknown value tag 5 at argument 0"},
+      {"unknown tag", Payload(1, U8(6)), "unknown value tag 6 at argument 0"},
       {"tag 255", Payload(2, U8(0) + U8(255)),
        "unknown value tag 255 at argument 1"},
       {"bad bool", Payload(1, U8(1) + U8(2)),
@@ -129,6 +140,13 @@ TEST(WireFormatTest, RejectsMalformedPayloads) {
        "string length 3 runs past the end of the payload"},
       {"huge string", Payload(1, U8(4) + U32(0x7FFFFFFF)),
        "string length 2147483647 runs past the end"},
+      {"truncated bytes length", Payload(1, U8(5) + "\x01\x02"),
+       "payload ends inside the bytes length"},
+      {"bytes past end", Payload(1, U8(5) + U32(5) + "abcd"),
+       "bytes length 5 runs past the end of the payload"},
+      {"bytes in a process message",
+       Payload(2, U8(0) + U8(5) + U32(1) + "a", Kind::kProcessMessage),
+       "bytes at argument 1 of a process message"},
       {"trailing garbage", Payload(1, U8(0)) + "xyz",
        "3 trailing bytes after the message"},
       {"trailing after empty", Payload(0, "") + U8(0),
@@ -293,12 +311,16 @@ TEST(WireFormatTest, DecodingOverAnEarlierMessageLeavesNothingOfIt) {
   std::vector<Message> sent;
   sent.push_back(Sample());
   Message fewer;
-  fewer.kind = Kind::kSyncRequest;
+  fewer.kind = Kind::kRequest;
   fewer.name = u"n";
   fewer.args = {std::u16string(u"short"), int32_t{7}};
   sent.push_back(fewer);
   Message retyped = fewer;
   retyped.args = {int32_t{1}, std::u16string(u"was an int before")};
+  sent.push_back(retyped);
+  retyped.args = {Bytes{std::string(5000, 'B')}, Bytes{"was text"}};
+  sent.push_back(retyped);
+  retyped.args = {std::u16string(u"was bytes"), Bytes{"b"}};
   sent.push_back(retyped);
   Message long_then_short;
   long_then_short.args = {std::u16string(100000, u'L')};

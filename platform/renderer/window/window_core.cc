@@ -169,7 +169,8 @@ void WindowCore::RunPageCode(const std::u16string& code) {
   WeakPtr<WindowCore> self = GetWeakPtr();
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack_trace;
-  if (!context->Execute(code, host_->GetUrl(), 1, &exception, &stack_trace) &&
+  if (!context->Execute(code, host_->GetDocumentUrl(), 1, &exception,
+                        &stack_trace) &&
       exception && self && self->host_) {
     self->host_->ReportException(exception, stack_trace);
   }

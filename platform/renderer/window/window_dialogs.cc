@@ -86,7 +86,7 @@ void WindowDialogs::Console(ConsoleLevel level,
     source = frame->GetScriptName().ToString16();
   }
   if (source.empty()) {
-    source = host->GetUrl();
+    source = host->GetDocumentUrl();
   }
   host->AddConsoleMessage(level, message, source, line);
 }

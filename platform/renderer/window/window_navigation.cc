@@ -39,7 +39,8 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   core_->SetFunction(location_, "reload",
                      [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) {
                        PageHost* host = core_->host();
-                       host->Navigate(host->GetUrl(), NAVIGATION_RELOAD);
+                       host->Navigate(host->GetDocumentUrl(),
+                                      NAVIGATION_RELOAD);
                        return CefRefPtr<CefV8Value>();
                      });
 
@@ -117,7 +118,7 @@ bool WindowNavigation::ResolveOrThrow(CefRefPtr<CefV8Value> value,
   if (!host) {
     return false;  // The page's toString() ended the document.
   }
-  *url = ResolveUrl(host->GetUrl(), reference);
+  *url = ResolveUrl(host->GetDocumentUrl(), reference);
   if (url->empty()) {
     ThrowError(ScriptErrorType::kSyntaxError,
                u"'" + reference + u"' is not a valid URL.");
@@ -134,7 +135,7 @@ void WindowNavigation::NavigateTo(CefRefPtr<CefV8Value> value) {
 }
 
 CefRefPtr<CefV8Value> WindowNavigation::Url() {
-  return CefV8Value::CreateString(core_->host()->GetUrl());
+  return CefV8Value::CreateString(core_->host()->GetDocumentUrl());
 }
 
 void WindowNavigation::HistoryGo(const CefV8ValueList& arguments) {
@@ -148,7 +149,7 @@ void WindowNavigation::HistoryGo(const CefV8ValueList& arguments) {
     return;
   }
   if (offset == 0) {
-    host->Navigate(host->GetUrl(), NAVIGATION_RELOAD);
+    host->Navigate(host->GetDocumentUrl(), NAVIGATION_RELOAD);
   } else {
     host->GoHistory(offset);
   }

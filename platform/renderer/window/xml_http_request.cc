@@ -134,7 +134,8 @@ CefRefPtr<CefV8Value> XmlHttpRequest::Open(CefRefPtr<CefV8Value> self,
       method = known;
     }
   }
-  const std::u16string url = ResolveUrl(core_->host()->GetUrl(), reference);
+  const std::u16string url =
+      ResolveUrl(core_->host()->GetDocumentUrl(), reference);
   if (url.empty()) {
     ThrowDomException("SyntaxError", u"Invalid URL '" + reference + u"'.");
     return nullptr;

@@ -86,6 +86,13 @@ std::vector<BadFrame> MalformedFrames() {
   PutU8(&boolean, 2);
   frames.push_back({"bad_bool", Framed(boolean)});
 
+  // A CefListValue holds no bytes, so a process message carries none.
+  std::string bytes = MessageHead(1);
+  PutU8(&bytes, 5);
+  PutU32(&bytes, 1);
+  bytes += "b";
+  frames.push_back({"bytes_in_process_message", Framed(bytes)});
+
   std::string string = MessageHead(1);
   PutU8(&string, 4);
   PutU32(&string, 1000);
@@ -147,14 +154,24 @@ std::vector<std::string> NonsenseForBrowser() {
       control(c::HistoryGo::kName, {INT32_MAX}),
       control(c::BeforeUnloadResult::kName, {}),
       control(c::TitleChange::kName, {u"another browser's title"}, 999),
-      EncodeFrame({Kind::kSyncReply, kBrowserId, u"nobody asked", {77}}),
-      EncodeFrame({Kind::kSyncRequest, kBrowserId, u"no.such.request", {5}}),
-      EncodeFrame({Kind::kSyncRequest,
+      EncodeFrame({Kind::kReply, kBrowserId, u"nobody asked", {77}}),
+      EncodeFrame({Kind::kRequest, kBrowserId, u"no.such.request", {5}}),
+      EncodeFrame({Kind::kRequest,
                    kBrowserId,
                    c::DialogRun::kName,
-                   {6, 1234, u"m", u"d", u"o"}}),
-      EncodeFrame({Kind::kSyncRequest, kBrowserId, c::kFetch, {8, false}}),
-      EncodeFrame({Kind::kSyncRequest, kBrowserId, c::kFetch, {}}),
+                   {6, 1234, u"m", u"d", u"o", false}}),
+      EncodeFrame(
+          {Kind::kRequest, kBrowserId, FetchRequest::kName, {8, false}}),
+      EncodeFrame({Kind::kRequest, kBrowserId, FetchRequest::kName, {}}),
+      // A resource type past the enumeration's last, and a body as text.
+      EncodeFrame({Kind::kRequest,
+                   kBrowserId,
+                   FetchRequest::kName,
+                   {9, u"about:blank", u"GET", ipc::Bytes{}, 999, 0, 0}}),
+      EncodeFrame({Kind::kRequest,
+                   kBrowserId,
+                   FetchRequest::kName,
+                   {10, u"about:blank", u"GET", u"body", 0, 0, 0}}),
   };
 }
 
@@ -183,11 +200,10 @@ std::vector<std::string> NonsenseForRenderer(int32_t browser_id) {
               browser_id),
       control(c::BrowserDestroy::kName, {}, stranger),
       control(c::BeforeUnload::kName, {}, stranger),
-      EncodeFrame({Kind::kSyncReply, browser_id, u"nobody asked", {77}}),
-      EncodeFrame({Kind::kSyncReply, browser_id, u"no id", {}}),
-      EncodeFrame({Kind::kSyncReply, browser_id, u"not an id", {u"7"}}),
-      EncodeFrame(
-          {Kind::kSyncRequest, browser_id, u"renderers serve none", {1}}),
+      EncodeFrame({Kind::kReply, browser_id, u"nobody asked", {77}}),
+      EncodeFrame({Kind::kReply, browser_id, u"no id", {}}),
+      EncodeFrame({Kind::kReply, browser_id, u"not an id", {u"7"}}),
+      EncodeFrame({Kind::kRequest, browser_id, u"renderers serve none", {1}}),
       EncodeFrame({Kind::kProcessMessage, stranger, u"to nobody", {}}),
   };
 }
