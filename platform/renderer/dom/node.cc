@@ -20,7 +20,11 @@
 
 namespace velto::renderer::dom {
 
-Node::Node(Document* document, Type type) : document_(document), type_(type) {
+Node::Node(Document* document, Type type)
+    : document_(document),
+      type_(type),
+      // A document is its own root.
+      connected_(type == Type::kDocument) {
   if (type != Type::kDocument) {
     document_->AddNodeReference();
   }
