@@ -59,7 +59,11 @@ class Document : public Node {
     content_type_ = std::move(type);
   }
   CompatMode compat_mode() const { return compat_mode_; }
-  void set_compat_mode(CompatMode mode) { compat_mode_ = mode; }
+  // Class matching depends on it, so cached collections go.
+  void set_compat_mode(CompatMode mode) {
+    compat_mode_ = mode;
+    BumpDomVersion();
+  }
   // "BackCompat" in quirks mode, else "CSS1Compat".
   std::u16string CompatModeName() const;
   ReadyState ready_state() const { return ready_state_; }

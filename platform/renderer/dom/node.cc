@@ -20,11 +20,22 @@
 
 namespace velto::renderer::dom {
 
+namespace {
+
+thread_local size_t g_live_nodes = 0;
+
+}  // namespace
+
+size_t Node::LiveCount() {
+  return g_live_nodes;
+}
+
 Node::Node(Document* document, Type type)
     : document_(document),
       type_(type),
       // A document is its own root.
       connected_(type == Type::kDocument) {
+  ++g_live_nodes;
   if (type != Type::kDocument) {
     document_->AddNodeReference();
   }
@@ -34,6 +45,7 @@ Node::~Node() {
   if (first_child_) {
     ReleaseChildrenIteratively();
   }
+  --g_live_nodes;
   if (type_ != Type::kDocument) {
     document_->ReleaseNodeReference();
   }

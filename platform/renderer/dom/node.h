@@ -125,6 +125,10 @@ class Node : public ScriptWrappable {
   // ScriptWrappable methods:
   ScriptWrappable* GetWrapperGroupRoot() override;
 
+  // The nodes alive on this thread, documents included: what tests count
+  // to prove that trees are freed.
+  static size_t LiveCount();
+
  protected:
   Node(Document* document, Type type);
   ~Node() override;
