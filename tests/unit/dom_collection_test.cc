@@ -108,7 +108,8 @@ TEST(DomCollectionTest, ByClassNameIsLiveAndNeedsEveryClass) {
   CefRefPtr<HtmlCollection> both =
       HtmlCollection::ByClassName(*document, u" b  a ");
   EXPECT_THAT(Names(*both), ElementsAre("1"));
-  ASSERT_FALSE(document->GetElementById(u"2")->SetAttribute(u"class", u"a b c")
+  ASSERT_FALSE(document->GetElementById(u"2")
+                   ->SetAttribute(u"class", u"a b c")
                    .IsError());
   EXPECT_THAT(Names(*both), ElementsAre("1", "2"));
   EXPECT_EQ(HtmlCollection::ByClassName(*document, u"  ")->length(), 0u);

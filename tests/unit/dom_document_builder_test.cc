@@ -115,7 +115,8 @@ TEST(DomDocumentBuilderTest, ParserTextJoinsTheTextAScriptLeftBeforeIt) {
 
 TEST(DomDocumentBuilderTest, DocumentChildrenFollowADocumentAScriptChanged) {
   CefRefPtr<Document> document = NewDocument();
-  DocumentTreeBuilder builder(document, "<script>s()</script></html><!--end-->");
+  DocumentTreeBuilder builder(document,
+                              "<script>s()</script></html><!--end-->");
   CefRefPtr<Element> script = builder.Continue();
   ASSERT_TRUE(script);
   // The script replaces the document element; the comment after </html>
@@ -166,10 +167,10 @@ TEST(DomDocumentBuilderTest, HooksSeeLoadableElementsAsTheyComeIn) {
   while (CefRefPtr<Element> script = builder.Continue()) {
     recorder.events.push_back("ran " + ScriptText(*script));
   }
-  EXPECT_THAT(recorder.events,
-              ElementsAre("link a.css", "script", "ran one()", "img p.png",
-                          "iframe f.html", "script two.js", "ran ",
-                          "img q.png"));
+  EXPECT_THAT(
+      recorder.events,
+      ElementsAre("link a.css", "script", "ran one()", "img p.png",
+                  "iframe f.html", "script two.js", "ran ", "img q.png"));
 }
 
 TEST(DomDocumentBuilderTest, DoctypeAndCompatMode) {

@@ -21,8 +21,8 @@ namespace {
 using Name = DomExceptionName;
 
 TEST(DomDocumentTest, GetElementByIdFollowsTheTree) {
-  CefRefPtr<Document> document = ParseDocument(
-      "<div id=x>1</div><p><span id=x>2</span></p><i id=y></i>");
+  CefRefPtr<Document> document =
+      ParseDocument("<div id=x>1</div><p><span id=x>2</span></p><i id=y></i>");
   Element* first = document->GetElementById(u"x");
   ASSERT_TRUE(first);
   EXPECT_EQ(Utf8(*first->TextContent()), "1");
@@ -76,7 +76,8 @@ TEST(DomDocumentTest, SettingTheBody) {
   EXPECT_EQ(document->SetBody(Make(*document, "div")).name(),
             Name::kHierarchyRequestError);
   EXPECT_EQ(document->SetBody(nullptr).name(), Name::kHierarchyRequestError);
-  EXPECT_FALSE(document->SetBody(CefRefPtr<Element>(document->Body())).IsError());
+  EXPECT_FALSE(
+      document->SetBody(CefRefPtr<Element>(document->Body())).IsError());
   CefRefPtr<Element> body = Make(*document, "body");
   ASSERT_FALSE(document->SetBody(body).IsError());
   EXPECT_EQ(document->Body(), body.get());
@@ -155,8 +156,9 @@ TEST(DomDocumentTest, Factories) {
             Name::kInvalidCharacterError);
   EXPECT_EQ(document->CreateProcessingInstruction(u"x", u"?>").error().name(),
             Name::kInvalidCharacterError);
-  EXPECT_EQ(Utf8(document->CreateAttribute(u"ABC").value()->local_name().view()),
-            "abc");
+  EXPECT_EQ(
+      Utf8(document->CreateAttribute(u"ABC").value()->local_name().view()),
+      "abc");
   EXPECT_EQ(document->CreateAttribute(u"a b").error().name(),
             Name::kInvalidCharacterError);
   EXPECT_EQ(Utf8(document->CreateComment(u"c")->NodeName()), "#comment");

@@ -28,6 +28,7 @@ constexpr char16_t kXmlns[] = u"http://www.w3.org/2000/xmlns/";
 
 std::vector<std::string> Utf8s(const std::vector<std::u16string>& texts) {
   std::vector<std::string> out;
+  out.reserve(texts.size());
   for (const std::u16string& text : texts) {
     out.push_back(Utf8(text));
   }
@@ -176,9 +177,9 @@ TEST_F(DomElementTest, ToggleAttribute) {
     bool present_after;
   };
   const Case cases[] = {
-      {false, std::nullopt, true, true},  {true, std::nullopt, false, false},
-      {false, true, true, true},          {true, true, true, true},
-      {false, false, false, false},       {true, false, false, false},
+      {false, std::nullopt, true, true}, {true, std::nullopt, false, false},
+      {false, true, true, true},         {true, true, true, true},
+      {false, false, false, false},      {true, false, false, false},
   };
   for (const Case& c : cases) {
     div_->RemoveAttribute(u"hidden");
@@ -347,9 +348,9 @@ TEST_F(DomElementTest, DatasetNameConversions) {
     const char16_t* key;
     const char16_t* attribute;
   };
-  for (const Back& c : {Back{u"fooBar", u"data-foo-bar"},
-                        Back{u"Foo", u"data--foo"}, Back{u"foo-1", u"data-foo-1"},
-                        Back{u"", u"data-"}}) {
+  for (const Back& c :
+       {Back{u"fooBar", u"data-foo-bar"}, Back{u"Foo", u"data--foo"},
+        Back{u"foo-1", u"data-foo-1"}, Back{u"", u"data-"}}) {
     EXPECT_EQ(Utf8(DomStringMap::AttributeNameForKey(c.key).value()),
               Utf8(c.attribute));
   }
@@ -391,11 +392,12 @@ TEST_F(DomElementTest, InsertAdjacentElementAndText) {
   EXPECT_EQ(div_->InsertAdjacentText(u"middle", u"x").name(),
             Name::kSyntaxError);
   // The insertion's own errors come back.
-  EXPECT_EQ(div_->InsertAdjacentElement(u"afterbegin", CefRefPtr<Element>(
-                                                           document_->DocumentElement()))
-                .error()
-                .name(),
-            Name::kHierarchyRequestError);
+  EXPECT_EQ(
+      div_->InsertAdjacentElement(
+              u"afterbegin", CefRefPtr<Element>(document_->DocumentElement()))
+          .error()
+          .name(),
+      Name::kHierarchyRequestError);
 }
 
 }  // namespace

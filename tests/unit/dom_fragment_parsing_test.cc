@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContextCase{"html", "<head></head><body>x",
                     "<head></head><body>x</body>"},
         ContextCase{"template", "<td>x</td>", "<td>x</td>"},
-        ContextCase{"my-element", "<b>1<i>2</b>3",
-                    "<b>1<i>2</i></b><i>3</i>"},
+        ContextCase{"my-element", "<b>1<i>2</b>3", "<b>1<i>2</i></b><i>3</i>"},
         ContextCase{"div", "<svg><rect/></svg>", "<svg><rect></rect></svg>"}));
 
 TEST(DomFragmentParsingTest, TemplateInnerHtmlFillsItsContents) {
@@ -79,14 +78,16 @@ TEST(DomFragmentParsingTest, TemplateInnerHtmlFillsItsContents) {
   EXPECT_EQ(Inner(content), "<p>x</p>");
   EXPECT_EQ(&content.first_child()->document(),
             &document->TemplateContentsOwner());
-  EXPECT_EQ(Outer(*document->Body()), "<body><template><p>x</p></template></body>");
+  EXPECT_EQ(Outer(*document->Body()),
+            "<body><template><p>x</p></template></body>");
 }
 
 TEST(DomFragmentParsingTest, SvgContextParsesForeignContent) {
   CefRefPtr<Document> document = ParseDocument("<body><svg></svg>");
   auto* svg = static_cast<Element*>(document->Body()->first_child());
-  SetInnerHtml(*svg, u"<circle r=1></circle><foreignObject><b>x</b>"
-                     u"</foreignObject>");
+  SetInnerHtml(*svg,
+               u"<circle r=1></circle><foreignObject><b>x</b>"
+               u"</foreignObject>");
   auto* circle = static_cast<Element*>(svg->first_child());
   EXPECT_EQ(circle->namespace_uri(), Names().svg_namespace);
   EXPECT_EQ(Utf8(circle->TagName()), "circle");
@@ -154,13 +155,14 @@ TEST(DomFragmentParsingTest, InsertAdjacentHtmlContexts) {
                 .name(),
             DomExceptionName::kNoModificationAllowedError);
   // Inside the html element the context is a body, not html.
-  EXPECT_FALSE(InsertAdjacentHtml(*document->DocumentElement(), u"beforeend",
-                                  u"<p>z")
-                   .IsError());
+  EXPECT_FALSE(
+      InsertAdjacentHtml(*document->DocumentElement(), u"beforeend", u"<p>z")
+          .IsError());
   EXPECT_EQ(Outer(*document->DocumentElement()->last_child()), "<p>z</p>");
   // Inside a table, table parts parse as such.
   auto* table = static_cast<Element*>(document->Body()->first_child());
-  EXPECT_FALSE(InsertAdjacentHtml(*table, u"beforeend", u"<tr><td>1").IsError());
+  EXPECT_FALSE(
+      InsertAdjacentHtml(*table, u"beforeend", u"<tr><td>1").IsError());
   EXPECT_EQ(Inner(*table), "<tbody><tr><td>1</td></tr></tbody>");
 }
 
@@ -170,7 +172,8 @@ TEST(DomFragmentParsingTest, FragmentNodesBelongToTheContextDocument) {
   CefRefPtr<DocumentFragment> fragment =
       ParseHtmlFragment(*div, u"<p>a</p>text<!--c-->");
   ASSERT_EQ(fragment->child_count(), 3u);
-  for (Node* node = fragment->first_child(); node; node = node->next_sibling()) {
+  for (Node* node = fragment->first_child(); node;
+       node = node->next_sibling()) {
     EXPECT_EQ(&node->document(), document.get());
   }
 }

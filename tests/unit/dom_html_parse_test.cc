@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"<title>T</title><p>a",
                   "<html><head><title>T</title></head><body><p>a</p></body>"
                   "</html>"},
-        ParseCase{"<!DOCTYPE html><p>a<b>b<i>c</b>d</i>e",
-                  "<!DOCTYPE html>" +
-                      Body("<p>a<b>b<i>c</i></b><i>d</i>e</p>")},
+        ParseCase{
+            "<!DOCTYPE html><p>a<b>b<i>c</b>d</i>e",
+            "<!DOCTYPE html>" + Body("<p>a<b>b<i>c</i></b><i>d</i>e</p>")},
         // The adoption agency, across a block and for a nested <a>.
         ParseCase{"<b>1<p>2</b>3</p>", Body("<b>1</b><p><b>2</b>3</p>")},
         ParseCase{"<a>1<a>2", Body("<a>1</a><a>2</a>")},
@@ -73,8 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Body("<table><tbody><tr><td>a</td><td>b</td></tr></tbody>"
                        "</table>")},
         // Whitespace stays in the table; an element goes before it.
-        ParseCase{"<table> <div>d</div><tr> </tr></table>",
-                  Body("<div>d</div><table> <tbody><tr> </tr></tbody></table>")},
+        ParseCase{
+            "<table> <div>d</div><tr> </tr></table>",
+            Body("<div>d</div><table> <tbody><tr> </tr></tbody></table>")},
         ParseCase{"<table><caption>c<td>x</table>",
                   Body("<table><caption>c</caption><tbody><tr><td>x</td></tr>"
                        "</tbody></table>")}));
@@ -113,9 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Body("<pre>x</pre><pre>\ny</pre>")},
         ParseCase{"<title>a &amp; <b></title>",
                   Head("<title>a &amp; &lt;b&gt;</title>")},
-        ParseCase{"<script>if (a<b && c>d) {}</script><style>p>a{}</style>",
-                  Head("<script>if (a<b && c>d) {}</script><style>p>a{}</style>")},
-        ParseCase{"<plaintext><b>x</b>", Body("<plaintext><b>x</b></plaintext>")},
+        ParseCase{
+            "<script>if (a<b && c>d) {}</script><style>p>a{}</style>",
+            Head("<script>if (a<b && c>d) {}</script><style>p>a{}</style>")},
+        ParseCase{"<plaintext><b>x</b>",
+                  Body("<plaintext><b>x</b></plaintext>")},
         ParseCase{"<xmp><i>&amp;</i></xmp>", Body("<xmp><i>&amp;</i></xmp>")}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,8 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"<noscript><!-- x --></NOSCRIPT ><p>after",
                   "<html><head><noscript><!-- x --></noscript></head><body>"
                   "<p>after</p></body></html>"},
-        ParseCase{"<p>1<noscript>2</noscript>3<noscript>4</noscript>5",
-                  Body("<p>1<noscript>2</noscript>3<noscript>4</noscript>5</p>")},
+        ParseCase{
+            "<p>1<noscript>2</noscript>3<noscript>4</noscript>5",
+            Body("<p>1<noscript>2</noscript>3<noscript>4</noscript>5</p>")},
         // Inside a table, as any element, before it.
         ParseCase{"<table><noscript><tr></noscript></table>",
                   Body("<noscript><tr></noscript><table></table>")},

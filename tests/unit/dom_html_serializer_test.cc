@@ -26,8 +26,7 @@ class DomHtmlSerializerTest : public testing::Test {
     return document_->CreateElementNs(space, name).TakeValue();
   }
 
-  CefRefPtr<Element> WithText(CefRefPtr<Element> element,
-                              std::u16string text) {
+  CefRefPtr<Element> WithText(CefRefPtr<Element> element, std::u16string text) {
     Insert(*document_->CreateTextNode(std::move(text)), *element, nullptr);
     return element;
   }
@@ -70,8 +69,7 @@ TEST_F(DomHtmlSerializerTest, TextIsEscapedUnderAllButRawTextElements) {
             "a&lt;b&gt;&amp;&nbsp;\"c'");
   for (const char* raw : {"script", "style", "xmp", "iframe", "noembed",
                           "noframes", "plaintext"}) {
-    EXPECT_EQ(Inner(*WithText(Make(*document_, raw), text)),
-              "a<b>&\u00A0\"c'")
+    EXPECT_EQ(Inner(*WithText(Make(*document_, raw), text)), "a<b>&\u00A0\"c'")
         << raw;
   }
   // Escapable raw text is escaped; and raw only in the HTML namespace.
@@ -89,8 +87,7 @@ TEST_F(DomHtmlSerializerTest, VoidElementsAndTemplatesHideTheirChildren) {
   EXPECT_EQ(Outer(*br), "<br>");
   EXPECT_EQ(Inner(*br), "");
   // Void only in the HTML namespace.
-  EXPECT_EQ(Outer(*WithText(ElementNs(kSvg, u"br"), u"kept")),
-            "<br>kept</br>");
+  EXPECT_EQ(Outer(*WithText(ElementNs(kSvg, u"br"), u"kept")), "<br>kept</br>");
   CefRefPtr<HtmlTemplateElement> template_element =
       HtmlTemplateElement::Create(*document_);
   Insert(*document_->CreateTextNode(u"child"), *template_element, nullptr);

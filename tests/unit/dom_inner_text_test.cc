@@ -55,12 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         InnerTextCase{"a\u00A0 b", "a\u00A0 b"}));
 
 TEST(DomInnerTextTest, ElementsNotRenderedGiveTheirText) {
-  CefRefPtr<Document> document =
-      ParseDocument("<body><div hidden id=h><p>a</p><p>b</p></div>"
-                    "<script id=s>x  y</script>");
+  CefRefPtr<Document> document = ParseDocument(
+      "<body><div hidden id=h><p>a</p><p>b</p></div>"
+      "<script id=s>x  y</script>");
   auto text = [&](const char16_t* id) {
-    return Utf8(static_cast<HtmlElement*>(document->GetElementById(id))
-                    ->InnerText());
+    return Utf8(
+        static_cast<HtmlElement*>(document->GetElementById(id))->InnerText());
   };
   EXPECT_EQ(text(u"h"), "ab");
   EXPECT_EQ(text(u"s"), "x  y");

@@ -88,7 +88,8 @@ TEST_F(DomLifetimeTest, AHeldNodeOfTheTreeSurvivesDetachedWithItsSubtree) {
 
 TEST_F(DomLifetimeTest, SideObjectsKeepTheirElement) {
   CefRefPtr<Document> document = ParseDocument(kPage);
-  CefRefPtr<DomTokenList> class_list = document->GetElementById(u"a")->ClassList();
+  CefRefPtr<DomTokenList> class_list =
+      document->GetElementById(u"a")->ClassList();
   CefRefPtr<DomStringMap> dataset = document->GetElementById(u"a")->Dataset();
   CefRefPtr<NamedNodeMap> attributes =
       document->GetElementById(u"a")->AttributeMap();
@@ -100,7 +101,8 @@ TEST_F(DomLifetimeTest, SideObjectsKeepTheirElement) {
   EXPECT_TRUE(class_list->Contains(u"c"));
   EXPECT_EQ(Utf8(*dataset->Get(u"x")), "1");
   EXPECT_EQ(paragraphs->length(), 2u);
-  EXPECT_EQ(&id->owner_element()->document(), &class_list->element().document());
+  EXPECT_EQ(&id->owner_element()->document(),
+            &class_list->element().document());
   // The tree dropped at the document: the body, held by its list, is out
   // of it with its children.
   EXPECT_EQ(child_nodes->parent().parent(), nullptr);
@@ -137,8 +139,8 @@ TEST_F(DomLifetimeTest, AContentsFragmentHeldAloneKeepsItsOwner) {
   CefRefPtr<DocumentFragment> content;
   {
     CefRefPtr<Document> document = ParseDocument(kTemplatePage);
-    auto* template_element = static_cast<HtmlTemplateElement*>(
-        document->Body()->last_child());
+    auto* template_element =
+        static_cast<HtmlTemplateElement*>(document->Body()->last_child());
     ASSERT_TRUE(template_element->content_if_made());
     content = template_element->content_if_made();
   }

@@ -59,9 +59,9 @@ TEST_F(DomTreeMutationTest, ErrorTable) {
       .IsError();
   CefRefPtr<Node> bare_comment = bare->CreateComment(u"c");
   Append(bare_comment, *bare).IsError();
-  auto fragment_of = [&](std::vector<CefRefPtr<Node>> nodes) {
+  auto fragment_of = [&](const std::vector<CefRefPtr<Node>>& nodes) {
     CefRefPtr<DocumentFragment> fragment = document.CreateDocumentFragment();
-    for (CefRefPtr<Node>& node : nodes) {
+    for (const CefRefPtr<Node>& node : nodes) {
       Append(node, *fragment).IsError();
     }
     return fragment;
@@ -92,20 +92,18 @@ TEST_F(DomTreeMutationTest, ErrorTable) {
       {"before a node of another parent",
        [&] { return StatusOf(PreInsert(lone_, body, &html)); },
        Name::kNotFoundError},
-      {"a document",
-       [&] { return StatusOf(PreInsert(bare, body, nullptr)); },
+      {"a document", [&] { return StatusOf(PreInsert(bare, body, nullptr)); },
        Name::kHierarchyRequestError},
       {"an attribute",
        [&] {
-         return StatusOf(
-             PreInsert(document.CreateAttribute(u"x").TakeValue(), body,
-                       nullptr));
+         return StatusOf(PreInsert(document.CreateAttribute(u"x").TakeValue(),
+                                   body, nullptr));
        },
        Name::kHierarchyRequestError},
       {"text into a document",
        [&] {
-         return StatusOf(PreInsert(document.CreateTextNode(u"x"), *bare,
-                                   nullptr));
+         return StatusOf(
+             PreInsert(document.CreateTextNode(u"x"), *bare, nullptr));
        },
        Name::kHierarchyRequestError},
       {"a doctype into an element",
@@ -119,15 +117,15 @@ TEST_F(DomTreeMutationTest, ErrorTable) {
        Name::kHierarchyRequestError},
       {"an element before the doctype",
        [&] {
-         return StatusOf(PreInsert(Make(*bare, "html"), *bare,
-                                   bare->first_child()));
+         return StatusOf(
+             PreInsert(Make(*bare, "html"), *bare, bare->first_child()));
        },
        Name::kHierarchyRequestError},
       {"a second doctype",
        [&] {
-         return StatusOf(PreInsert(
-             DocumentType::Create(document, u"x", u"", u""), document,
-             nullptr));
+         return StatusOf(
+             PreInsert(DocumentType::Create(document, u"x", u"", u""), document,
+                       nullptr));
        },
        Name::kHierarchyRequestError},
       {"a doctype after the element",
@@ -135,14 +133,14 @@ TEST_F(DomTreeMutationTest, ErrorTable) {
          CefRefPtr<Document> empty = Document::Create();
          Append(Make(*empty, "html"), *empty).IsError();
          return StatusOf(PreInsert(
-             DocumentType::Create(*empty, u"html", u"", u""), *empty,
-             nullptr));
+             DocumentType::Create(*empty, u"html", u"", u""), *empty, nullptr));
        },
        Name::kHierarchyRequestError},
       {"a fragment of two elements into a document",
        [&] {
-         return StatusOf(PreInsert(
-             fragment_of({Make(*bare, "a"), Make(*bare, "b")}), *bare, nullptr));
+         return StatusOf(
+             PreInsert(fragment_of({Make(*bare, "a"), Make(*bare, "b")}), *bare,
+                       nullptr));
        },
        Name::kHierarchyRequestError},
       {"a fragment with text into a document",
@@ -177,14 +175,12 @@ TEST_F(DomTreeMutationTest, ErrorTable) {
        Name::kHierarchyRequestError},
       {"replacing with a doctype where there is one",
        [&] {
-         return StatusOf(
-             Replace(html, DocumentType::Create(document, u"x", u"", u""),
-                     document));
+         return StatusOf(Replace(
+             html, DocumentType::Create(document, u"x", u"", u""), document));
        },
        Name::kHierarchyRequestError},
       {"removing a node of another parent",
-       [&] { return StatusOf(PreRemove(*div_, html)); },
-       Name::kNotFoundError},
+       [&] { return StatusOf(PreRemove(*div_, html)); }, Name::kNotFoundError},
       // The allowed neighbours of those.
       {"the document element replaced by another element",
        [&] {
@@ -194,8 +190,9 @@ TEST_F(DomTreeMutationTest, ErrorTable) {
        },
        Name::kNone},
       {"a comment into a document",
-       [&] { return StatusOf(PreInsert(bare->CreateComment(u"x"), *bare,
-                                       nullptr)); },
+       [&] {
+         return StatusOf(PreInsert(bare->CreateComment(u"x"), *bare, nullptr));
+       },
        Name::kNone},
       {"a doctype in place of the comment before the element",
        [&] {
@@ -203,8 +200,9 @@ TEST_F(DomTreeMutationTest, ErrorTable) {
          CefRefPtr<Node> comment = other->CreateComment(u"c");
          Append(comment, *other).IsError();
          Append(Make(*other, "html"), *other).IsError();
-         return StatusOf(Replace(
-             *comment, DocumentType::Create(*other, u"html", u"", u""), *other));
+         return StatusOf(
+             Replace(*comment, DocumentType::Create(*other, u"html", u"", u""),
+                     *other));
        },
        Name::kNone},
       {"an element into a document with a doctype only",
@@ -236,7 +234,8 @@ TEST_F(DomTreeMutationTest, InsertBeforeItselfLeavesTheNodeInPlace) {
 TEST_F(DomTreeMutationTest, FragmentGivesUpItsChildren) {
   CefRefPtr<DocumentFragment> fragment = document_->CreateDocumentFragment();
   ASSERT_FALSE(
-      AppendNodes(*fragment, {u"x", lone_, CefRefPtr<Node>(document_->CreateComment(u"c"))})
+      AppendNodes(*fragment, {u"x", lone_,
+                              CefRefPtr<Node>(document_->CreateComment(u"c"))})
           .IsError());
   ASSERT_FALSE(div_->AppendChild(fragment).IsError());
   EXPECT_FALSE(fragment->HasChildren());
@@ -251,11 +250,12 @@ TEST_F(DomTreeMutationTest, ChildNodeAndParentNodeMethods) {
   EXPECT_EQ(Inner(*div_), "1<b></b>2");
   // before()/after() with the node's own neighbours in the list: they
   // move, around a sibling that stays.
-  ASSERT_FALSE(InsertNodesBefore(*b, {u"x", CefRefPtr<Node>(div_->first_child())})
-                   .IsError());
-  EXPECT_EQ(Inner(*div_), "x1<b></b>2");
   ASSERT_FALSE(
-      InsertNodesAfter(*b, {CefRefPtr<Node>(div_->last_child()), u"y"}).IsError());
+      InsertNodesBefore(*b, {u"x", CefRefPtr<Node>(div_->first_child())})
+          .IsError());
+  EXPECT_EQ(Inner(*div_), "x1<b></b>2");
+  ASSERT_FALSE(InsertNodesAfter(*b, {CefRefPtr<Node>(div_->last_child()), u"y"})
+                   .IsError());
   EXPECT_EQ(Inner(*div_), "x1<b></b>2y");
   ASSERT_FALSE(ReplaceWithNodes(*b, {u"r", lone_}).IsError());
   EXPECT_EQ(Inner(*div_), "x1r<p></p>2y");
@@ -270,8 +270,9 @@ TEST_F(DomTreeMutationTest, ChildNodeAndParentNodeMethods) {
             Name::kHierarchyRequestError);
   EXPECT_EQ(Inner(*div_), "only");
   // A document among several nodes fails in the fragment.
-  EXPECT_EQ(AppendNodes(*div_, {u"a", CefRefPtr<Node>(Document::Create())}).name(),
-            Name::kHierarchyRequestError);
+  EXPECT_EQ(
+      AppendNodes(*div_, {u"a", CefRefPtr<Node>(Document::Create())}).name(),
+      Name::kHierarchyRequestError);
   RemoveFromParent(*div_);
   RemoveFromParent(*div_);
   EXPECT_EQ(Inner(body), "t");
@@ -305,9 +306,11 @@ TEST_F(DomTreeMutationTest, TreeQueries) {
 TEST_F(DomTreeMutationTest, CompareDocumentPosition) {
   Node& html = *document_->DocumentElement();
   Node& head = *document_->Head();
-  CefRefPtr<Attr> id = static_cast<Element*>(div_.get())->GetAttributeNode(u"id");
-  ASSERT_FALSE(
-      static_cast<Element*>(div_.get())->SetAttribute(u"class", u"c").IsError());
+  CefRefPtr<Attr> id =
+      static_cast<Element*>(div_.get())->GetAttributeNode(u"id");
+  ASSERT_FALSE(static_cast<Element*>(div_.get())
+                   ->SetAttribute(u"class", u"c")
+                   .IsError());
   CefRefPtr<Attr> class_attr =
       static_cast<Element*>(div_.get())->GetAttributeNode(u"class");
   struct Case {
@@ -457,8 +460,9 @@ TEST_F(DomTreeMutationTest, CloneCopiesAttributesAndTemplateContents) {
   EXPECT_FALSE(deep->IsConnected());
   // A shallow template clone has empty contents.
   CefRefPtr<Node> bare_template = original->CloneNode(false);
-  EXPECT_FALSE(
-      static_cast<HtmlTemplateElement*>(bare_template.get())->Content().HasChildren());
+  EXPECT_FALSE(static_cast<HtmlTemplateElement*>(bare_template.get())
+                   ->Content()
+                   .HasChildren());
 }
 
 TEST_F(DomTreeMutationTest, AdoptMovesTheSubtreeAndItsAttrNodes) {
@@ -560,14 +564,14 @@ TEST_F(DomTreeMutationTest, HooksRunInTheStandardsOrder) {
   section->RemoveAttribute(u"x");
   static_cast<Text*>(text_.get())->AppendData(u"!");
   ASSERT_FALSE(div_->RemoveChild(*section).IsError());
-  EXPECT_THAT(recorder.events,
-              ElementsAre("insert section", "insert b", "record div +1 -0",
-                          "children div", "connected section", "connected b",
-                          "attribute x null -> 1", "attribute x 1 -> 2",
-                          "attribute x 2 -> null", "data t -> t!",
-                          "children body", "remove section from div",
-                          "remove b from -", "record div +0 -1",
-                          "children div"));
+  EXPECT_THAT(
+      recorder.events,
+      ElementsAre("insert section", "insert b", "record div +1 -0",
+                  "children div", "connected section", "connected b",
+                  "attribute x null -> 1", "attribute x 1 -> 2",
+                  "attribute x 2 -> null", "data t -> t!", "children body",
+                  "remove section from div", "remove b from -",
+                  "record div +0 -1", "children div"));
   EXPECT_FALSE(section->IsConnected());
   EXPECT_FALSE(section->first_child()->IsConnected());
 }

@@ -53,8 +53,7 @@ class AtomTable {
   }
 
  private:
-  const Atom::Record* InternLocked(std::u16string_view text)
-      REQUIRES(mutex_) {
+  const Atom::Record* InternLocked(std::u16string_view text) REQUIRES(mutex_) {
     auto it = records_.find(text);
     if (it != records_.end()) {
       return it->second.get();
@@ -68,7 +67,7 @@ class AtomTable {
       }
     }
     // The key views the record's own text, which never moves.
-    records_.emplace(std::u16string_view(record->text), std::move(record));
+    records_.emplace(std::u16string_view{record->text}, std::move(record));
     return result;
   }
 

@@ -11,8 +11,8 @@ CefRefPtr<Attr> Attr::Create(Document& document,
                              Atom prefix,
                              Atom local_name,
                              std::u16string value) {
-  return CefRefPtr<Attr>(new Attr(&document, namespace_uri, prefix,
-                                  local_name, std::move(value)));
+  return CefRefPtr<Attr>(
+      new Attr(&document, namespace_uri, prefix, local_name, std::move(value)));
 }
 
 Attr::Attr(Document* document,
@@ -47,8 +47,7 @@ void Attr::SetValue(std::u16string value) {
     value_ = std::move(value);
     return;
   }
-  owner_element_->ChangeAttribute(*this, std::move(value));
+  owner_element_->ChangeAttribute(*this, value);
 }
 
 }  // namespace velto::renderer::dom
-

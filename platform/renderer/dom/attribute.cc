@@ -15,8 +15,9 @@ bool Attribute::QualifiedNameIs(std::u16string_view name) const {
   }
   std::u16string_view p = prefix.view();
   std::u16string_view l = local_name.view();
-  return name.size() == p.size() + 1 + l.size() && name.substr(0, p.size()) == p &&
-         name[p.size()] == u':' && name.substr(p.size() + 1) == l;
+  return name.size() == p.size() + 1 + l.size() &&
+         name.substr(0, p.size()) == p && name[p.size()] == u':' &&
+         name.substr(p.size() + 1) == l;
 }
 
 }  // namespace velto::renderer::dom

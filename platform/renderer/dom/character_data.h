@@ -22,7 +22,9 @@ class CharacterData : public Node {
   DomException InsertData(size_t offset, std::u16string_view data);
   DomException DeleteData(size_t offset, size_t count);
   // "Replace data": the one path every change takes.
-  DomException ReplaceData(size_t offset, size_t count, std::u16string_view data);
+  DomException ReplaceData(size_t offset,
+                           size_t count,
+                           std::u16string_view data);
 
   // The parser's "insert a character" into an adjacent Text node: nothing
   // observes a text the parser is still writing.

@@ -1,5 +1,7 @@
 #include "platform/renderer/dom/child_node_list.h"
 
+#include <algorithm>
+
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/node.h"
 #include "platform/renderer/dom/node_rare_data.h"
@@ -36,15 +38,17 @@ Node* ChildNodeList::Item(size_t index) {
     cached_node_ = nullptr;
   }
   // From the nearest of the start, the end and the last position.
-  size_t from_cache = !cached_node_             ? count
-                      : index >= cached_index_ ? index - cached_index_
-                                               : cached_index_ - index;
-  if (index <= from_cache && index <= count - 1 - index) {
-    cached_node_ = parent_->first_child();
-    cached_index_ = 0;
-  } else if (count - 1 - index < from_cache) {
-    cached_node_ = parent_->last_child();
-    cached_index_ = count - 1;
+  const size_t from_end = count - 1 - index;
+  const size_t from_cache =
+      index >= cached_index_ ? index - cached_index_ : cached_index_ - index;
+  if (!cached_node_ || std::min(index, from_end) < from_cache) {
+    if (index <= from_end) {
+      cached_node_ = parent_->first_child();
+      cached_index_ = 0;
+    } else {
+      cached_node_ = parent_->last_child();
+      cached_index_ = count - 1;
+    }
   }
   while (cached_index_ < index) {
     cached_node_ = cached_node_->next_sibling();

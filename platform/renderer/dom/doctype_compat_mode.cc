@@ -46,6 +46,8 @@ constexpr std::u16string_view kQuirksPublicPrefixes[] = {
     u"-//o'reilly and associates//dtd html extended 1.0//",
     u"-//o'reilly and associates//dtd html extended relaxed 1.0//",
     u"-//sq//dtd html 2.0 hotmetal + extensions//",
+    // One name, too long for a line.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     u"-//softquad software//dtd hotmetal pro "
     u"6.0::19990601::extensions to html 4.0//",
     u"-//softquad//dtd hotmetal pro 4.0::19971010::extensions to html 4.0//",
@@ -97,7 +99,8 @@ Document::CompatMode CompatModeForDoctype(std::u16string_view name,
   const std::u16string public_lowered = ToLowerAscii(std::u16string(public_id));
   const std::u16string system_lowered = ToLowerAscii(std::u16string(system_id));
   const bool system_missing = system_id.empty();
-  if (name != u"html" || public_lowered == u"-//w3o//dtd w3 html strict 3.0//en//" ||
+  if (name != u"html" ||
+      public_lowered == u"-//w3o//dtd w3 html strict 3.0//en//" ||
       public_lowered == u"-/w3c/dtd html 4.0 transitional/en" ||
       public_lowered == u"html" ||
       system_lowered ==

@@ -101,7 +101,7 @@ DomResult<CefRefPtr<Element>> Document::CreateElement(
   const bool html_namespace =
       IsHtmlDocument() || content_type_ == u"application/xhtml+xml";
   return ElementFactory::Create(
-      *this, Atom::Intern(std::u16string_view(name)),
+      *this, Atom::Intern(std::u16string_view{name}),
       html_namespace ? Names().html_namespace : Atom());
 }
 
@@ -167,7 +167,7 @@ DomResult<CefRefPtr<Attr>> Document::CreateAttribute(
     name = ToLowerAscii(std::move(name));
   }
   return Attr::Create(*this, Atom(), Atom(),
-                      Atom::Intern(std::u16string_view(name)), u"");
+                      Atom::Intern(std::u16string_view{name}), u"");
 }
 
 DomResult<CefRefPtr<Attr>> Document::CreateAttributeNs(
@@ -207,7 +207,8 @@ CefRefPtr<DomImplementation> Document::Implementation() {
   if (implementation_) {
     return implementation_;
   }
-  CefRefPtr<DomImplementation> implementation = DomImplementation::Create(*this);
+  CefRefPtr<DomImplementation> implementation =
+      DomImplementation::Create(*this);
   implementation_ = implementation.get();
   return implementation;
 }
@@ -294,8 +295,8 @@ Element* Document::Body() const {
 
 DomException Document::SetBody(CefRefPtr<Element> body) {
   const DomNames& names = Names();
-  if (!body || !(body->HasHtmlName(names.body) ||
-                 body->HasHtmlName(names.frameset))) {
+  if (!body ||
+      !(body->HasHtmlName(names.body) || body->HasHtmlName(names.frameset))) {
     return DomException(DomExceptionName::kHierarchyRequestError,
                         "The body must be a body or frameset element.");
   }
@@ -318,7 +319,8 @@ DomException Document::SetBody(CefRefPtr<Element> body) {
 }
 
 Element* Document::TitleElement() const {
-  for (Node* node = first_child(); node; node = NodeTraversal::Next(*node, this)) {
+  for (Node* node = first_child(); node;
+       node = NodeTraversal::Next(*node, this)) {
     if (node->IsElement() &&
         static_cast<Element*>(node)->HasHtmlName(Names().title)) {
       return static_cast<Element*>(node);
@@ -381,8 +383,7 @@ CefRefPtr<NodeList> Document::GetElementsByName(std::u16string name) {
         if (!element.IsHtmlElement()) {
           return false;
         }
-        const std::u16string* value =
-            element.GetAttributeValue(Names().name);
+        const std::u16string* value = element.GetAttributeValue(Names().name);
         return value && *value == name;
       });
 }
@@ -396,7 +397,8 @@ void Document::ElementIdRemoved(const std::u16string& id, Element& element) {
 }
 
 std::u16string Document::BaseUrl() const {
-  for (Node* node = first_child(); node; node = NodeTraversal::Next(*node, this)) {
+  for (Node* node = first_child(); node;
+       node = NodeTraversal::Next(*node, this)) {
     if (!node->IsElement()) {
       continue;
     }

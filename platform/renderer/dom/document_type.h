@@ -14,9 +14,9 @@ class DocumentType : public Node {
                                         std::u16string name,
                                         std::u16string public_id,
                                         std::u16string system_id) {
-    return CefRefPtr<DocumentType>(
-        new DocumentType(&document, std::move(name), std::move(public_id),
-                         std::move(system_id)));
+    return CefRefPtr<DocumentType>(new DocumentType(&document, std::move(name),
+                                                    std::move(public_id),
+                                                    std::move(system_id)));
   }
 
   const std::u16string& name() const { return name_; }

@@ -75,7 +75,7 @@ class DomException {
 template <class T>
 class [[nodiscard]] DomResult {
  public:
-  DomResult(T value) : result_(std::move(value)) {}  // NOLINT
+  DomResult(T value) : result_(std::move(value)) {}             // NOLINT
   DomResult(DomException error) : result_(std::move(error)) {}  // NOLINT
 
   bool IsError() const { return std::holds_alternative<DomException>(result_); }

@@ -59,10 +59,10 @@ DomResult<CefRefPtr<Document>> DomImplementation::CreateDocument(
   }
   const DomNames& names = Names();
   Atom space = Atom::Intern(namespace_uri);
-  document->set_content_type(space == names.html_namespace
-                                 ? u"application/xhtml+xml"
-                             : space == names.svg_namespace ? u"image/svg+xml"
-                                                            : u"application/xml");
+  document->set_content_type(
+      space == names.html_namespace  ? u"application/xhtml+xml"
+      : space == names.svg_namespace ? u"image/svg+xml"
+                                     : u"application/xml");
   return document;
 }
 

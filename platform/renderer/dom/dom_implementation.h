@@ -30,8 +30,7 @@ class DomImplementation : public ScriptWrappable {
       std::u16string_view namespace_uri,
       std::u16string_view qualified_name,
       DocumentType* doctype);
-  CefRefPtr<Document> CreateHtmlDocument(
-      std::optional<std::u16string> title);
+  CefRefPtr<Document> CreateHtmlDocument(std::optional<std::u16string> title);
 
   // ScriptWrappable methods:
   ScriptWrappable* GetWrapperGroupRoot() override;

@@ -118,7 +118,7 @@ DomException DomStringMap::Set(std::u16string_view key, std::u16string value) {
   if (!IsValidAttributeLocalName(name.value())) {
     return InvalidCharacter(name.value());
   }
-  element_->SetAttributeValue(Atom::Intern(std::u16string_view(name.value())),
+  element_->SetAttributeValue(Atom::Intern(std::u16string_view{name.value()}),
                               std::move(value));
   return DomException();
 }

@@ -55,7 +55,7 @@ const std::vector<std::u16string>& DomTokenList::Tokens() {
     return element_->class_names();
   }
   const std::u16string* value = element_->GetAttributeValue(attribute_);
-  std::u16string_view current = value ? std::u16string_view(*value) : u"";
+  std::u16string_view current = value ? std::u16string_view{*value} : u"";
   if (current != parsed_value_) {
     parsed_value_ = std::u16string(current);
     tokens_ = ParseOrderedSet(current);

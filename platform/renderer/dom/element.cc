@@ -156,7 +156,7 @@ DomException Element::SetAttribute(std::u16string_view qualified_name,
     name = ToLowerAscii(std::move(name));
   }
   Attribute attribute;
-  attribute.local_name = Atom::Intern(std::u16string_view(name));
+  attribute.local_name = Atom::Intern(std::u16string_view{name});
   attribute.value = std::move(value);
   AppendAttribute(std::move(attribute));
   return DomException();
@@ -165,8 +165,8 @@ DomException Element::SetAttribute(std::u16string_view qualified_name,
 DomException Element::SetAttributeNs(std::u16string_view namespace_uri,
                                      std::u16string_view qualified_name,
                                      std::u16string value) {
-  DomResult<ExtractedName> name =
-      ValidateAndExtract(namespace_uri, qualified_name, NameContext::kAttribute);
+  DomResult<ExtractedName> name = ValidateAndExtract(
+      namespace_uri, qualified_name, NameContext::kAttribute);
   if (name.IsError()) {
     return name.error();
   }
@@ -194,7 +194,7 @@ void Element::SetAttributeValue(Atom local_name,
   AppendAttribute(std::move(attribute));
 }
 
-void Element::ChangeAttribute(const Attr& attr, std::u16string value) {
+void Element::ChangeAttribute(const Attr& attr, const std::u16string& value) {
   for (Attribute& attribute : attributes_) {
     if (attribute.node.get() == &attr) {
       std::u16string old_value = std::exchange(attribute.value, value);
@@ -205,10 +205,14 @@ void Element::ChangeAttribute(const Attr& attr, std::u16string value) {
   }
 }
 
+void Element::ReserveAttributes(size_t count) {
+  attributes_.reserve(count);
+}
+
 void Element::AppendAttributeToNewElement(Atom namespace_uri,
-                                       Atom prefix,
-                                       Atom local_name,
-                                       std::u16string value) {
+                                          Atom prefix,
+                                          Atom local_name,
+                                          std::u16string value) {
   // The parser drops duplicates itself; a second one here would be a
   // fault of the caller, and the first one wins as in the tokenizer.
   if (GetAttributeValue(local_name, namespace_uri)) {
@@ -294,7 +298,7 @@ DomResult<bool> Element::ToggleAttribute(std::u16string_view qualified_name,
     name = ToLowerAscii(std::move(name));
   }
   Attribute attribute;
-  attribute.local_name = Atom::Intern(std::u16string_view(name));
+  attribute.local_name = Atom::Intern(std::u16string_view{name});
   AppendAttribute(std::move(attribute));
   return true;
 }
@@ -419,7 +423,8 @@ void Element::UpdateBookkeeping(Atom local_name,
       }
     }
   } else if (local_name == names.class_) {
-    class_names_ = value ? ParseOrderedSet(*value) : std::vector<std::u16string>();
+    class_names_ =
+        value ? ParseOrderedSet(*value) : std::vector<std::u16string>();
   }
 }
 

@@ -83,13 +83,14 @@ class Element : public Node {
   // "Remove an attribute by namespace and local name".
   void RemoveAttributeValue(Atom local_name, Atom namespace_uri = Atom());
   // "Change an attribute" through its Attr node.
-  void ChangeAttribute(const Attr& attr, std::u16string value);
+  void ChangeAttribute(const Attr& attr, const std::u16string& value);
+  void ReserveAttributes(size_t count);
   // The attributes of a new element (the parser's, a clone's), appended
   // before it is in any tree, where nothing can observe them.
   void AppendAttributeToNewElement(Atom namespace_uri,
-                                Atom prefix,
-                                Atom local_name,
-                                std::u16string value);
+                                   Atom prefix,
+                                   Atom local_name,
+                                   std::u16string value);
 
   // The id and class fast paths.
   const std::u16string* Id() const;
@@ -136,10 +137,7 @@ class Element : public Node {
                                    Atom local_name);
 
  protected:
-  Element(Document* document,
-          Atom namespace_uri,
-          Atom prefix,
-          Atom local_name);
+  Element(Document* document, Atom namespace_uri, Atom prefix, Atom local_name);
   ~Element() override;
 
  private:

@@ -38,20 +38,18 @@ CefRefPtr<HtmlCollection> HtmlCollection::ByTagName(
   // nothing has yet may come later.
   std::u16string name(qualified_name);
   std::u16string lowered_name = ToLowerAscii(name);
-  const Atom exact = Atom::Intern(std::u16string_view(name));
-  const Atom lowered = Atom::Intern(std::u16string_view(lowered_name));
+  const Atom exact = Atom::Intern(std::u16string_view{name});
+  const Atom lowered = Atom::Intern(std::u16string_view{lowered_name});
   const Atom html = Names().html_namespace;
-  return Create(root, Scope::kDescendants,
-                [=](const Element& element) {
-                  const bool folds = element.namespace_uri() == html &&
-                                     element.document().IsHtmlDocument();
-                  if (!element.prefix()) {
-                    Atom wanted = folds ? lowered : exact;
-                    return wanted && element.local_name() == wanted;
-                  }
-                  return element.QualifiedName() ==
-                         (folds ? lowered_name : name);
-                });
+  return Create(root, Scope::kDescendants, [=](const Element& element) {
+    const bool folds =
+        element.namespace_uri() == html && element.document().IsHtmlDocument();
+    if (!element.prefix()) {
+      Atom wanted = folds ? lowered : exact;
+      return wanted && element.local_name() == wanted;
+    }
+    return element.QualifiedName() == (folds ? lowered_name : name);
+  });
 }
 
 CefRefPtr<HtmlCollection> HtmlCollection::ByTagNameNs(
@@ -79,8 +77,8 @@ CefRefPtr<HtmlCollection> HtmlCollection::ByClassName(
         if (classes.empty()) {
           return false;
         }
-        const bool quirks = element.document().compat_mode() ==
-                            Document::CompatMode::kQuirks;
+        const bool quirks =
+            element.document().compat_mode() == Document::CompatMode::kQuirks;
         const std::vector<std::u16string>& own = element.class_names();
         return std::all_of(
             classes.begin(), classes.end(), [&](const std::u16string& wanted) {
@@ -102,8 +100,7 @@ HtmlCollection::~HtmlCollection() {
   if (!is_children_) {
     return;
   }
-  if (NodeRareData* rare = root_->rare_data();
-      rare && rare->children == this) {
+  if (NodeRareData* rare = root_->rare_data(); rare && rare->children == this) {
     rare->children = nullptr;
   }
 }

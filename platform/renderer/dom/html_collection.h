@@ -24,12 +24,14 @@ class HtmlCollection : public ScriptWrappable {
   // A node's children; use Node::Children(), which gives the one list.
   static CefRefPtr<HtmlCollection> CreateChildren(Node& parent);
   // "The list of elements with qualified name |qualified_name|".
-  static CefRefPtr<HtmlCollection> ByTagName(Node& root,
-                                             std::u16string_view qualified_name);
+  static CefRefPtr<HtmlCollection> ByTagName(
+      Node& root,
+      std::u16string_view qualified_name);
   // "*" matches any namespace or any local name; "" is the null namespace.
-  static CefRefPtr<HtmlCollection> ByTagNameNs(Node& root,
-                                               std::u16string_view namespace_uri,
-                                               std::u16string_view local_name);
+  static CefRefPtr<HtmlCollection> ByTagNameNs(
+      Node& root,
+      std::u16string_view namespace_uri,
+      std::u16string_view local_name);
   static CefRefPtr<HtmlCollection> ByClassName(Node& root,
                                                std::u16string_view class_names);
   static CefRefPtr<HtmlCollection> Create(Node& root,

@@ -35,8 +35,7 @@ bool SerializesAsVoid(const Node& node) {
          NameIsOneOf(static_cast<const Element&>(node),
                      {u"area", u"base", u"basefont", u"bgsound", u"br", u"col",
                       u"embed", u"frame", u"hr", u"img", u"input", u"keygen",
-                      u"link", u"meta", u"param", u"source", u"track",
-                      u"wbr"});
+                      u"link", u"meta", u"param", u"source", u"track", u"wbr"});
 }
 
 // Text under these is written as it is.
@@ -45,8 +44,8 @@ bool HasLiteralText(const Node* parent) {
     return false;
   }
   const auto& element = static_cast<const Element&>(*parent);
-  if (NameIsOneOf(element, {u"style", u"script", u"xmp", u"iframe",
-                            u"noembed", u"noframes", u"plaintext"})) {
+  if (NameIsOneOf(element, {u"style", u"script", u"xmp", u"iframe", u"noembed",
+                            u"noframes", u"plaintext"})) {
     return true;
   }
   return element.HasHtmlName(Names().noscript) &&
@@ -168,7 +167,8 @@ void SerializeFrom(const Node* first, bool just_one, std::u16string* out) {
           break;
         }
         const Node* children = ChildrenOf(element);
-        stack.push_back({&element, children ? children->first_child() : nullptr});
+        stack.push_back(
+            {&element, children ? children->first_child() : nullptr});
         break;
       }
       case Node::Type::kText:

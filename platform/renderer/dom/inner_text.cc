@@ -42,8 +42,8 @@ Display DefaultDisplay(const Element& element) {
   }
   std::u16string_view name = element.local_name().view();
   if (IsOneOf(name, {u"area", u"base", u"basefont", u"datalist", u"head",
-                     u"link", u"meta", u"noembed", u"noframes", u"param",
-                     u"rp", u"script", u"style", u"template", u"title"})) {
+                     u"link", u"meta", u"noembed", u"noframes", u"param", u"rp",
+                     u"script", u"style", u"template", u"title"})) {
     return Display::kNone;
   }
   if (name == u"noscript") {
@@ -67,16 +67,18 @@ Display DefaultDisplay(const Element& element) {
                      u"button", u"meter", u"progress"})) {
     return Display::kReplaced;
   }
-  if (IsOneOf(name,
-              {u"html", u"body", u"address", u"article", u"aside",
-               u"blockquote", u"caption", u"center", u"dd", u"details",
-               u"dialog", u"dir", u"div", u"dl", u"dt", u"fieldset",
-               u"figcaption", u"figure", u"footer", u"form", u"frameset",
-               u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"header", u"hgroup",
-               u"hr", u"legend", u"li", u"listing", u"main", u"menu", u"nav",
-               u"ol", u"optgroup", u"option", u"plaintext", u"pre",
-               u"search", u"section", u"summary", u"table", u"tbody",
-               u"tfoot", u"thead", u"ul", u"xmp"})) {
+  if (IsOneOf(
+          name,
+          {u"html",       u"body",       u"address",  u"article", u"aside",
+           u"blockquote", u"caption",    u"center",   u"dd",      u"details",
+           u"dialog",     u"dir",        u"div",      u"dl",      u"dt",
+           u"fieldset",   u"figcaption", u"figure",   u"footer",  u"form",
+           u"frameset",   u"h1",         u"h2",       u"h3",      u"h4",
+           u"h5",         u"h6",         u"header",   u"hgroup",  u"hr",
+           u"legend",     u"li",         u"listing",  u"main",    u"menu",
+           u"nav",        u"ol",         u"optgroup", u"option",  u"plaintext",
+           u"pre",        u"search",     u"section",  u"summary", u"table",
+           u"tbody",      u"tfoot",      u"thead",    u"ul",      u"xmp"})) {
     return Display::kBlock;
   }
   return Display::kInline;
@@ -189,9 +191,8 @@ class TextCollector {
 bool IsLastCellOfRow(const Element& cell) {
   for (const Node* sibling = cell.next_sibling(); sibling;
        sibling = sibling->next_sibling()) {
-    if (sibling->IsElement() &&
-        DefaultDisplay(static_cast<const Element&>(*sibling)) ==
-            Display::kTableCell) {
+    if (sibling->IsElement() && DefaultDisplay(static_cast<const Element&>(
+                                    *sibling)) == Display::kTableCell) {
       return false;
     }
   }
@@ -202,9 +203,9 @@ bool IsLastCellOfRow(const Element& cell) {
 // a later one.
 bool IsLastRowOfTable(const Element& row) {
   const Node* table = row.parent();
-  while (table && !(table->IsElement() &&
-                    static_cast<const Element*>(table)->HasHtmlName(
-                        Names().table))) {
+  while (table &&
+         !(table->IsElement() &&
+           static_cast<const Element*>(table)->HasHtmlName(Names().table))) {
     table = table->parent();
   }
   if (!table) {
@@ -326,8 +327,8 @@ void SetInnerTextSteps(Element& element, std::u16string_view text) {
       end = text.size();
     }
     if (end > position) {
-      Insert(*Text::Create(document,
-                           std::u16string(text.substr(position, end - position))),
+      Insert(*Text::Create(document, std::u16string(text.substr(
+                                         position, end - position))),
              *fragment, nullptr);
     }
     position = end;
@@ -338,9 +339,9 @@ void SetInnerTextSteps(Element& element, std::u16string_view text) {
         ++position;
       }
       ++position;
-      Insert(*ElementFactory::Create(document, Names().br,
-                                     Names().html_namespace),
-             *fragment, nullptr);
+      Insert(
+          *ElementFactory::Create(document, Names().br, Names().html_namespace),
+          *fragment, nullptr);
     }
   }
   ReplaceAll(fragment.get(), element);

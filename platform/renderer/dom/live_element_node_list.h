@@ -14,8 +14,9 @@ namespace velto::renderer::dom {
 
 class LiveElementNodeList : public NodeList {
  public:
-  static CefRefPtr<LiveElementNodeList> Create(Node& root,
-                                               ElementListCache::Filter filter) {
+  static CefRefPtr<LiveElementNodeList> Create(
+      Node& root,
+      ElementListCache::Filter filter) {
     return CefRefPtr<LiveElementNodeList>(
         new LiveElementNodeList(root, std::move(filter)));
   }
@@ -32,7 +33,8 @@ class LiveElementNodeList : public NodeList {
  private:
   LiveElementNodeList(Node& root, ElementListCache::Filter filter)
       : root_(&root),
-        cache_(root, ElementListCache::Scope::kDescendants, std::move(filter)) {}
+        cache_(root, ElementListCache::Scope::kDescendants, std::move(filter)) {
+  }
 
   const CefRefPtr<Node> root_;
   ElementListCache cache_;

@@ -1,6 +1,7 @@
 #include "platform/renderer/dom/name_validation.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/common/string_util.h"
 #include "platform/renderer/dom/dom_names.h"
@@ -23,7 +24,8 @@ bool IsAsciiDigit(char16_t c) {
 
 bool ContainsAny(std::u16string_view name, std::u16string_view forbidden) {
   for (char16_t c : name) {
-    if (IsAsciiWhitespace(c) || forbidden.find(c) != std::u16string_view::npos) {
+    if (IsAsciiWhitespace(c) ||
+        forbidden.find(c) != std::u16string_view::npos) {
       return true;
     }
   }
@@ -49,7 +51,8 @@ bool IsXmlNameStart(char32_t c) {
 
 bool IsXmlNameChar(char32_t c) {
   return IsXmlNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') ||
-         c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+         c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+         (c >= 0x203F && c <= 0x2040);
 }
 
 }  // namespace
@@ -106,8 +109,12 @@ bool IsXmlName(std::u16string_view name) {
 }
 
 DomException InvalidCharacter(std::u16string_view name) {
+  // Appended, not "'" + ...: gcc 12 sees a false overlap in that.
+  std::string message = "'";
+  message += UTF16ToUTF8(name);
+  message += "' is not a valid name.";
   return DomException(DomExceptionName::kInvalidCharacterError,
-                      "'" + UTF16ToUTF8(name) + "' is not a valid name.");
+                      std::move(message));
 }
 
 DomResult<ExtractedName> ValidateAndExtract(std::u16string_view namespace_uri,

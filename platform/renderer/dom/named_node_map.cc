@@ -65,7 +65,8 @@ DomResult<CefRefPtr<Attr>> NamedNodeMap::RemoveNamedItem(
 DomResult<CefRefPtr<Attr>> NamedNodeMap::RemoveNamedItemNs(
     std::u16string_view namespace_uri,
     std::u16string_view local_name) {
-  CefRefPtr<Attr> attr = element_->GetAttributeNodeNs(namespace_uri, local_name);
+  CefRefPtr<Attr> attr =
+      element_->GetAttributeNodeNs(namespace_uri, local_name);
   if (!attr) {
     return NotFound();
   }

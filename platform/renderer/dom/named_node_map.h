@@ -27,9 +27,11 @@ class NamedNodeMap : public ScriptWrappable {
                                  std::u16string_view local_name);
   DomResult<CefRefPtr<Attr>> SetNamedItem(CefRefPtr<Attr> attr);
   // NotFoundError when there is no such attribute.
-  DomResult<CefRefPtr<Attr>> RemoveNamedItem(std::u16string_view qualified_name);
-  DomResult<CefRefPtr<Attr>> RemoveNamedItemNs(std::u16string_view namespace_uri,
-                                               std::u16string_view local_name);
+  DomResult<CefRefPtr<Attr>> RemoveNamedItem(
+      std::u16string_view qualified_name);
+  DomResult<CefRefPtr<Attr>> RemoveNamedItemNs(
+      std::u16string_view namespace_uri,
+      std::u16string_view local_name);
   // The qualified names, each once; without those with an upper case
   // letter on an HTML element of an HTML document, which no lookup finds.
   std::vector<std::u16string> SupportedPropertyNames() const;

@@ -373,8 +373,7 @@ std::u16string Node::DescendantTextContent() const {
 
 std::u16string Node::ChildTextContent() const {
   std::u16string text;
-  for (const Node* child = first_child_; child;
-       child = child->next_sibling_) {
+  for (const Node* child = first_child_; child; child = child->next_sibling_) {
     if (child->IsText()) {
       text += static_cast<const CharacterData*>(child)->data();
     }

@@ -61,9 +61,7 @@ class Node : public ScriptWrappable {
   bool IsComment() const { return type_ == Type::kComment; }
   bool IsDocument() const { return type_ == Type::kDocument; }
   bool IsDocumentType() const { return type_ == Type::kDocumentType; }
-  bool IsDocumentFragment() const {
-    return type_ == Type::kDocumentFragment;
-  }
+  bool IsDocumentFragment() const { return type_ == Type::kDocumentFragment; }
 
   virtual std::u16string NodeName() const = 0;
 
@@ -97,6 +95,7 @@ class Node : public ScriptWrappable {
   bool IsHostIncludingInclusiveAncestorOf(const Node& other) const;
   uint16_t CompareDocumentPosition(const Node& other) const;
   bool IsEqualNode(const Node* other) const;
+  bool IsSameNode(const Node* other) const { return other == this; }
 
   // Null for documents and doctypes.
   std::optional<std::u16string> TextContent() const;

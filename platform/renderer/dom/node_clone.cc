@@ -31,17 +31,20 @@ CefRefPtr<Document> CloneDocument(const Document& document) {
 }
 
 // The node alone, with the cloning steps of its class.
-CefRefPtr<Node> CloneSingle(const Node& node, Document& document, bool subtree) {
+CefRefPtr<Node> CloneSingle(const Node& node,
+                            Document& document,
+                            bool subtree) {
   switch (node.type()) {
     case Node::Type::kElement: {
       const auto& element = static_cast<const Element&>(node);
       CefRefPtr<Element> copy =
           ElementFactory::Create(document, element.local_name(),
                                  element.namespace_uri(), element.prefix());
+      copy->ReserveAttributes(element.attributes().size());
       for (const Attribute& attribute : element.attributes()) {
-        copy->AppendAttributeToNewElement(attribute.namespace_uri,
-                                          attribute.prefix,
-                                          attribute.local_name, attribute.value);
+        copy->AppendAttributeToNewElement(
+            attribute.namespace_uri, attribute.prefix, attribute.local_name,
+            attribute.value);
       }
       element.CloningSteps(*copy, subtree);
       return copy;

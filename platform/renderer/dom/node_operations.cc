@@ -49,8 +49,10 @@ DomResult<CefRefPtr<Node>> ConvertNodesIntoNode(
   return CefRefPtr<Node>(fragment);
 }
 
-DomException PrependNodes(Node& parent, const std::vector<NodeOrString>& nodes) {
-  DomResult<CefRefPtr<Node>> node = ConvertNodesIntoNode(nodes, parent.document());
+DomException PrependNodes(Node& parent,
+                          const std::vector<NodeOrString>& nodes) {
+  DomResult<CefRefPtr<Node>> node =
+      ConvertNodesIntoNode(nodes, parent.document());
   if (node.IsError()) {
     return node.error();
   }
@@ -58,7 +60,8 @@ DomException PrependNodes(Node& parent, const std::vector<NodeOrString>& nodes) 
 }
 
 DomException AppendNodes(Node& parent, const std::vector<NodeOrString>& nodes) {
-  DomResult<CefRefPtr<Node>> node = ConvertNodesIntoNode(nodes, parent.document());
+  DomResult<CefRefPtr<Node>> node =
+      ConvertNodesIntoNode(nodes, parent.document());
   if (node.IsError()) {
     return node.error();
   }
@@ -67,7 +70,8 @@ DomException AppendNodes(Node& parent, const std::vector<NodeOrString>& nodes) {
 
 DomException ReplaceChildren(Node& parent,
                              const std::vector<NodeOrString>& nodes) {
-  DomResult<CefRefPtr<Node>> node = ConvertNodesIntoNode(nodes, parent.document());
+  DomResult<CefRefPtr<Node>> node =
+      ConvertNodesIntoNode(nodes, parent.document());
   if (node.IsError()) {
     return node.error();
   }
@@ -120,9 +124,9 @@ DomException InsertNodesAfter(Node& node,
     return converted.error();
   }
   CefRefPtr<Node> inserted = converted.TakeValue();
-  Node* before =
-      viable_next && viable_next->parent() == parent.get() ? viable_next
-                                                           : nullptr;
+  Node* before = viable_next && viable_next->parent() == parent.get()
+                     ? viable_next
+                     : nullptr;
   return StatusOf(PreInsert(inserted, *parent, before));
 }
 
@@ -146,9 +150,9 @@ DomException ReplaceWithNodes(Node& node,
   if (node.parent() == parent.get()) {
     return StatusOf(Replace(node, replacement, *parent));
   }
-  Node* before =
-      viable_next && viable_next->parent() == parent.get() ? viable_next
-                                                           : nullptr;
+  Node* before = viable_next && viable_next->parent() == parent.get()
+                     ? viable_next
+                     : nullptr;
   return StatusOf(PreInsert(replacement, *parent, before));
 }
 

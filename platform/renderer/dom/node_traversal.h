@@ -18,10 +18,8 @@ class NodeTraversal {
     return NextSkippingChildren(node, stay_within);
   }
 
-  static Node* NextSkippingChildren(const Node& node,
-                                    const Node* stay_within) {
-    for (const Node* current = &node; current;
-         current = current->parent()) {
+  static Node* NextSkippingChildren(const Node& node, const Node* stay_within) {
+    for (const Node* current = &node; current; current = current->parent()) {
       if (current == stay_within) {
         return nullptr;
       }

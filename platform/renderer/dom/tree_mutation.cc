@@ -78,9 +78,8 @@ DomException CheckNodeKind(const Node& node, const Node& parent) {
   }
   if ((node.IsText() && parent.IsDocument()) ||
       (node.IsDocumentType() && !parent.IsDocument())) {
-    return HierarchyRequest(node.IsText()
-                                ? "A document cannot hold text."
-                                : "Only a document holds a doctype.");
+    return HierarchyRequest(node.IsText() ? "A document cannot hold text."
+                                          : "Only a document holds a doctype.");
   }
   return DomException();
 }
@@ -102,25 +101,27 @@ DomException CheckDocumentChildren(const Node& node,
     if (elements > 1) {
       return HierarchyRequest("A document holds one element.");
     }
-    if (elements == 1 &&
-        (HasElementChild(parent, replaced) ||
-         (!replaced && child && child->IsDocumentType()) ||
-         DoctypeFollows(child))) {
-      return HierarchyRequest("A document holds one element, after its "
-                              "doctype.");
+    if (elements == 1 && (HasElementChild(parent, replaced) ||
+                          (!replaced && child && child->IsDocumentType()) ||
+                          DoctypeFollows(child))) {
+      return HierarchyRequest(
+          "A document holds one element, after its "
+          "doctype.");
     }
   } else if (node.IsElement()) {
     if (HasElementChild(parent, replaced) ||
         (!replaced && child && child->IsDocumentType()) ||
         DoctypeFollows(child)) {
-      return HierarchyRequest("A document holds one element, after its "
-                              "doctype.");
+      return HierarchyRequest(
+          "A document holds one element, after its "
+          "doctype.");
     }
   } else if (node.IsDocumentType()) {
     if (HasDoctypeChild(parent, replaced) || ElementPrecedes(child) ||
         (!replaced && !child && HasElementChild(parent))) {
-      return HierarchyRequest("A document holds one doctype, before its "
-                              "element.");
+      return HierarchyRequest(
+          "A document holds one doctype, before its "
+          "element.");
     }
   }
   return DomException();
@@ -229,6 +230,19 @@ DomResult<CefRefPtr<Node>> PreInsert(CefRefPtr<Node> node,
 }
 
 void Insert(Node& node, Node& parent, Node* child, bool suppress_observers) {
+  Document& document = parent.document();
+  // The common case, one node and nothing observing: no lists to build.
+  if (!node.IsDocumentFragment() && !document.has_observers()) {
+    CefRefPtr<Node> keep(&node);
+    Adopt(node, document);
+    Node* before = child && child->parent() == &parent ? child : nullptr;
+    NodeTree::LinkBefore(parent, node, before);
+    if (parent.IsConnected()) {
+      MarkConnected(node, document);
+    }
+    document.BumpDomVersion();
+    return;
+  }
   CefRefPtr<Node> keep_node(&node);
   CefRefPtr<Node> keep_parent(&parent);
   CefRefPtr<Node> keep_child(child);
@@ -251,7 +265,6 @@ void Insert(Node& node, Node& parent, Node* child, bool suppress_observers) {
   }
   CefRefPtr<Node> previous_sibling(child ? child->previous_sibling()
                                          : parent.last_child());
-  Document& document = parent.document();
   for (const CefRefPtr<Node>& inserted : nodes) {
     Adopt(*inserted, document);
     // A hook run by the adoption may have moved the reference child.

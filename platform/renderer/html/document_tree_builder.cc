@@ -115,10 +115,10 @@ void DocumentTreeBuilder::InsertDoctypeIfDue(size_t next_offset) {
   }
   doctype_inserted_ = true;
   const GumboDocument& parsed = parse_->output().document->v.document;
-  CefRefPtr<DocumentType> doctype = DocumentType::Create(
-      *document_, UTF8ToUTF16(parsed.name),
-      UTF8ToUTF16(parsed.public_identifier),
-      UTF8ToUTF16(parsed.system_identifier));
+  CefRefPtr<DocumentType> doctype =
+      DocumentType::Create(*document_, UTF8ToUTF16(parsed.name),
+                           UTF8ToUTF16(parsed.public_identifier),
+                           UTF8ToUTF16(parsed.system_identifier));
   Append(doctype, *document_).IsError();
 }
 
@@ -132,8 +132,7 @@ bool DocumentTreeBuilder::InsertChild(const GumboNode& gumbo, Node& parent) {
       std::optional<std::u16string> noscript_text =
           parse_->RawNoscriptText(gumbo.v.element);
       CefRefPtr<Element> element = GumboNodeReader::CreateElement(
-          gumbo.v.element, document,
-          noscript_text ? Names().noscript : Atom());
+          gumbo.v.element, document, noscript_text ? Names().noscript : Atom());
       if (!element) {
         return false;
       }
@@ -157,7 +156,8 @@ bool DocumentTreeBuilder::InsertChild(const GumboNode& gumbo, Node& parent) {
       last_container_ =
           element->HasHtmlName(Names().template_)
               ? CefRefPtr<Node>(
-                    &static_cast<HtmlTemplateElement*>(element.get())->Content())
+                    &static_cast<HtmlTemplateElement*>(element.get())
+                         ->Content())
               : CefRefPtr<Node>(element);
       last_element_ = std::move(element);
       return true;

@@ -102,8 +102,7 @@ void BuildChildren(const GumboParse& parse,
       std::optional<std::u16string> noscript_text =
           parse.RawNoscriptText(gumbo.v.element);
       CefRefPtr<Element> element = GumboNodeReader::CreateElement(
-          gumbo.v.element, document,
-          noscript_text ? Names().noscript : Atom());
+          gumbo.v.element, document, noscript_text ? Names().noscript : Atom());
       if (!element) {
         continue;
       }
@@ -121,7 +120,8 @@ void BuildChildren(const GumboParse& parse,
       }
       Node* container = element.get();
       if (element->HasHtmlName(Names().template_)) {
-        container = &static_cast<HtmlTemplateElement*>(element.get())->Content();
+        container =
+            &static_cast<HtmlTemplateElement*>(element.get())->Content();
       }
       stack.push_back({&gumbo.v.element.children, 0, container});
       continue;

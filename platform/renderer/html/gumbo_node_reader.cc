@@ -21,10 +21,11 @@ struct TagAtoms {
   TagAtoms() {
     for (int tag = 0; tag < GUMBO_TAG_LAST; ++tag) {
       const char* name = gumbo_normalized_tagname(static_cast<GumboTag>(tag));
-      html[tag] = Atom::Intern(std::string_view(name));
+      html[tag] = Atom::Intern(std::string_view{name});
       GumboStringPiece piece = {name, std::strlen(name)};
       const char* svg_name = gumbo_normalize_svg_tagname(&piece);
-      svg[tag] = svg_name ? Atom::Intern(std::string_view(svg_name)) : html[tag];
+      svg[tag] =
+          svg_name ? Atom::Intern(std::string_view{svg_name}) : html[tag];
     }
   }
   std::array<Atom, GUMBO_TAG_LAST> html;
@@ -104,10 +105,10 @@ Atom GumboNodeReader::LocalName(const GumboElement& element) {
   if (svg) {
     GumboStringPiece piece = {lowered.data(), lowered.size()};
     if (const char* adjusted = gumbo_normalize_svg_tagname(&piece)) {
-      return Atom::Intern(std::string_view(adjusted));
+      return Atom::Intern(std::string_view{adjusted});
     }
   }
-  return Atom::Intern(std::string_view(lowered));
+  return Atom::Intern(std::string_view{lowered});
 }
 
 CefRefPtr<Element> GumboNodeReader::CreateElement(const GumboElement& element,
@@ -122,6 +123,7 @@ CefRefPtr<Element> GumboNodeReader::CreateElement(const GumboElement& element,
   CefRefPtr<Element> result = ElementFactory::Create(
       document, local_name, Namespace(element.tag_namespace));
   const GumboVector& attributes = element.attributes;
+  result->ReserveAttributes(attributes.length);
   for (unsigned i = 0; i < attributes.length; ++i) {
     const auto* attribute =
         static_cast<const GumboAttribute*>(attributes.data[i]);

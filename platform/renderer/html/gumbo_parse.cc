@@ -77,7 +77,9 @@ GumboParse::GumboParse(std::string utf8,
                        bool scripting,
                        GumboTag context,
                        GumboNamespaceEnum context_namespace)
-    : original_(std::move(utf8)), source_(original_), options_(kGumboDefaultOptions) {
+    : original_(std::move(utf8)),
+      source_(original_),
+      options_(kGumboDefaultOptions) {
   // Errors are not read: recording them costs time and memory.
   options_.max_errors = 0;
   options_.fragment_context = context;
@@ -151,7 +153,8 @@ const GumboNode* GumboParse::FirstNoscript(size_t from, bool* in_head) const {
         element.original_tag.length == 0 || element.start_pos.offset < from) {
       continue;
     }
-    if (!first || element.start_pos.offset < first->v.element.start_pos.offset) {
+    if (!first ||
+        element.start_pos.offset < first->v.element.start_pos.offset) {
       first = node;
     }
   }
