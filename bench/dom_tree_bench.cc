@@ -8,7 +8,7 @@
 
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/html_serializer.h"
-#include "platform/renderer/html/gumbo/document_tree_builder.h"
+#include "platform/renderer/html/document_tree_builder.h"
 
 namespace {
 
@@ -28,8 +28,9 @@ std::string Page(int elements) {
          {std::string("<div class=\"item card\" id=\"item-"), n,
           std::string("\" data-index=\""), n, std::string("\"><h2>Title "), n,
           std::string("</h2><p>Some text with <a href=\"/x/"), n,
-          std::string("\">a link</a> and <b>bold</b> words.</p><ul><li>one"
-                      "</li><li>two</li></ul><img src=\"/i/"),
+          std::string(
+              "\">a link</a> and <b>bold</b> <i>words</i>.</p><ul><li>one"
+              "</li><li>two</li></ul><img src=\"/i/"),
           n, std::string(".png\" alt=\"\"></div>\n")}) {
       page += part;
     }

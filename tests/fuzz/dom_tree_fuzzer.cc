@@ -25,8 +25,8 @@
 #include "platform/renderer/dom/node_traversal.h"
 #include "platform/renderer/dom/text.h"
 #include "platform/renderer/dom/tree_mutation.h"
-#include "platform/renderer/html/gumbo/document_tree_builder.h"
-#include "platform/renderer/html/gumbo/fragment_parsing.h"
+#include "platform/renderer/html/document_tree_builder.h"
+#include "platform/renderer/html/fragment_parsing.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

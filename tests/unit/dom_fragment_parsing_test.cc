@@ -9,7 +9,7 @@
 #include "platform/renderer/dom/html_template_element.h"
 #include "platform/renderer/dom/text.h"
 #include "platform/renderer/dom/tree_mutation.h"
-#include "platform/renderer/html/gumbo/fragment_parsing.h"
+#include "platform/renderer/html/fragment_parsing.h"
 #include "tests/unit/dom_test_util.h"
 
 namespace velto::renderer::dom::test {

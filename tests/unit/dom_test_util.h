@@ -11,7 +11,7 @@
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/element.h"
 #include "platform/renderer/dom/html_serializer.h"
-#include "platform/renderer/html/gumbo/document_tree_builder.h"
+#include "platform/renderer/html/document_tree_builder.h"
 
 namespace velto::renderer::dom::test {
 

@@ -1,4 +1,4 @@
-#include "platform/renderer/html/gumbo/document_tree_builder.h"
+#include "platform/renderer/html/document_tree_builder.h"
 
 #include <utility>
 
@@ -13,8 +13,8 @@
 #include "platform/renderer/dom/html_template_element.h"
 #include "platform/renderer/dom/text.h"
 #include "platform/renderer/dom/tree_mutation.h"
-#include "platform/renderer/html/gumbo/gumbo_node_reader.h"
-#include "platform/renderer/html/gumbo/gumbo_parse.h"
+#include "platform/renderer/html/gumbo_node_reader.h"
+#include "platform/renderer/html/gumbo_parse.h"
 
 namespace velto::renderer::dom {
 
@@ -53,6 +53,11 @@ size_t SourceOffset(const GumboNode& node) {
     default:
       return node.v.text.start_pos.offset;
   }
+}
+
+const GumboVector& ChildrenOf(const GumboNode& node) {
+  return node.type == GUMBO_NODE_DOCUMENT ? node.v.document.children
+                                          : node.v.element.children;
 }
 
 Document::CompatMode CompatModeOf(GumboQuirksModeEnum mode) {
@@ -94,16 +99,16 @@ DocumentTreeBuilder::DocumentTreeBuilder(CefRefPtr<Document> document,
   }
   document_->set_compat_mode(mode);
   doctype_inserted_ = !parsed.has_doctype;
-  Push(&parsed.children, document_, nullptr);
+  Push(parse_->output().document, document_, nullptr);
 }
 
 DocumentTreeBuilder::~DocumentTreeBuilder() = default;
 
-void DocumentTreeBuilder::Push(const GumboVector* children,
+void DocumentTreeBuilder::Push(const GumboNode* gumbo,
                                CefRefPtr<Node> container,
                                CefRefPtr<Element> script) {
   Frame frame;
-  frame.children = children;
+  frame.gumbo = gumbo;
   frame.container = std::move(container);
   frame.script = std::move(script);
   stack_.push_back(std::move(frame));
@@ -195,7 +200,8 @@ CefRefPtr<Element> DocumentTreeBuilder::Continue() {
   while (!stack_.empty()) {
     Frame& frame = stack_.back();
     const bool at_document = stack_.size() == 1;
-    if (frame.next >= frame.children->length) {
+    const GumboVector& children = ChildrenOf(*frame.gumbo);
+    if (frame.next >= children.length) {
       if (at_document) {
         InsertDoctypeIfDue(SIZE_MAX);
       }
@@ -207,7 +213,7 @@ CefRefPtr<Element> DocumentTreeBuilder::Continue() {
       continue;
     }
     const auto& child =
-        *static_cast<const GumboNode*>(frame.children->data[frame.next++]);
+        *static_cast<const GumboNode*>(children.data[frame.next++]);
     if (at_document) {
       InsertDoctypeIfDue(SourceOffset(child));
     }
@@ -217,10 +223,8 @@ CefRefPtr<Element> DocumentTreeBuilder::Continue() {
       continue;
     }
     const bool is_script = IsScript(*last_element_);
-    const GumboVector* children =
-        last_container_ ? &child.v.element.children : nullptr;
-    if (children && children->length > 0) {
-      Push(children, std::move(last_container_),
+    if (last_container_ && child.v.element.children.length > 0) {
+      Push(&child, std::move(last_container_),
            is_script ? last_element_ : nullptr);
     } else if (is_script && last_element_->IsConnected()) {
       CefRefPtr<Element> script = std::move(last_element_);

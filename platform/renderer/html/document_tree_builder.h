@@ -17,10 +17,8 @@
 // (foster parenting next to a moved table, the adoption agency across a
 // moved formatting element), gumbo's tree as parsed before any script ran
 // decides instead.
-#ifndef PLATFORM_RENDERER_HTML_GUMBO_DOCUMENT_TREE_BUILDER_H_
-#define PLATFORM_RENDERER_HTML_GUMBO_DOCUMENT_TREE_BUILDER_H_
-
-#include <gumbo.h>
+#ifndef PLATFORM_RENDERER_HTML_DOCUMENT_TREE_BUILDER_H_
+#define PLATFORM_RENDERER_HTML_DOCUMENT_TREE_BUILDER_H_
 
 #include <memory>
 #include <string>
@@ -28,6 +26,9 @@
 
 #include "include/internal/cef_ptr.h"
 #include "platform/renderer/dom/element.h"
+
+// Gumbo's node, named here so that gumbo's header stays in html/.
+struct GumboInternalNode;
 
 namespace velto::renderer::dom {
 
@@ -58,7 +59,8 @@ class DocumentTreeBuilder {
 
  private:
   struct Frame {
-    const GumboVector* children;
+    // The gumbo node whose children are being inserted.
+    const GumboInternalNode* gumbo;
     unsigned next = 0;
     // Where this gumbo node's children go: its node, or a template's
     // contents.
@@ -69,8 +71,8 @@ class DocumentTreeBuilder {
 
   void InsertDoctypeIfDue(size_t document_children_done);
   // Inserts the node for |gumbo| into |parent|; false when there was none.
-  bool InsertChild(const GumboNode& gumbo, Node& parent);
-  void Push(const GumboVector* children,
+  bool InsertChild(const GumboInternalNode& gumbo, Node& parent);
+  void Push(const GumboInternalNode* gumbo,
             CefRefPtr<Node> container,
             CefRefPtr<Element> script);
 
@@ -86,4 +88,4 @@ class DocumentTreeBuilder {
 
 }  // namespace velto::renderer::dom
 
-#endif  // PLATFORM_RENDERER_HTML_GUMBO_DOCUMENT_TREE_BUILDER_H_
+#endif  // PLATFORM_RENDERER_HTML_DOCUMENT_TREE_BUILDER_H_

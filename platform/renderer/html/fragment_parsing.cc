@@ -1,4 +1,4 @@
-#include "platform/renderer/html/gumbo/fragment_parsing.h"
+#include "platform/renderer/html/fragment_parsing.h"
 
 #include <string>
 #include <utility>
@@ -15,8 +15,8 @@
 #include "platform/renderer/dom/html_template_element.h"
 #include "platform/renderer/dom/text.h"
 #include "platform/renderer/dom/tree_mutation.h"
-#include "platform/renderer/html/gumbo/gumbo_node_reader.h"
-#include "platform/renderer/html/gumbo/gumbo_parse.h"
+#include "platform/renderer/html/gumbo_node_reader.h"
+#include "platform/renderer/html/gumbo_parse.h"
 
 namespace velto::renderer::dom {
 

@@ -3,8 +3,8 @@
 // its fragment context tag and namespace. Scripts parsed here are marked
 // already started: they never run. Documents that are not HTML parse
 // fragments as HTML too, there being no XML parser.
-#ifndef PLATFORM_RENDERER_HTML_GUMBO_FRAGMENT_PARSING_H_
-#define PLATFORM_RENDERER_HTML_GUMBO_FRAGMENT_PARSING_H_
+#ifndef PLATFORM_RENDERER_HTML_FRAGMENT_PARSING_H_
+#define PLATFORM_RENDERER_HTML_FRAGMENT_PARSING_H_
 
 #include <string_view>
 
@@ -35,4 +35,4 @@ DomException InsertAdjacentHtml(Element& element,
 
 }  // namespace velto::renderer::dom
 
-#endif  // PLATFORM_RENDERER_HTML_GUMBO_FRAGMENT_PARSING_H_
+#endif  // PLATFORM_RENDERER_HTML_FRAGMENT_PARSING_H_

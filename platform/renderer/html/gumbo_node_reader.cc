@@ -1,4 +1,4 @@
-#include "platform/renderer/html/gumbo/gumbo_node_reader.h"
+#include "platform/renderer/html/gumbo_node_reader.h"
 
 #include <array>
 #include <cstring>

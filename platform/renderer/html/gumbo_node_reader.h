@@ -2,8 +2,8 @@
 // gives them (lower case, SVG's camel case, foreign attributes'
 // namespaces and prefixes), text, comments. Shared by the document and
 // fragment builders.
-#ifndef PLATFORM_RENDERER_HTML_GUMBO_GUMBO_NODE_READER_H_
-#define PLATFORM_RENDERER_HTML_GUMBO_GUMBO_NODE_READER_H_
+#ifndef PLATFORM_RENDERER_HTML_GUMBO_NODE_READER_H_
+#define PLATFORM_RENDERER_HTML_GUMBO_NODE_READER_H_
 
 #include <gumbo.h>
 
@@ -35,4 +35,4 @@ class GumboNodeReader {
 
 }  // namespace velto::renderer::dom
 
-#endif  // PLATFORM_RENDERER_HTML_GUMBO_GUMBO_NODE_READER_H_
+#endif  // PLATFORM_RENDERER_HTML_GUMBO_NODE_READER_H_

@@ -1,4 +1,4 @@
-#include "platform/renderer/html/gumbo/gumbo_parse.h"
+#include "platform/renderer/html/gumbo_parse.h"
 
 #include <utility>
 

@@ -7,8 +7,8 @@
 // first kept in head), and the element that comes of it is read back as a
 // noscript whose one Text child is the source up to its end tag. Each
 // noscript costs one more parse; markup without the word costs none.
-#ifndef PLATFORM_RENDERER_HTML_GUMBO_GUMBO_PARSE_H_
-#define PLATFORM_RENDERER_HTML_GUMBO_GUMBO_PARSE_H_
+#ifndef PLATFORM_RENDERER_HTML_GUMBO_PARSE_H_
+#define PLATFORM_RENDERER_HTML_GUMBO_PARSE_H_
 
 #include <gumbo.h>
 
@@ -59,4 +59,4 @@ class GumboParse {
 
 }  // namespace velto::renderer::dom
 
-#endif  // PLATFORM_RENDERER_HTML_GUMBO_GUMBO_PARSE_H_
+#endif  // PLATFORM_RENDERER_HTML_GUMBO_PARSE_H_
