@@ -15,8 +15,12 @@ bool ScriptWrappable::Release() const {
   if (--ref_count_ != 0) {
     return false;
   }
-  delete this;
+  LastReferenceReleased();
   return true;
+}
+
+void ScriptWrappable::LastReferenceReleased() const {
+  delete this;
 }
 
 }  // namespace velto::renderer

@@ -13,6 +13,7 @@ class ScriptWrappable {
 
   // Render thread only, so the count needs no atomics; CefRefPtr holds it.
   void AddRef() const { ++ref_count_; }
+  // True when this was the last reference.
   bool Release() const;
   bool HasOneRef() const { return ref_count_ == 1; }
   bool HasAtLeastOneRef() const { return ref_count_ > 0; }
@@ -32,6 +33,11 @@ class ScriptWrappable {
   ScriptWrappable() = default;
   // A wrapper holds a reference, so none is left when this runs.
   virtual ~ScriptWrappable();
+
+  // The last reference went. Deletes this, unless the object must outlive
+  // its references for parts of it that still point at it (a document, for
+  // the nodes that something else holds).
+  virtual void LastReferenceReleased() const;
 
  private:
   mutable int ref_count_ = 0;

@@ -1,0 +1,25 @@
+#include "platform/renderer/dom/html_element.h"
+
+#include "platform/renderer/dom/dom_names.h"
+#include "platform/renderer/dom/inner_text.h"
+
+namespace velto::renderer::dom {
+
+CefRefPtr<HtmlElement> HtmlElement::Create(Document& document,
+                                           Atom local_name,
+                                           Atom prefix) {
+  return CefRefPtr<HtmlElement>(new HtmlElement(&document, local_name, prefix));
+}
+
+HtmlElement::HtmlElement(Document* document, Atom local_name, Atom prefix)
+    : Element(document, Names().html_namespace, prefix, local_name) {}
+
+std::u16string HtmlElement::InnerText() const {
+  return GetInnerText(*this);
+}
+
+void HtmlElement::SetInnerText(std::u16string_view text) {
+  SetInnerTextSteps(*this, text);
+}
+
+}  // namespace velto::renderer::dom
