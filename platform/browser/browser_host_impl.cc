@@ -1,11 +1,13 @@
 #include "platform/browser/browser_host_impl.h"
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "include/cef_task.h"
 #include "platform/browser/browser_context.h"
 #include "platform/browser/context_menu_runner.h"
+#include "platform/common/console_level.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/frame_ids.h"
@@ -215,11 +217,16 @@ void BrowserHostImpl::ForgetDocument() {
 
 void BrowserHostImpl::OnConsoleMessage(const control::Console& console) {
   VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  // A level our renderer never sends: the message does not decode.
+  const std::optional<ConsoleLevel> level = ConsoleLevelFromName(console.level);
+  if (!level)
+    return;
   CefRefPtr<CefDisplayHandler> display =
       client_ ? client_->GetDisplayHandler() : nullptr;
   const bool handled =
-      display && display->OnConsoleMessage(this, console.message,
-                                           console.source, console.line);
+      display &&
+      display->OnConsoleMessage(this, ConsoleLevelSeverity(*level),
+                                console.message, console.source, console.line);
   if (!handled)
     Trace({{"event", trace_events::kDisplayConsole},
            {"browser", id_},

@@ -126,7 +126,7 @@ struct CloseRequest {
 
 struct Console {
   static constexpr char16_t kName[] = u"console";
-  // "log" or "error".
+  // A ConsoleLevelName() (console_level.h).
   std::u16string level;
   std::u16string message;
   std::u16string source;

@@ -32,6 +32,18 @@ class CefDisplayHandler : public virtual CefBase {
                                 int /*line*/) {
     return false;
   }
+  // Later CEF 3 releases give the message's level too. The platform calls
+  // this form; by default it hands the message on to the one above, so a
+  // client written for either release hears every message. A client that
+  // overrides one form says `using CefDisplayHandler::OnConsoleMessage;`
+  // to keep the other in view. Last, so every older slot keeps its place.
+  virtual bool OnConsoleMessage(CefRefPtr<CefBrowser> browser,
+                                cef_log_severity_t /*level*/,
+                                const CefString& message,
+                                const CefString& source,
+                                int line) {
+    return OnConsoleMessage(browser, message, source, line);
+  }
 };
 
 #endif  // PLATFORM_INCLUDE_CEF_DISPLAY_HANDLER_H_

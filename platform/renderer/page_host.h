@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "include/cef_v8.h"
+#include "platform/common/console_level.h"
 #include "platform/common/fetch.h"
 #include "platform/common/task_loop.h"
 
 namespace velto::renderer {
 
+using velto::ConsoleLevel;
 using velto::FetchRequest;
 using velto::FetchResult;
 using velto::HeaderList;
@@ -22,8 +24,6 @@ struct DialogResult {
   bool success = false;
   std::u16string user_input;
 };
-
-enum class ConsoleLevel { kLog, kError };
 
 class PageHost {
  public:

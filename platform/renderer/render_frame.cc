@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/common/ascii.h"
+#include "platform/common/console_level.h"
 #include "platform/common/request_impl.h"
 #include "platform/common/string_util.h"
 #include "platform/common/trace_events.h"
@@ -503,7 +504,7 @@ void RenderFrame::AddConsoleMessage(ConsoleLevel level,
                                     const std::u16string& message,
                                     const std::u16string& source,
                                     int line) {
-  const char* level_name = level == ConsoleLevel::kError ? "error" : "log";
+  const char* level_name = ConsoleLevelName(level);
   Trace({{"event", trace_events::kConsole},
          {"browser", browser_id()},
          {"frame", id_},

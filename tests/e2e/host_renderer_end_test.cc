@@ -149,6 +149,13 @@ TEST(RendererEndsTest, FindsEachSanitizersReport) {
       {"a.cc:3:7: runtime error: signed integer overflow",
        "a.cc:3:7: runtime error: signed integer overflow"},
       {"velto-host: renderer 42 crashed: signal 11 (SIGSEGV)\n", nullptr},
+      // What a page writes to its console is the page's.
+      {"velto-host: console error http://x.test/:3: runtime error: "
+       "AddressSanitizer\n",
+       nullptr},
+      {"velto-host: console info http://x.test/:3: a\n"
+       "==42==ERROR: AddressSanitizer: SEGV on unknown address\n",
+       "==42==ERROR: AddressSanitizer: SEGV on unknown address"},
       {"", nullptr},
   };
   for (const Case& c : cases) {

@@ -40,6 +40,11 @@ std::string RendererLinePrefix(int pid) {
   return "velto-host: renderer " + std::to_string(pid) + " ";
 }
 
+bool HasLineStartingWith(std::string_view text, std::string_view prefix) {
+  return text.starts_with(prefix) ||
+         text.find("\n" + std::string(prefix)) != std::string_view::npos;
+}
+
 // Polls rather than reaps: these are grandchildren, reaped by their parent.
 bool ProcessEndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -143,8 +148,8 @@ void HostTest::CheckRendererLines(const HostRun& run, int host_pid) {
     if (end.browser_process != host_pid || end.exit.is_null())
       continue;
     abnormal.insert(end.pid);
-    EXPECT_NE(run.stderr_text.find(RendererLinePrefix(end.pid)),
-              std::string::npos)
+    EXPECT_TRUE(
+        HasLineStartingWith(run.stderr_text, RendererLinePrefix(end.pid)))
         << "velto-host did not report renderer " << end.pid << ", which "
         << RendererEndName(end.end) << "\n"
         << run.description;
@@ -154,7 +159,7 @@ void HostTest::CheckRendererLines(const HostRun& run, int host_pid) {
     const int pid = start.value("child", -1);
     if (start.value("type", "") != "renderer" || abnormal.contains(pid))
       continue;
-    EXPECT_EQ(run.stderr_text.find(RendererLinePrefix(pid)), std::string::npos)
+    EXPECT_FALSE(HasLineStartingWith(run.stderr_text, RendererLinePrefix(pid)))
         << "velto-host reported renderer " << pid
         << ", which ended by its own exit with 0\n"
         << run.description;

@@ -33,6 +33,10 @@ std::vector<pid_t> RendererPids(const Events& events);
 // How velto-host's line about renderer |pid| begins.
 std::string RendererLinePrefix(int pid);
 
+// Whether a line of |text| starts with |prefix|: a page's console line may
+// hold anything after its own start.
+bool HasLineStartingWith(std::string_view text, std::string_view prefix);
+
 // The argument list of one message the renderer sent: the function's name,
 // then one string per argument.
 using Call = std::vector<std::string>;

@@ -37,6 +37,7 @@ TEST_F(HostToolTest, HelpDocumentsEverySwitchAndCommand) {
                            "--dialog=ok|cancel",
                            "--prompt-text=",
                            "--leave-page=yes|no",
+                           "--console=none|error|warning|info|all",
                            "--help",
                            R"("cmd":"navigate")",
                            R"("type")",
@@ -64,6 +65,9 @@ TEST_F(HostToolTest, HelpDocumentsEverySwitchAndCommand) {
                            R"("protocol error")",
                            R"("exit timeout")",
                            "otherwise 4 when a renderer crashed",
+                           "velto-host: console error ",
+                           "console warning ",
+                           "is one line",
                            "Example"}) {
     EXPECT_NE(help.find(text), std::string::npos) << "no " << text << " in\n"
                                                   << help;
@@ -185,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "--prompt-text"},
         RefusedCase{"PromptTextGivenTwice",
                     {kIdle, "--prompt-text=a", "--prompt-text="},
+                    {},
+                    "more than once"},
+        RefusedCase{"ConsoleLevelUnknown",
+                    {kIdle, "--console=debug"},
+                    {},
+                    "--console must be none, error, warning, info or all, "
+                    "not \"debug\""},
+        RefusedCase{"ConsoleEmpty", {kIdle, "--console="}, {}, "--console"},
+        RefusedCase{"ConsoleGivenTwice",
+                    {kIdle, "--console=all", "--console=none"},
                     {},
                     "more than once"},
         RefusedCase{"TraceInMissingDirectory",

@@ -102,15 +102,23 @@ std::string Describe(const RendererEndCounts& counts) {
 }
 
 std::optional<std::string> FindSanitizerReport(std::string_view text) {
-  size_t first = std::string_view::npos;
-  for (std::string_view mark : kReportMarks)
-    first = std::min(first, text.find(mark));
-  if (first == std::string_view::npos)
-    return std::nullopt;
-  const size_t begin = text.rfind('\n', first);
-  const size_t line_begin = begin == std::string_view::npos ? 0 : begin + 1;
-  const size_t line_end = text.find('\n', first);
-  return std::string(text.substr(line_begin, line_end - line_begin));
+  // A page may write anything to its console, which velto-host notes on
+  // these lines; a report never starts inside one.
+  constexpr std::string_view kConsoleLine = "velto-host: console ";
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos)
+      end = text.size();
+    const std::string_view line = text.substr(begin, end - begin);
+    begin = end + 1;
+    if (line.starts_with(kConsoleLine))
+      continue;
+    for (std::string_view mark : kReportMarks) {
+      if (line.find(mark) != std::string_view::npos)
+        return std::string(line);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace velto::e2e

@@ -304,12 +304,12 @@ TYPED_TEST(WindowApiTest, ConsoleJoinsArgumentsAndNamesTheLine) {
     const char* message;
     int line;
   } kExpected[] = {
-      {ConsoleLevel::kLog, "a 1 [object Object] null undefined 1,2 Symbol(s)",
+      {ConsoleLevel::kInfo, "a 1 [object Object] null undefined 1,2 Symbol(s)",
        12},
-      {ConsoleLevel::kLog, "", 13},
-      {ConsoleLevel::kLog, "d", 14},
+      {ConsoleLevel::kInfo, "", 13},
+      {ConsoleLevel::kVerbose, "d", 14},
       {ConsoleLevel::kError, "e Error: bad", 15},
-      {ConsoleLevel::kError, "[object Object] w", 16},
+      {ConsoleLevel::kWarning, "[object Object] w", 16},
   };
   for (size_t i = 0; i < this->host_.console.size(); ++i) {
     EXPECT_EQ(this->host_.console[i].level, kExpected[i].level) << i;

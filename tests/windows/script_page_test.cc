@@ -3,12 +3,14 @@
 // exactly what the Linux host prints for them, the checked-in output that
 // tests/e2e/es5_bridge_test.cc holds the Linux host to. One run: each
 // frame's calls, and after a link a new context with the eight functions.
-// Then a GBK page, which both hosts must print alike too.
+// Then a GBK page, which both hosts must print alike too, and a page's
+// console, which both must note alike on standard error.
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/bridge_pages.h"
+#include "tests/support/console_page.h"
 #include "tests/support/gbk_pages.h"
 #include "tests/support/http_test_server.h"
 #include "tests/windows/host_process.h"
@@ -44,6 +46,32 @@ TEST(ScriptPageTest, GbkPageReachesTheBrowserIntact) {
   ASSERT_EQ(run.exit_code, 0u);
   EXPECT_EQ(run.output, ExpectedGbkPageOutput());
   EXPECT_TRUE(run.error.empty()) << run.error.front();
+}
+
+// The console page (tests/support/console_page.h) under Duktape: the lines
+// the Linux host notes (tests/e2e/host_console_test.cc), by default
+// warnings and errors, with --console=all every level.
+TEST(ScriptPageTest, HostNotesTheConsoleAsTheLinuxHostDoes) {
+  HttpTestServer server;
+  ASSERT_NE(server.port(), 0);
+  ServeConsolePage(server);
+  const std::string url = ConsolePageUrl(server);
+  const struct {
+    const wchar_t* console_switch;
+    std::vector<std::string> levels;
+  } kRuns[] = {
+      {L"", {"warning", "error"}},
+      {L" --console=all", {"verbose", "info", "warning", "error"}},
+  };
+  for (const auto& c : kRuns) {
+    const HostRun run =
+        RunHost(L"--timeout=60 --url=" + Wide(url) + c.console_switch, "");
+    ASSERT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.output, std::vector<std::string>{
+                              R"({"browser":1,"name":"msg_from_txrb_render",)"
+                              R"("args":["getToken","done"]})"});
+    EXPECT_EQ(run.error, ExpectedConsoleLines(url, c.levels));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "include/wrapper/cef_closure_task.h"
 #include "platform/common/thread_check.h"
 #include "platform/os/termination_status.h"
+#include "tools/velto-host/console_line.h"
 #include "tools/velto-host/message_line.h"
 
 namespace velto::host {
@@ -85,8 +86,35 @@ void HostClient::OnRendererExit(const browser::RendererExit& exit) {
   output_->Note(line);
 }
 
+CefRefPtr<CefDisplayHandler> HostClient::GetDisplayHandler() {
+  return this;
+}
+
 CefRefPtr<CefLifeSpanHandler> HostClient::GetLifeSpanHandler() {
   return this;
+}
+
+bool HostClient::OnConsoleMessage(CefRefPtr<CefBrowser> browser,
+                                  cef_log_severity_t level,
+                                  const CefString& message,
+                                  const CefString& source,
+                                  int line) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  if (level < console_threshold_) {
+    return false;
+  }
+  // The platform's own messages name no script: the page is where they
+  // belong.
+  CefString file = source;
+  if (file.empty() && browser) {
+    if (CefRefPtr<CefFrame> frame = browser->GetMainFrame()) {
+      file = frame->GetURL();
+    }
+  }
+  output_->Note(
+      ConsoleLine(level, message.ToString16(), file.ToString16(), line));
+  // Only watched: the platform still logs it as it would.
+  return false;
 }
 
 bool HostClient::OnProcessMessageReceived(

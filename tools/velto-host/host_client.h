@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "include/cef_client.h"
+#include "include/cef_display_handler.h"
 #include "include/cef_life_span_handler.h"
 #include "platform/browser/renderer_exit.h"
 #include "tools/velto-host/command_runner.h"
@@ -17,7 +18,9 @@
 namespace velto::host {
 
 // Every method runs on the UI thread.
-class HostClient : public CefClient, public CefLifeSpanHandler {
+class HostClient : public CefClient,
+                   public CefDisplayHandler,
+                   public CefLifeSpanHandler {
  public:
   HostClient(CefRefPtr<CommandRunner> runner, CefRefPtr<HostOutput> output);
   HostClient(const HostClient&) = delete;
@@ -27,6 +30,12 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   int exit_code() const { return exit_code_; }
   // A renderer crashed or exited by itself with a code other than 0.
   bool renderer_failed() const { return renderer_failed_; }
+
+  // The page's console messages from |threshold| up are noted on standard
+  // error (LOGSEVERITY_DISABLE: none).
+  void set_console_threshold(cef_log_severity_t threshold) {
+    console_threshold_ = threshold;
+  }
 
   // Messages are counted, not printed; CountLine() tells the count.
   void set_count_only(bool count_only) { count_only_ = count_only; }
@@ -42,10 +51,19 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   void OnRendererExit(const browser::RendererExit& exit);
 
   // CefClient methods:
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override;
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
                                 CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> message) override;
+
+  // CefDisplayHandler methods:
+  using CefDisplayHandler::OnConsoleMessage;
+  bool OnConsoleMessage(CefRefPtr<CefBrowser> browser,
+                        cef_log_severity_t level,
+                        const CefString& message,
+                        const CefString& source,
+                        int line) override;
 
   // CefLifeSpanHandler methods:
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
@@ -64,6 +82,7 @@ class HostClient : public CefClient, public CefLifeSpanHandler {
   int exit_code_ = 0;
   bool renderer_failed_ = false;
   bool count_only_ = false;
+  cef_log_severity_t console_threshold_ = LOGSEVERITY_WARNING;
   int64_t messages_ = 0;
   std::chrono::steady_clock::time_point first_message_;
   std::chrono::steady_clock::time_point last_message_;

@@ -13,6 +13,7 @@
 #include "platform/os/process.h"
 #include "platform/os/socket_pair.h"
 #include "platform/os/standard_io.h"
+#include "tools/velto-host/console_line.h"
 #include "tools/velto-host/file_url.h"
 
 namespace velto::host {
@@ -28,6 +29,7 @@ constexpr char kPromptText[] = "prompt-text";
 constexpr char kLeavePage[] = "leave-page";
 constexpr char kHelp[] = "help";
 constexpr char kCount[] = "count";
+constexpr char kConsole[] = "console";
 
 constexpr char kRendererFileName[] = "veltoRenderer";
 // Far beyond any run, and still far from overflowing milliseconds.
@@ -37,6 +39,7 @@ constexpr std::string_view kUsage =
     R"(Usage: velto-host --url=URL [--timeout=SECONDS] [--trace=FILE]
                   [--renderer=PATH] [--commands=FILE] [--dialog=ok|cancel]
                   [--prompt-text=TEXT] [--leave-page=yes|no] [--count]
+                  [--console=none|error|warning|info|all]
 
 Stands in for the live-streaming client's browser process: opens one browser
 on URL, with veltoRenderer as its renderer, and prints each process message
@@ -46,8 +49,9 @@ the renderer sends as one JSON line on standard output, as it arrives:
 JSON strings, numbers, booleans and nulls. Messages that come in a burst are
 written together; a line is out as soon as no more messages wait, so a
 reader never waits for more traffic to see it. Nothing else goes to
-standard output (with --count, only the count does). Errors go to standard
-error as one line starting "velto-host: ".
+standard output (with --count, only the count does). Errors, and the page's
+console messages, go to standard error as one line each starting
+"velto-host: ".
 
 Switches:
   --url=URL          the page to open (required). A value without a scheme is
@@ -72,6 +76,10 @@ Switches:
                        {"messages":N,"first_to_last_ms":T}
                      N messages, T milliseconds from the receipt of the first
                      to that of the last (0 for fewer than two)
+  --console=LEVEL    which of the page's console messages go to standard
+                     error (see Console below): none, error, warning
+                     (the default: warnings and errors), info (and
+                     console.log), all (and console.debug)
   --help, -h         print this help and exit
 
 Commands: one JSON object per line, run in order on the browser once it
@@ -108,6 +116,19 @@ anything starts. From a terminal or a pipe each line runs as it arrives, so
 a program can write a command, read what it causes and then write the next;
 a bad line ends the run with exit 2, and what ran before it stays done. The
 end of the input ends the commands, not the run.
+
+Console: each console message of a page in any of the browser's frames and
+popups, and each exception its script did not catch, is one line on
+standard error as it arrives, in order with the messages on standard output:
+  velto-host: console error http://127.0.0.1/app.js:12: Uncaught Error: no
+  velto-host: console warning file:///srv/page.html:30: low on tokens: 3
+LEVEL is error (console.error, a failed console.assert, an uncaught
+exception), warning (console.warn), info (console.log, info, count, time,
+...) or verbose (console.debug). FILE is the URL of the script that wrote
+it as the page named it (the page's own for its inline scripts, or the
+page's when none is known), LINE its line, 0 when unknown. In MESSAGE a
+backslash is doubled, a line break reads \n (a carriage return \r), and
+other control characters \xHH, so that each message is one line.
 
 Renderers: each one that does not end by its own exit with 0 gets one line
 on standard error, as it ends:
@@ -218,6 +239,7 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   std::string dialog_input;
   std::string leave_page_input;
   std::string prompt_text;
+  std::string console_input;
   for (const std::string& arg : args) {
     if (!arg.starts_with("--") || arg.size() == 2) {
       *error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -242,6 +264,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       value = &prompt_text;
     } else if (name == kLeavePage) {
       value = &leave_page_input;
+    } else if (name == kConsole) {
+      value = &console_input;
     } else if (name == kHelp) {
       *error = "--help takes no value";
       return false;
@@ -283,6 +307,17 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       !ParseChoice(leave_page_input, kLeavePage, "yes", "no",
                    &options->leave_page, error)) {
     return false;
+  }
+
+  if (!console_input.empty()) {
+    const std::optional<cef_log_severity_t> threshold =
+        ConsoleThreshold(console_input);
+    if (!threshold) {
+      *error = "--console must be none, error, warning, info or all, not \"" +
+               console_input + "\"";
+      return false;
+    }
+    options->console_threshold = *threshold;
   }
 
   if (url_input.empty()) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "include/internal/cef_types.h"
+
 namespace velto::host {
 
 struct HostOptions {
@@ -31,6 +33,9 @@ struct HostOptions {
   bool leave_page = true;
   // Messages are counted instead of printed (--count).
   bool count = false;
+  // The page's console messages from this level up go to standard error
+  // (--console); LOGSEVERITY_DISABLE: none.
+  cef_log_severity_t console_threshold = LOGSEVERITY_WARNING;
 };
 
 // Parses |args| (without the program name). With --help anywhere, only

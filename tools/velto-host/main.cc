@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
   CefRefPtr<CommandRunner> runner(new CommandRunner(output));
   CefRefPtr<HostClient> client(new HostClient(runner, output));
   client->set_count_only(options.count);
+  client->set_console_threshold(options.console_threshold);
   CefRefPtr<HostApp> app(new HostApp(options.url, client));
 
   CefSettings settings;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/common/thread_check.h"
+#include "platform/renderer/window/window_console.h"
 #include "platform/renderer/window/window_dialogs.h"
 #include "platform/renderer/window/window_navigation.h"
 #include "platform/renderer/window/window_timers.h"
@@ -49,6 +50,7 @@ WindowCore::WindowCore(CefRefPtr<ScriptContext> context, PageHost* host)
       host_(host),
       navigation_(std::make_unique<WindowNavigation>(this)),
       dialogs_(std::make_unique<WindowDialogs>(this)),
+      console_(std::make_unique<WindowConsole>(this)),
       timers_(std::make_unique<WindowTimers>(this)) {}
 
 WindowCore::~WindowCore() {
@@ -79,6 +81,7 @@ void WindowCore::Install() {
   }
   navigation_->Install(global);
   dialogs_->Install(global);
+  console_->Install(global);
   timers_->Install(global);
   XmlHttpRequestBinding::Install(this, global);
 }
@@ -133,6 +136,7 @@ void WindowCore::Shutdown() {
   host_ = nullptr;
   timers_->Shutdown();
   navigation_->Shutdown();
+  console_->Shutdown();
   object_to_string_ = nullptr;
   context_ = nullptr;
 }
@@ -186,6 +190,12 @@ std::u16string WindowCore::Stringify(CefRefPtr<CefV8Value> value) {
   if (engine->ToString(value, &text, nullptr)) {
     return text.ToString16();
   }
+  return ObjectToString(value).value_or(std::u16string());
+}
+
+std::optional<std::u16string> WindowCore::ObjectToString(
+    CefRefPtr<CefV8Value> value) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
   CefRefPtr<CefV8Value> described;
   if (object_to_string_ && context_ &&
       context_->Call(object_to_string_, value, {}, &described, nullptr,
@@ -193,7 +203,7 @@ std::u16string WindowCore::Stringify(CefRefPtr<CefV8Value> value) {
       described && described->IsString()) {
     return described->GetStringValue().ToString16();
   }
-  return std::u16string();
+  return std::nullopt;
 }
 
 void WindowCore::SetFunction(CefRefPtr<CefV8Value> object,

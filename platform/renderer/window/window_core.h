@@ -1,6 +1,6 @@
 // The window API of one document over the script seam, for every engine:
 // installs window, self and onbeforeunload and the parts that do the rest
-// (navigation, dialogs and console, timers, XMLHttpRequest), runs
+// (navigation, dialogs, console, timers, XMLHttpRequest), runs
 // beforeunload, and calls page code for them, reporting what it throws.
 #ifndef PLATFORM_RENDERER_WINDOW_WINDOW_CORE_H_
 #define PLATFORM_RENDERER_WINDOW_WINDOW_CORE_H_
@@ -18,6 +18,7 @@
 
 namespace velto::renderer {
 
+class WindowConsole;
 class WindowDialogs;
 class WindowNavigation;
 class WindowTimers;
@@ -48,6 +49,10 @@ class WindowCore : public WindowApi {
   // String(|value|) as a browser prints it: never throws, so an object whose
   // toString() throws reads as "[object Object]".
   std::u16string Stringify(CefRefPtr<CefV8Value> value);
+  // Object.prototype.toString as it was before the page's scripts, called
+  // on |value|: "[object Object]", "[object Array]", ... nullopt when it
+  // threw (a Symbol.toStringTag getter of the page's).
+  std::optional<std::u16string> ObjectToString(CefRefPtr<CefV8Value> value);
   // Puts a WindowFunction named |name| running |body| on |object|.
   void SetFunction(CefRefPtr<CefV8Value> object,
                    const char* name,
@@ -60,6 +65,7 @@ class WindowCore : public WindowApi {
   CefRefPtr<CefV8Value> object_to_string_;
   std::unique_ptr<WindowNavigation> navigation_;
   std::unique_ptr<WindowDialogs> dialogs_;
+  std::unique_ptr<WindowConsole> console_;
   std::unique_ptr<WindowTimers> timers_;
   WeakPtrFactory<WindowCore> weak_factory_{this};
 };

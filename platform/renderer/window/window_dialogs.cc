@@ -28,22 +28,6 @@ void WindowDialogs::Install(CefRefPtr<CefV8Value> global) {
         return result.success ? CefV8Value::CreateString(result.user_input)
                               : CefV8Value::CreateNull();
       });
-
-  CefRefPtr<CefV8Value> console = CefV8Value::CreateObject(nullptr);
-  auto log = [this](CefRefPtr<CefV8Value>, const CefV8ValueList& arguments) {
-    Console(ConsoleLevel::kLog, arguments);
-    return CefRefPtr<CefV8Value>();
-  };
-  auto error = [this](CefRefPtr<CefV8Value>, const CefV8ValueList& arguments) {
-    Console(ConsoleLevel::kError, arguments);
-    return CefRefPtr<CefV8Value>();
-  };
-  core_->SetFunction(console, "log", log);
-  core_->SetFunction(console, "info", log);
-  core_->SetFunction(console, "debug", log);
-  core_->SetFunction(console, "error", error);
-  core_->SetFunction(console, "warn", error);
-  global->SetValue("console", console, V8_PROPERTY_ATTRIBUTE_NONE);
 }
 
 DialogResult WindowDialogs::Run(cef_jsdialog_type_t type,
@@ -62,33 +46,6 @@ DialogResult WindowDialogs::Run(cef_jsdialog_type_t type,
     return DialogResult();  // A toString() of the page's ended the document.
   }
   return host->RunDialog(type, message, default_prompt);
-}
-
-void WindowDialogs::Console(ConsoleLevel level,
-                            const CefV8ValueList& arguments) {
-  std::u16string message;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) {
-      message += u' ';
-    }
-    message += core_->Stringify(arguments[i]);
-  }
-  PageHost* host = core_->host();
-  if (!host) {
-    return;
-  }
-  std::u16string source;
-  int line = 0;
-  CefRefPtr<CefV8StackTrace> stack = CefV8StackTrace::GetCurrent(1);
-  if (stack && stack->GetFrameCount() > 0) {
-    CefRefPtr<CefV8StackFrame> frame = stack->GetFrame(0);
-    line = frame->GetLineNumber();
-    source = frame->GetScriptName().ToString16();
-  }
-  if (source.empty()) {
-    source = host->GetDocumentUrl();
-  }
-  host->AddConsoleMessage(level, message, source, line);
 }
 
 }  // namespace velto::renderer

@@ -1,4 +1,4 @@
-// alert, confirm, prompt and console: what the page shows to the user.
+// alert, confirm and prompt: what the page asks of the user.
 #ifndef PLATFORM_RENDERER_WINDOW_WINDOW_DIALOGS_H_
 #define PLATFORM_RENDERER_WINDOW_WINDOW_DIALOGS_H_
 
@@ -21,9 +21,6 @@ class WindowDialogs {
  private:
   // The dialog's answer, after it has blocked the render thread.
   DialogResult Run(cef_jsdialog_type_t type, const CefV8ValueList& arguments);
-  // Joins the arguments as the console prints them and names the calling
-  // script's line.
-  void Console(ConsoleLevel level, const CefV8ValueList& arguments);
 
   WindowCore* const core_;
 };
