@@ -30,6 +30,7 @@ target_sources(velto_platform PRIVATE ${platform_feature_sources})
 include(${PROJECT_SOURCE_DIR}/cmake/duktape.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/gumbo.cmake)
 target_link_libraries(velto_platform PRIVATE velto_gumbo)
+include(${PROJECT_SOURCE_DIR}/cmake/public_suffix.cmake)
 set_target_properties(velto_platform PROPERTIES
   OUTPUT_NAME cef PREFIX lib IMPORT_PREFIX lib)
 target_include_directories(velto_platform PUBLIC
