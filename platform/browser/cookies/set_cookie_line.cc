@@ -143,4 +143,12 @@ std::optional<SetCookieLine> ParseSetCookieLine(std::string_view line) {
   return cookie;
 }
 
+std::string SetCookieLineName(std::string_view line) {
+  line = line.substr(0, line.find(';'));
+  const size_t equals = line.find('=');
+  return equals == std::string_view::npos
+             ? std::string()
+             : std::string(TrimSpaceAndTab(line.substr(0, equals)));
+}
+
 }  // namespace velto::browser

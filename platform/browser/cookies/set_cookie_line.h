@@ -38,6 +38,10 @@ struct SetCookieLine {
 // bytes.
 std::optional<SetCookieLine> ParseSetCookieLine(std::string_view line);
 
+// The name |line| sets ("" for none), for logs that must not show its
+// value.
+std::string SetCookieLineName(std::string_view line);
+
 }  // namespace velto::browser
 
 #endif  // PLATFORM_BROWSER_COOKIES_SET_COOKIE_LINE_H_
