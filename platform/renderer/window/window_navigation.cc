@@ -4,6 +4,7 @@
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/window/script_values.h"
 #include "platform/renderer/window/window_accessor.h"
+#include "platform/renderer/window/window_cookie.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {
@@ -63,6 +64,7 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
         }
       });
   document_accessor->Add("URL", get_url);
+  AddDocumentCookie(core_, document_accessor.get());
   document_accessor->Add("location", get_location, set_location);
   CefRefPtr<CefV8Value> document = CefV8Value::CreateObject(document_accessor);
   document->SetValue("title", V8_ACCESS_CONTROL_DEFAULT,
@@ -70,6 +72,8 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   document->SetValue("URL", V8_ACCESS_CONTROL_DEFAULT,
                      V8_PROPERTY_ATTRIBUTE_READONLY);
   document->SetValue("location", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  document->SetValue("cookie", V8_ACCESS_CONTROL_DEFAULT,
                      V8_PROPERTY_ATTRIBUTE_NONE);
   global->SetValue("document", document, V8_PROPERTY_ATTRIBUTE_NONE);
 
