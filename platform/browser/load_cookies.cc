@@ -29,7 +29,7 @@ LoadCookies::LoadCookies(const FetchRequest& request,
 
 void LoadCookies::EnterUrl(const std::u16string& url) {
   url_ = UTF16ToUTF8(url);
-  origin_ = Origin::FromUrl(std::string_view(url_));
+  origin_ = Origin::FromUrl(url_);
   if (initiator_) {
     same_origin_chain_ =
         same_origin_chain_ && initiator_->IsSameOriginWith(origin_);

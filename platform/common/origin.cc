@@ -162,7 +162,8 @@ Origin Origin::FromUrl(std::string_view raw_url) {
   const std::string url = TrimUrl(raw_url);
   size_t rest = 0;
   const std::string scheme = SchemeOf(url, &rest);
-  const std::string_view after = std::string_view(url).substr(rest);
+  std::string_view after = url;
+  after.remove_prefix(rest);
   if (IsTupleScheme(scheme)) {
     std::optional<std::pair<std::string, int>> host_port =
         HostAndPort(after, scheme);

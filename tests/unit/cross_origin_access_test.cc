@@ -16,7 +16,7 @@ constexpr auto kUndefined = CrossOriginAnswer::kUndefined;
 constexpr auto kDenied = CrossOriginAnswer::kDenied;
 
 Origin O(const char* url) {
-  return Origin::FromUrl(std::string_view(url));
+  return Origin::FromUrl(url);
 }
 
 TEST(CrossOriginAccessTest, WhatScriptReachesOfAnotherOrigin) {

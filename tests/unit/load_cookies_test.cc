@@ -15,7 +15,7 @@ std::optional<Origin> OriginOf(const char* url) {
   if (!url) {
     return std::nullopt;
   }
-  return Origin::FromUrl(std::string_view(url));
+  return Origin::FromUrl(url);
 }
 
 struct LoadCase {
@@ -242,7 +242,7 @@ TEST(LoadCookiesTest, SameOriginChainIsEveryUrls) {
   FetchRequest request;
   request.type = RT_SCRIPT;
   LoadContext context;
-  context.initiator = Origin::FromUrl(std::string_view("http://a.com/"));
+  context.initiator = Origin::FromUrl("http://a.com/");
   LoadCookies cookies(request, context);
   cookies.EnterUrl(u"http://a.com/s.js");
   EXPECT_TRUE(cookies.same_origin_chain());

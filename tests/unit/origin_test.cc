@@ -193,7 +193,7 @@ TEST(OriginTest, FromUrl) {
       {"", "null", "null", true, false},
   };
   for (const Case& c : kCases) {
-    const Origin origin = Origin::FromUrl(std::string_view(c.url));
+    const Origin origin = Origin::FromUrl(c.url);
     EXPECT_EQ(origin.Serialize(), c.serialized) << c.url;
     EXPECT_EQ(origin.SerializeForLocation(), c.location) << c.url;
     EXPECT_EQ(origin.opaque(), c.opaque) << c.url;
@@ -230,8 +230,8 @@ TEST(OriginTest, SameOriginAndSameSite) {
       {"about:blank", "http://a.com", false, false},
   };
   for (const Case& c : kCases) {
-    const Origin a = Origin::FromUrl(std::string_view(c.a));
-    const Origin b = Origin::FromUrl(std::string_view(c.b));
+    const Origin a = Origin::FromUrl(c.a);
+    const Origin b = Origin::FromUrl(c.b);
     EXPECT_EQ(a.IsSameOriginWith(b), c.same_origin) << c.a << " " << c.b;
     EXPECT_EQ(b.IsSameOriginWith(a), c.same_origin) << c.b << " " << c.a;
     EXPECT_EQ(a.IsSameSiteWith(b), c.same_site) << c.a << " " << c.b;
@@ -241,20 +241,18 @@ TEST(OriginTest, SameOriginAndSameSite) {
 
 TEST(OriginTest, OpaqueAndFileOriginsAreSameOnlyWithThemselves) {
   for (const char* url : {"data:,x", "file:///a.html"}) {
-    const Origin origin = Origin::FromUrl(std::string_view(url));
+    const Origin origin = Origin::FromUrl(url);
     const Origin copy = origin;
     EXPECT_TRUE(origin.IsSameOriginWith(origin)) << url;
     EXPECT_TRUE(origin.IsSameOriginWith(copy)) << url;
     EXPECT_TRUE(origin.IsSameSiteWith(copy)) << url;
-    EXPECT_FALSE(
-        origin.IsSameOriginWith(Origin::FromUrl(std::string_view(url))))
-        << url;
+    EXPECT_FALSE(origin.IsSameOriginWith(Origin::FromUrl(url))) << url;
   }
   EXPECT_FALSE(Origin().IsSameOriginWith(Origin()));
 }
 
 TEST(OriginTest, ForDocument) {
-  const Origin creator = Origin::FromUrl(std::string_view("http://a.com/p"));
+  const Origin creator = Origin::FromUrl("http://a.com/p");
   struct Case {
     const char* url;
     bool with_creator;

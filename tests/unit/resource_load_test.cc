@@ -480,7 +480,7 @@ TEST_F(ResourceLoadTest, ARefusedCertificateFailsWithItsOwnError) {
 TEST_F(ResourceLoadTest, CookiesComeWithEveryResponseAndGoWithEveryRequest) {
   TraceSinkForTesting trace;
   cookie_jar_ = std::make_shared<CookieJar>();
-  initiator_ = Origin::FromUrl(std::string_view("http://a.test/page"));
+  initiator_ = Origin::FromUrl("http://a.test/page");
   ASSERT_EQ(cookie_jar_->SetFromLine("http://a.test/", "old=1",
                                      CookieAccess{SameSiteContext::kStrict}),
             CookieSetStatus::kStored);

@@ -773,9 +773,8 @@ TYPED_TEST(WindowApiTest, OpaqueDocumentsHaveNoCookies) {
   for (const auto& c : kCases) {
     this->host_.url = c.url;
     this->host_.calls.clear();
-    EXPECT_EQ(this->EvalString(
-                  "try { document.cookie; 'read' } catch (e) {"
-                  "  e.name + ': ' + e.message }"),
+    EXPECT_EQ(this->EvalString("try { document.cookie; 'read' } catch (e) {"
+                               "  e.name + ': ' + e.message }"),
               std::string("SecurityError: Failed to read the 'cookie' property "
                           "from 'Document': ") +
                   c.reason);

@@ -163,8 +163,8 @@ std::optional<int64_t> ParseCookieDate(std::string_view text) {
   if (day > kDaysInMonth[month - 1] || (month == 2 && day == 29 && !leap)) {
     return std::nullopt;
   }
-  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
-         second;
+  return DaysFromCivil(year, month, day) * 86400 + int64_t{hour} * 3600 +
+         int64_t{minute} * 60 + second;
 }
 
 }  // namespace velto::browser

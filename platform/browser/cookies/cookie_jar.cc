@@ -236,7 +236,7 @@ CookieSetStatus CookieJar::SetFromLine(std::string_view url_text,
     return CookieSetStatus::kCrossSite;
   }
   const std::string_view prefixed =
-      cookie.name.empty() ? std::string_view(cookie.value) : cookie.name;
+      cookie.name.empty() ? cookie.value : cookie.name;
   if (cookie.name.empty() &&
       (HasPrefix(prefixed, "__Secure-") || HasPrefix(prefixed, "__Host-"))) {
     return CookieSetStatus::kBadPrefix;
