@@ -159,6 +159,7 @@ TEST_F(HostCookiesTest, BrowsersShareOneJar) {
 }
 
 TEST_F(HostCookiesTest, CookiesOutliveACrashedRenderer) {
+  ExpectRendererEnds(RendererEnd::kCrashed);
   server_.Route("/set", Page("<script>isCefStyle('set')</script>",
                              {{"Set-Cookie", "kept=1"}}));
   server_.Route("/after",
@@ -172,7 +173,8 @@ TEST_F(HostCookiesTest, CookiesOutliveACrashedRenderer) {
   ASSERT_TRUE(WaitForOutput(host, "after")) << host->Describe();
   Type(Command("close"));
   const HostRun run = Finish(host);
-  EXPECT_EQ(run.exit_code, 0) << run.description;
+  // velto-host's status for a run in which a renderer crashed.
+  EXPECT_EQ(run.exit_code, 4) << run.description;
   EXPECT_EQ(run.calls.back(), (Call{"isCefStyle", "after", "kept=1"}))
       << run.description;
   EXPECT_EQ(CookiesSentTo(server_, "/after"),
