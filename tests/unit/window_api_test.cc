@@ -741,6 +741,25 @@ TYPED_TEST(WindowApiTest, DisposingTheContextReleasesXhrsInFlight) {
   other.reset();
 }
 
+TYPED_TEST(WindowApiTest, OriginsAsChromiumSerializesThem) {
+  const struct {
+    const char16_t* url;
+    const char* window_origin;
+    const char* location_origin;
+  } kCases[] = {
+      {u"http://site.test:80/dir/page.html", "http://site.test",
+       "http://site.test"},
+      {u"https://[::1]:8443/", "https://[::1]:8443", "https://[::1]:8443"},
+      {u"file:///C:/dir/page.html", "null", "file://"},
+      {u"data:text/html,x", "null", "null"},
+  };
+  for (const auto& c : kCases) {
+    this->host_.url = c.url;
+    EXPECT_EQ(this->EvalString("origin"), c.window_origin);
+    EXPECT_EQ(this->EvalString("location.origin"), c.location_origin);
+  }
+}
+
 TYPED_TEST(WindowApiTest, DocumentCookieGoesThroughTheHost) {
   this->host_.cookies = u"a=1; b=2";
   EXPECT_EQ(this->EvalString("document.cookie"), "a=1; b=2");

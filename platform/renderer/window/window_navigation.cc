@@ -29,9 +29,17 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   CefRefPtr<WindowAccessor> location_accessor(
       new WindowAccessor(core_->GetWeakPtr()));
   location_accessor->Add("href", get_url, set_location);
+  // A file page's location reads "file://", while the window's own origin
+  // is "null": Chromium's two answers.
+  location_accessor->Add("origin", [this](CefRefPtr<CefV8Value>) {
+    return CefV8Value::CreateString(
+        core_->host()->GetOrigin().SerializeForLocation());
+  });
   location_ = CefV8Value::CreateObject(location_accessor);
   location_->SetValue("href", V8_ACCESS_CONTROL_DEFAULT,
                       V8_PROPERTY_ATTRIBUTE_NONE);
+  location_->SetValue("origin", V8_ACCESS_CONTROL_DEFAULT,
+                      V8_PROPERTY_ATTRIBUTE_READONLY);
   core_->SetFunction(
       location_, "toString",
       [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) { return Url(); });
@@ -48,7 +56,11 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   CefRefPtr<WindowAccessor> global_accessor(
       new WindowAccessor(core_->GetWeakPtr()));
   global_accessor->Add("location", get_location, set_location);
+  global_accessor->Add("origin", [this](CefRefPtr<CefV8Value>) {
+    return CefV8Value::CreateString(core_->host()->GetOrigin().Serialize());
+  });
   core_->context()->SetGlobalAccessor("location", global_accessor);
+  core_->context()->SetGlobalAccessor("origin", global_accessor);
 
   CefRefPtr<WindowAccessor> document_accessor(
       new WindowAccessor(core_->GetWeakPtr()));
