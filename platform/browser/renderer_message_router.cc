@@ -177,7 +177,7 @@ void RendererMessageRouter::OnFetch(const ipc::Message& message,
   context.frame = frame;
   AddCookieContext(*request, frame, &context);
   auto replier = std::make_shared<NavigationRedirects::Replier>(reply);
-  std::function<void(FetchResult)> done = [replier](FetchResult result) {
+  std::function<void(FetchResult)> done = [replier](const FetchResult& result) {
     replier->Send(control::EncodeArgs(result));
   };
   if (request->type == RT_MAIN_FRAME || request->type == RT_SUB_FRAME) {
@@ -192,7 +192,7 @@ void RendererMessageRouter::OnFetch(const ipc::Message& message,
     // The frame commits what it loaded once it has the reply, and the
     // browser must know by then what that was: the reply goes out from the
     // UI thread, after the load's URL is noted there.
-    done = [host, frame, replier](FetchResult result) {
+    done = [host, frame, replier](const FetchResult& result) {
       auto note_and_reply = [host, frame, replier, result] {
         if (frame && result.error == 0 && !host->closed())
           frame->document().Expect(result.final_url);
