@@ -33,7 +33,8 @@ class BodyRunner : public CefApp, public CefRenderProcessHandler {
 
   // CefRenderProcessHandler methods:
   void OnWebKitInitialized() override {
-    g_browser = new renderer::RenderBrowser(kBenchBrowserId, false);
+    g_browser = new renderer::RenderBrowser(kBenchBrowserId, false,
+                                           /*script_enabled=*/true);
     body_();
     g_browser->Detach();
     g_browser = nullptr;

@@ -4,7 +4,7 @@
 # choices below what needs libcurl or V8, which Debian does not build for
 # mingw. Gumbo is compiled from Debian's source (cmake/gumbo.cmake).
 file(GLOB platform_sources CONFIGURE_DEPENDS
-  common/*.cc browser/*.cc renderer/*.cc renderer/encoding/*.cc
+  common/*.cc browser/*.cc browser/cookies/*.cc renderer/*.cc renderer/encoding/*.cc
   renderer/html/*.cc renderer/window/*.cc app/*.cc
   os/*_win.cc win32/*_win.cc)
 # The window table is shared; native_window_win.cc makes its real windows.
@@ -30,6 +30,7 @@ target_sources(velto_platform PRIVATE ${platform_feature_sources})
 include(${PROJECT_SOURCE_DIR}/cmake/duktape.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/gumbo.cmake)
 target_link_libraries(velto_platform PRIVATE velto_gumbo)
+include(${PROJECT_SOURCE_DIR}/cmake/public_suffix.cmake)
 set_target_properties(velto_platform PROPERTIES
   OUTPUT_NAME cef PREFIX lib IMPORT_PREFIX lib)
 target_include_directories(velto_platform PUBLIC

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libgumbo-dev libcurl4-openssl-dev libnode-dev
   duktape-dev
+  # The public suffix list, compiled into both builds (cmake/public_suffix.cmake).
+  publicsuffix
   python3 ca-certificates
   # The fuzz build: libFuzzer's runtime is in libclang-rt-dev, which clang
   # only recommends.

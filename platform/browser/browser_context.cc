@@ -2,9 +2,13 @@
 
 #include <csignal>
 #include <future>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/browser/browser_host_impl.h"
+#include "platform/browser/cookies/cookie_file.h"
+#include "platform/browser/cookies/cookie_file_writer.h"
 #include "platform/browser/resource_loader.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
@@ -13,6 +17,7 @@
 #include "platform/common/trace_log.h"
 #include "platform/os/signals.h"
 #include "platform/os/threads.h"
+#include "platform/os/whole_file.h"
 #include "platform/win32/window_table.h"
 
 namespace velto::browser {
@@ -50,10 +55,42 @@ BrowserContext::BrowserContext(const CefSettings& settings,
     : settings_(settings),
       app_(std::move(app)),
       ui_loop_(std::make_shared<TaskLoop>()),
-      io_loop_(std::make_shared<TaskLoop>()) {}
+      io_loop_(std::make_shared<TaskLoop>()),
+      cookie_jar_(std::make_shared<CookieJar>()) {}
+
+void BrowserContext::StartCookieFile() {
+  const std::string directory = CefString(&settings_.cache_path).ToString();
+  if (directory.empty())
+    return;
+  const std::string path = directory + "/" + kCookieFileName;
+  if (!os::MakeDirectories(directory)) {
+    Trace({{"event", trace_events::kCookieFile},
+           {"path", path},
+           {"read", false},
+           {"error", "the cache path is not a directory"}});
+    return;
+  }
+  if (std::optional<std::string> contents = os::ReadWholeFile(path)) {
+    bool well_formed = false;
+    cookie_jar_->Restore(ParseCookieFile(*contents, &well_formed));
+    if (!well_formed)
+      Trace({{"event", trace_events::kCookieFile},
+             {"path", path},
+             {"read", false},
+             {"error", "lines that do not read were skipped"}});
+  }
+  std::weak_ptr<CookieJar> jar = cookie_jar_;
+  cookie_writer_ = std::make_shared<CookieFileWriter>(path, [jar] {
+    std::shared_ptr<CookieJar> alive = jar.lock();
+    return alive ? alive->CookiesToPersist() : std::vector<Cookie>();
+  });
+  cookie_jar_->SetWriter(cookie_writer_,
+                         settings_.persist_session_cookies != 0);
+}
 
 void BrowserContext::Start() {
   RegisterNamedThread(TID_UI, ui_loop_);
+  StartCookieFile();
   // The IO thread registers itself, so that it is the one its checks know;
   // CefPostTask(TID_IO) works as soon as CefInitialize returns.
   std::promise<void> io_registered;
@@ -130,6 +167,11 @@ BrowserContext::~BrowserContext() {
     io_thread_.join();
   io_loop_->Shutdown();
   EndNamedThreadLoop(TID_IO);
+  // What the last loads set reaches the disk before the process ends.
+  if (cookie_writer_) {
+    cookie_jar_->SetWriter(nullptr, false);
+    cookie_writer_->Stop();
+  }
   ui_loop_->Shutdown();
   EndNamedThreadLoop(TID_UI);
 }

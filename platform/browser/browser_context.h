@@ -11,6 +11,7 @@
 
 #include "include/cef_app.h"
 #include "include/cef_client.h"
+#include "platform/browser/cookies/cookie_jar.h"
 #include "platform/browser/renderer_exit.h"
 #include "platform/common/task_loop.h"
 
@@ -35,6 +36,8 @@ class BrowserContext {
   const std::shared_ptr<TaskLoop>& shared_ui_loop() { return ui_loop_; }
   CefRefPtr<CefApp> app() const { return app_; }
   const CefSettings& settings() const { return settings_; }
+  // The one jar of every browser and request.
+  const std::shared_ptr<CookieJar>& cookie_jar() const { return cookie_jar_; }
 
   // UI thread. Makes the window and the renderer now; OnAfterCreated follows
   // as a task.
@@ -61,6 +64,9 @@ class BrowserContext {
   BrowserContext(const CefSettings& settings, CefRefPtr<CefApp> app);
 
   void Start();
+  // Reads the jar's file under the cache path, when there is one, and
+  // writes every change there from now on.
+  void StartCookieFile();
   void OnTerminationSignal();
   // Linux's stand-in for a user's right click on the first open browser's
   // window.
@@ -76,6 +82,8 @@ class BrowserContext {
   std::shared_ptr<TaskLoop> ui_loop_;
   std::shared_ptr<TaskLoop> io_loop_;
   std::thread io_thread_;
+  std::shared_ptr<CookieJar> cookie_jar_;
+  std::shared_ptr<CookieFileWriter> cookie_writer_;
   int termination_fd_ = -1;
   int right_click_fd_ = -1;
   std::map<int, CefRefPtr<BrowserHostImpl>> browsers_;

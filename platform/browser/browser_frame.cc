@@ -33,11 +33,13 @@ void BrowserFrame::LoadURL(const CefString& url) {
 
 void BrowserFrame::LoadString(const CefString& string_val,
                               const CefString& url) {
-  if (browser_ && !string_val.empty() && !url.empty())
-    browser_->SendToRenderer(
-        control::FrameLoadString{.frame_id = static_cast<int32_t>(id_),
-                                 .html = string_val.ToString16(),
-                                 .url = url.ToString16()});
+  if (!browser_ || string_val.empty() || url.empty())
+    return;
+  document_.Expect(url.ToString16());
+  browser_->SendToRenderer(
+      control::FrameLoadString{.frame_id = static_cast<int32_t>(id_),
+                               .html = string_val.ToString16(),
+                               .url = url.ToString16()});
 }
 
 void BrowserFrame::ExecuteJavaScript(const CefString& code,

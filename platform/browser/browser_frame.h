@@ -5,6 +5,7 @@
 #include <string>
 
 #include "include/cef_frame.h"
+#include "platform/browser/committed_document.h"
 
 namespace velto::browser {
 
@@ -20,6 +21,8 @@ class BrowserFrame : public CefFrame {
 
   void Detach() { browser_ = nullptr; }
   void set_url(std::u16string url) { url_ = std::move(url); }
+  // What the browser can vouch for of the frame's document.
+  CommittedDocument& document() { return document_; }
 
   // CefFrame methods:
   bool IsValid() override;
@@ -44,6 +47,7 @@ class BrowserFrame : public CefFrame {
   const int64 id_;
   const bool is_main_;
   std::u16string url_;
+  CommittedDocument document_;
 
   IMPLEMENT_REFCOUNTING(BrowserFrame);
 };

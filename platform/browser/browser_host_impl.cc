@@ -7,6 +7,7 @@
 #include "include/cef_task.h"
 #include "platform/browser/browser_context.h"
 #include "platform/browser/context_menu_runner.h"
+#include "platform/browser/cookies/set_cookie_line.h"
 #include "platform/common/console_level.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/control_messages.h"
@@ -101,9 +102,14 @@ void BrowserHostImpl::LaunchRenderer(bool load) {
       CefString(&context->settings().browser_subprocess_path).ToString();
   if (!renderer_->Launch(path, context->app()))
     return;
+  if (load)
+    main_frame_->document().ExpectBrowserNavigation(url_);
   renderer_->Send(control::ToControl(
-      id_,
-      control::BrowserCreate{.url = url_, .popup = is_popup_, .load = load}));
+      id_, control::BrowserCreate{
+               .url = url_,
+               .popup = is_popup_,
+               .load = load,
+               .script_enabled = settings_.javascript != STATE_DISABLED}));
 }
 
 void BrowserHostImpl::NotifyCreated() {
@@ -137,6 +143,8 @@ void BrowserHostImpl::OnFrameCommitted(const control::FrameCommit& commit) {
   VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<BrowserFrame> frame = FrameFor(commit.frame_id);
   frame->set_url(commit.url);
+  frame->document().Commit(
+      commit.url, frame == main_frame_ ? nullptr : &main_frame_->document());
   if (!commit.main)
     return;
   // The sub-frames went with the document they were in; kept, they would
@@ -297,6 +305,7 @@ void BrowserHostImpl::NavigateFrame(int64 frame_id,
     Trace({{"event", trace_events::kRendererRestart}, {"browser", id_}});
     LaunchRenderer(/*load=*/false);
   }
+  FrameFor(frame_id)->document().ExpectBrowserNavigation(url);
   SendToRenderer(
       control::FrameNavigate{.frame_id = static_cast<int32_t>(frame_id),
                              .url = url,
@@ -343,6 +352,49 @@ void BrowserHostImpl::OnRendererGone(int exit_code) {
       client_ ? client_->GetRequestHandler() : nullptr;
   if (handler)
     handler->OnRenderProcessTerminated(this, status);
+}
+
+CookieAccess BrowserHostImpl::ScriptCookieAccess(BrowserFrame& frame) {
+  CookieAccess access;
+  access.http = false;
+  if (main_frame_->document().origin().IsSameSiteWith(
+          frame.document().origin()))
+    access.same_site = SameSiteContext::kStrict;
+  return access;
+}
+
+std::u16string BrowserHostImpl::DocumentCookies(int64 frame_id) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  auto it = frames_.find(frame_id);
+  BrowserContext* context = BrowserContext::Get();
+  if (it == frames_.end() || !context ||
+      it->second->document().cookie_url().empty())
+    return std::u16string();
+  BrowserFrame* frame = it->second.get();
+  return UTF8ToUTF16(context->cookie_jar()->CookieHeader(
+      UTF16ToUTF8(frame->document().cookie_url()), ScriptCookieAccess(*frame)));
+}
+
+void BrowserHostImpl::SetDocumentCookie(int64 frame_id,
+                                        const std::u16string& line) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  auto it = frames_.find(frame_id);
+  BrowserContext* context = BrowserContext::Get();
+  if (it == frames_.end() || !context ||
+      it->second->document().cookie_url().empty())
+    return;
+  BrowserFrame* frame = it->second.get();
+  const std::string url = UTF16ToUTF8(frame->document().cookie_url());
+  const std::string text = UTF16ToUTF8(line);
+  const CookieSetStatus status =
+      context->cookie_jar()->SetFromLine(url, text, ScriptCookieAccess(*frame));
+  Trace({{"event", trace_events::kCookieSet},
+         {"browser", id_},
+         {"frame", frame_id},
+         {"url", url},
+         {"name", SetCookieLineName(text)},
+         {"script", true},
+         {"status", CookieSetStatusName(status)}});
 }
 
 CefRefPtr<CefBrowserHost> BrowserHostImpl::GetHost() {

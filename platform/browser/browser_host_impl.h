@@ -70,6 +70,11 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   void GoHistory(int offset);
   // The frame |id|, made known on first mention.
   CefRefPtr<BrowserFrame> FrameFor(int64 id);
+  CefRefPtr<BrowserFrame> main_frame() const { return main_frame_; }
+  // document.cookie of frame |frame_id|'s document, for the URL the browser
+  // loaded there: "" for a frame it knows no such URL of.
+  std::u16string DocumentCookies(int64 frame_id);
+  void SetDocumentCookie(int64 frame_id, const std::u16string& line);
 
   // For the router and the closer.
   bool closed() const { return closed_; }
@@ -127,6 +132,8 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // Starts a renderer for this browser; with |load| it loads the browser's
   // URL at once.
   void LaunchRenderer(bool load);
+  // How a script of |frame|'s document reaches the jar.
+  CookieAccess ScriptCookieAccess(BrowserFrame& frame);
 
   const int id_;
   HWND hwnd_;

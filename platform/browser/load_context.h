@@ -3,12 +3,15 @@
 #define PLATFORM_BROWSER_LOAD_CONTEXT_H_
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_frame.h"
+#include "platform/browser/cookies/cookie_jar.h"
+#include "platform/common/origin.h"
 
 namespace velto::browser {
 
@@ -27,6 +30,16 @@ struct LoadContext {
   std::function<void(const std::u16string& url,
                      std::function<void(bool follow)> answer)>
       ask_redirect;
+
+  // Cookies. None go or come without a jar.
+  std::shared_ptr<CookieJar> cookie_jar;
+  // The origin of the document that asks, as the browser knows it from what
+  // it loaded for the frame; absent for a navigation the browser started.
+  std::optional<Origin> initiator;
+  // The origin of the top frame's document, whose site is the request's
+  // site for cookies; unused for a main-frame navigation, whose site is its
+  // own URL's.
+  std::optional<Origin> top_frame_origin;
 };
 
 }  // namespace velto::browser

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/browser/browser_context.h"
 #include "platform/browser/browser_host_impl.h"
 #include "platform/browser/dialog_runner.h"
 #include "platform/browser/renderer_inbox.h"
@@ -21,9 +22,9 @@
 namespace velto::browser {
 namespace {
 
-void PostToUi(std::function<void()> task) {
-  if (auto loop = NamedThreadLoop(TID_UI))
-    loop->PostTask(std::move(task));
+bool PostToUi(std::function<void()> task) {
+  auto loop = NamedThreadLoop(TID_UI);
+  return loop && loop->PostTask(std::move(task));
 }
 
 }  // namespace
@@ -105,6 +106,9 @@ void RendererMessageRouter::OnControlMessage(const ipc::Message& message) {
   } else if (name == control::CloseRequest::kName) {
     if (control::DecodeArgs<control::CloseRequest>(args))
       host_->CloseBrowser(false);
+  } else if (name == control::CookieWrite::kName) {
+    if (auto write = control::DecodeArgs<control::CookieWrite>(args))
+      host_->SetDocumentCookie(write->frame_id, write->line);
   }
 }
 
@@ -144,6 +148,13 @@ void RendererMessageRouter::OnRequest(const ipc::Message& message) {
     OnDialog(message, std::move(reply));
     return;
   }
+  if (message.name == control::CookieRead::kName) {
+    const std::optional<control::CookieRead> read =
+        control::DecodeArgs<control::CookieRead>(message.args, 1);
+    reply(control::EncodeArgs(control::CookieValue{
+        .cookies = read ? host_->DocumentCookies(read->frame_id) : u""}));
+    return;
+  }
   reply({});
 }
 
@@ -161,9 +172,14 @@ void RendererMessageRouter::OnFetch(const ipc::Message& message,
   LoadContext context;
   context.browser = host_;
   context.client = host_->GetClient();
-  if (request->frame_id != 0)
-    context.frame = host_->FrameFor(request->frame_id);
+  CefRefPtr<BrowserFrame> frame =
+      request->frame_id != 0 ? host_->FrameFor(request->frame_id) : nullptr;
+  context.frame = frame;
+  AddCookieContext(*request, frame, &context);
   auto replier = std::make_shared<NavigationRedirects::Replier>(reply);
+  std::function<void(FetchResult)> done = [replier](const FetchResult& result) {
+    replier->Send(control::EncodeArgs(result));
+  };
   if (request->type == RT_MAIN_FRAME || request->type == RT_SUB_FRAME) {
     CefRefPtr<BrowserHostImpl> host(host_);
     context.ask_redirect = [host, replier](
@@ -173,11 +189,48 @@ void RendererMessageRouter::OnFetch(const ipc::Message& message,
         host->message_router().WaitAtRedirect(replier, url, std::move(follow));
       });
     };
+    // The frame commits what it loaded once it has the reply, and the
+    // browser must know by then what that was: the reply goes out from the
+    // UI thread, after the load's URL is noted there.
+    done = [host, frame, replier](const FetchResult& result) {
+      auto note_and_reply = [host, frame, replier, result] {
+        if (frame && result.error == 0 && !host->closed())
+          frame->document().Expect(result.final_url);
+        replier->Send(control::EncodeArgs(result));
+      };
+      if (!PostToUi(note_and_reply))
+        replier->Send(control::EncodeArgs(result));
+    };
   }
-  StartResourceLoad(*request, std::move(context),
-                    [replier](FetchResult result) {
-                      replier->Send(control::EncodeArgs(result));
-                    });
+  StartResourceLoad(*request, std::move(context), std::move(done));
+}
+
+void RendererMessageRouter::AddCookieContext(const FetchRequest& request,
+                                             CefRefPtr<BrowserFrame> frame,
+                                             LoadContext* context) {
+  BrowserContext* browser_context = BrowserContext::Get();
+  if (!browser_context)
+    return;
+  context->cookie_jar = browser_context->cookie_jar();
+  CommittedDocument& top = host_->main_frame()->document();
+  context->top_frame_origin = top.origin();
+  switch (request.type) {
+    case RT_MAIN_FRAME:
+      // A page navigating its window; the browser's own navigations have
+      // no initiator.
+      if (!top.TakeBrowserNavigation(request.url))
+        context->initiator = top.origin();
+      break;
+    case RT_SUB_FRAME:
+      // Frames are made by their parents' documents; the top frame's stands
+      // in for a parent deeper down.
+      context->initiator = top.origin();
+      break;
+    default:
+      if (frame)
+        context->initiator = frame->document().origin();
+      break;
+  }
 }
 
 void RendererMessageRouter::WaitAtRedirect(

@@ -8,11 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "include/cef_base.h"
+#include "platform/browser/load_context.h"
 #include "platform/browser/navigation_redirects.h"
+#include "platform/common/fetch.h"
 #include "platform/common/wire_format.h"
 
 namespace velto::browser {
 
+class BrowserFrame;
 class BrowserHostImpl;
 
 class RendererMessageRouter {
@@ -38,6 +42,11 @@ class RendererMessageRouter {
   void OnRequest(const ipc::Message& message);
   void OnFetch(const ipc::Message& message, NavigationRedirects::Reply reply);
   void OnDialog(const ipc::Message& message, NavigationRedirects::Reply reply);
+  // The jar, and who asks for |request| of |frame| and under which top frame,
+  // as the browser knows them.
+  void AddCookieContext(const FetchRequest& request,
+                        CefRefPtr<BrowserFrame> frame,
+                        LoadContext* context);
 
   BrowserHostImpl* const host_;
   NavigationRedirects redirects_;

@@ -31,6 +31,7 @@ constexpr int kMaxRedirects = 20;
 // A client that keeps answering with wrong credentials must not loop.
 constexpr int kMaxAuthAttempts = 5;
 constexpr char kRedactedBasic[] = "Basic [redacted]";
+constexpr char kRedactedCookies[] = "[redacted]";
 
 cef_transition_type_t DefaultTransition(cef_resource_type_t type) {
   switch (type) {
@@ -58,6 +59,7 @@ ResourceLoad::ResourceLoad(FetchRequest request,
                                : fetch_.frame_id),
       network_(std::move(network)),
       timeouts_(timeouts),
+      cookies_(fetch_, context_),
       body_(fetch_.body),
       done_(std::move(done)) {
   request_ = new RequestImpl(
@@ -208,6 +210,11 @@ void ResourceLoad::SendRequest() {
   request_->GetHeaderMap(map);
   net::WireHeaders wire;
   nlohmann::json logged = nlohmann::json::array();
+  cookies_.EnterUrl(url);
+  // The jar's cookies take the place of any the client set.
+  const std::string cookies = Classify(url) == UrlKind::kHttp
+                                  ? cookies_.CookieHeader(method)
+                                  : std::string();
   for (const auto& [name16, value16] : map) {
     const std::string name = UTF16ToUTF8(name16.ToString16());
     const std::string value = UTF16ToUTF8(value16.ToString16());
@@ -219,12 +226,19 @@ void ResourceLoad::SendRequest() {
         EqualsIgnoringAsciiCase(name, "Authorization")) {
       continue;
     }
+    if (!cookies.empty() && EqualsIgnoringAsciiCase(name, "Cookie")) {
+      continue;
+    }
     wire.emplace_back(name, value);
     logged.push_back({name, value});
   }
   if (!authorization_.empty()) {
     wire.emplace_back("Authorization", authorization_);
     logged.push_back({"Authorization", kRedactedBasic});
+  }
+  if (!cookies.empty()) {
+    wire.emplace_back("Cookie", cookies);
+    logged.push_back({"Cookie", kRedactedCookies});
   }
   Trace({{"event", trace_events::kRequest},
          {"browser", browser_id_},
@@ -303,6 +317,10 @@ void ResourceLoad::OnTransferDone(net::TransferResult result) {
     Fail(result.net_error);
     return;
   }
+  // Every response may set cookies: a redirect's and a challenge's too.
+  cookies_.TakeSetCookies(result.head.headers,
+                          UTF16ToUTF8(request_->GetMethod().ToString16()),
+                          browser_id_, frame_id_);
   if (net::IsRedirectStatus(result.head.status) &&
       !result.redirect_url.empty()) {
     FollowRedirect(result);
@@ -330,6 +348,7 @@ void ResourceLoad::RespondWithHttp(net::TransferResult result) {
   }
   fetched.body = std::move(result.body);
   fetched.final_url = request_->GetURL();
+  fetched.cors_same_origin = cookies_.same_origin_chain();
   Respond(std::move(fetched));
 }
 
@@ -516,6 +535,12 @@ void ResourceLoad::Respond(FetchResult result) {
                                      request_.get(), response.get(), UR_SUCCESS,
                                      static_cast<int64>(result.body.size()));
   }
+  // The client's handlers see a response whole; no renderer is told its
+  // cookies, HttpOnly ones least of all.
+  std::erase_if(result.headers, [](const auto& header) {
+    return EqualsIgnoringAsciiCase(header.first, u"Set-Cookie") ||
+           EqualsIgnoringAsciiCase(header.first, u"Set-Cookie2");
+  });
   Finish(std::move(result));
 }
 

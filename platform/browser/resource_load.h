@@ -13,6 +13,7 @@
 
 #include "include/cef_request_handler.h"
 #include "platform/browser/load_context.h"
+#include "platform/browser/load_cookies.h"
 #include "platform/browser/net/network_transport.h"
 #include "platform/common/fetch.h"
 #include "platform/common/mutex.h"
@@ -92,6 +93,7 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   const net::TransferTimeouts timeouts_;
 
   // IO thread only.
+  LoadCookies cookies_;
   std::string body_;
   // Our credentials for the current URL, once the client gave them.
   std::string authorization_;

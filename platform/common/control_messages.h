@@ -22,9 +22,12 @@ struct BrowserCreate {
   // Whether the browser loads |url| at once. A renderer started again after
   // its predecessor died waits for the navigation that started it.
   bool load = true;
+  // CefBrowserSettings.javascript: false runs no page script.
+  bool script_enabled = true;
   static constexpr auto Fields() {
     return std::make_tuple(&BrowserCreate::url, &BrowserCreate::popup,
-                           &BrowserCreate::load);
+                           &BrowserCreate::load,
+                           &BrowserCreate::script_enabled);
   }
 };
 
@@ -223,6 +226,34 @@ struct RedirectAnswer {
   }
 };
 
+// document.cookie of a frame's document, which the browser answers for the
+// URL it loaded there, not one the renderer names. Reading is a request
+// with a CookieValue for its reply; writing a plain message, which reaches
+// the browser before any later read of the frame's.
+struct CookieRead {
+  static constexpr char16_t kName[] = u"cookie.read";
+  int32_t frame_id = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&CookieRead::frame_id);
+  }
+};
+
+struct CookieValue {
+  std::u16string cookies;
+  static constexpr auto Fields() {
+    return std::make_tuple(&CookieValue::cookies);
+  }
+};
+
+struct CookieWrite {
+  static constexpr char16_t kName[] = u"cookie.write";
+  int32_t frame_id = 0;
+  std::u16string line;
+  static constexpr auto Fields() {
+    return std::make_tuple(&CookieWrite::frame_id, &CookieWrite::line);
+  }
+};
+
 // Every message above with fields of its own, for code that must treat
 // each one (tests, fuzzing).
 using AllMessages = std::tuple<BrowserCreate,
@@ -245,7 +276,10 @@ using AllMessages = std::tuple<BrowserCreate,
                                DialogReply,
                                FetchRequest,
                                FetchResult,
-                               RedirectAnswer>;
+                               RedirectAnswer,
+                               CookieRead,
+                               CookieValue,
+                               CookieWrite>;
 
 }  // namespace velto::control
 

@@ -17,6 +17,11 @@ namespace velto {
 // In order; one name may appear more than once.
 using HeaderList = std::vector<std::pair<std::u16string, std::u16string>>;
 
+// Whether a request sends cookies and takes those of its response, as the
+// Fetch Standard's credentials modes: never, only to its document's own
+// origin, or always.
+enum class CredentialsMode { kOmit, kSameOrigin, kInclude };
+
 struct FetchRequest {
   static constexpr char16_t kName[] = u"resource.fetch";
   std::u16string url;
@@ -26,10 +31,14 @@ struct FetchRequest {
   cef_resource_type_t type = RT_SUB_RESOURCE;
   // The frame that needs it; 0 when none.
   int frame_id = 0;
+  // Navigations and the document's own scripts, images and style sheets
+  // include them; so does an XMLHttpRequest withCredentials.
+  CredentialsMode credentials = CredentialsMode::kSameOrigin;
   static constexpr auto Fields() {
     return std::make_tuple(&FetchRequest::url, &FetchRequest::method,
                            &FetchRequest::body, &FetchRequest::type,
-                           &FetchRequest::frame_id, &FetchRequest::headers);
+                           &FetchRequest::frame_id, &FetchRequest::credentials,
+                           &FetchRequest::headers);
   }
 };
 
@@ -47,11 +56,15 @@ struct FetchResult {
   // Not 0: a navigation's load waits at a redirect to |final_url| until its
   // frame answers (control::RedirectAnswer) under this number.
   int redirect_id = 0;
+  // Whether every URL the load went through was of the asking document's
+  // origin: a script that was not runs with its errors muted.
+  bool cors_same_origin = false;
   static constexpr auto Fields() {
     return std::make_tuple(&FetchResult::error, &FetchResult::error_text,
                            &FetchResult::status, &FetchResult::status_text,
                            &FetchResult::mime_type, &FetchResult::final_url,
-                           &FetchResult::redirect_id, &FetchResult::body,
+                           &FetchResult::redirect_id,
+                           &FetchResult::cors_same_origin, &FetchResult::body,
                            &FetchResult::headers);
   }
 };
@@ -61,6 +74,12 @@ namespace control {
 template <>
 struct FieldCodec<cef_resource_type_t>
     : EnumFieldCodec<cef_resource_type_t, RT_MAIN_FRAME, RT_SERVICE_WORKER> {};
+
+template <>
+struct FieldCodec<CredentialsMode> : EnumFieldCodec<CredentialsMode,
+                                                    CredentialsMode::kOmit,
+                                                    CredentialsMode::kInclude> {
+};
 
 }  // namespace control
 }  // namespace velto

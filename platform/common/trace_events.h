@@ -44,6 +44,10 @@ inline constexpr char kDisplayConsole[] = "display.console";
 inline constexpr char kRequest[] = "request";
 inline constexpr char kNetworkError[] = "network.error";
 inline constexpr char kLoadError[] = "load.error";
+// Cookies: a Set-Cookie line or a script's write with what the jar made of
+// it (never its value), and the jar's file when it cannot be read or written.
+inline constexpr char kCookieSet[] = "cookie.set";
+inline constexpr char kCookieFile[] = "cookie.file";
 
 // Documents and script, in the renderer process.
 inline constexpr char kNavigation[] = "navigation";

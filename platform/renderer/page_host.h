@@ -11,6 +11,7 @@
 #include "include/cef_v8.h"
 #include "platform/common/console_level.h"
 #include "platform/common/fetch.h"
+#include "platform/common/origin.h"
 #include "platform/common/task_loop.h"
 
 namespace velto::renderer {
@@ -31,6 +32,12 @@ class PageHost {
 
   // The URL of the document the page's script runs in.
   virtual std::u16string GetDocumentUrl() = 0;
+  // The document's origin: its URL's, or for about:blank and about:srcdoc
+  // its creator's.
+  virtual const Origin& GetOrigin() = 0;
+  // CefBrowserSettings.javascript: when false no page script runs, neither
+  // a handler nor a timer; only what the client runs itself.
+  virtual bool ScriptEnabled() = 0;
   virtual std::u16string GetTitle() = 0;
   virtual void SetTitle(const std::u16string& title) = 0;
   // location.href = url (NAVIGATION_OTHER), location.reload()
@@ -49,6 +56,11 @@ class PageHost {
                                  const std::u16string& message,
                                  const std::u16string& source,
                                  int line) = 0;
+  // document.cookie, which the browser reads and writes for the URL it
+  // loaded in the frame. Reading blocks on the browser's answer; a write
+  // reaches the browser before any later read.
+  virtual std::u16string GetCookies() = 0;
+  virtual void SetCookie(const std::u16string& line) = 0;
   // Blocks until the resource has loaded or failed.
   virtual FetchResult Fetch(const FetchRequest& request) = 0;
   // |done| runs later as a render-thread task, unless the document has gone.

@@ -30,9 +30,10 @@ void CallerPosition(std::u16string* source, int* line) {
 
 }  // namespace
 
-RenderBrowser::RenderBrowser(int id, bool is_popup)
+RenderBrowser::RenderBrowser(int id, bool is_popup, bool script_enabled)
     : id_(id),
       is_popup_(is_popup),
+      script_enabled_(script_enabled),
       main_frame_(new RenderFrame(this, nullptr, MainFrameId(id), u"")) {
   frames_[main_frame_->GetIdentifier()] = main_frame_;
 }

@@ -14,7 +14,10 @@ namespace velto::renderer {
 
 class RenderBrowser : public CefBrowser {
  public:
-  RenderBrowser(int id, bool is_popup);
+  // |script_enabled|: CefBrowserSettings.javascript, as the browser sent it.
+  RenderBrowser(int id, bool is_popup, bool script_enabled);
+
+  bool script_enabled() const { return script_enabled_; }
 
   CefRefPtr<RenderFrame> main_frame() const { return main_frame_; }
   CefRefPtr<RenderFrame> FindFrame(int64 id) const;
@@ -58,6 +61,7 @@ class RenderBrowser : public CefBrowser {
 
   const int id_;
   const bool is_popup_;
+  const bool script_enabled_;
   bool detached_ = false;
   int next_frame_number_ = 1;
   CefRefPtr<RenderFrame> main_frame_;

@@ -15,6 +15,7 @@
 #include "platform/renderer/encoding/text_decoder.h"
 #include "platform/renderer/html/html_document.h"
 #include "platform/renderer/html/html_encoding.h"
+#include "platform/renderer/muted_script_error.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
 
@@ -196,6 +197,9 @@ void RenderFrame::Commit(const std::string& bytes,
   ReleaseDocument();
   document_weak_factory_.InvalidateWeakPtrs();
   url_ = url;
+  origin_ = Origin::ForDocument(url, parent_ ? &parent_->origin_ : nullptr,
+                                /*sandboxed=*/false);
+  muted_scripts_.clear();
 
   const DecodedText html = DecodeHtml(bytes, transport_encoding);
   const HtmlDocument document = HtmlDocument::Parse(html.utf8, html.encoding);
@@ -246,14 +250,21 @@ void RenderFrame::Commit(const std::string& bytes,
       return;
     switch (item.kind) {
       case HtmlItem::Kind::kScript:
+        // With script off nothing of a script element is fetched or run.
+        if (!ScriptEnabled()) {
+          break;
+        }
         if (!item.has_src) {
           RunScript(item.source, url_, item.line);
         } else {
           FetchRequest fetch;
           fetch.url = ResolveUrl(base, item.url);
           fetch.type = RT_SCRIPT;
+          fetch.credentials = CredentialsMode::kInclude;
           FetchResult script = Fetch(fetch);
           if (script.error == 0) {
+            if (!script.cors_same_origin)
+              muted_scripts_.insert(fetch.url);
             const TextEncoding fallback =
                 ResponseEncoding(script.headers).value_or(document_encoding_);
             RunScript(UTF8ToUTF16(DecodeText(script.body, fallback).utf8),
@@ -281,6 +292,7 @@ void RenderFrame::Commit(const std::string& bytes,
         fetch.url = ResolveUrl(base, item.url);
         fetch.type =
             item.kind == HtmlItem::Kind::kImage ? RT_IMAGE : RT_STYLESHEET;
+        fetch.credentials = CredentialsMode::kInclude;
         FetchAsync(fetch, [](FetchResult) {});
         break;
       }
@@ -441,6 +453,33 @@ std::u16string RenderFrame::GetDocumentUrl() {
   return url_;
 }
 
+const Origin& RenderFrame::GetOrigin() {
+  return origin_;
+}
+
+bool RenderFrame::ScriptEnabled() {
+  return browser_ && browser_->script_enabled();
+}
+
+std::u16string RenderFrame::GetCookies() {
+  RenderProcess* process = RenderProcess::Get();
+  if (!process || !browser_)
+    return std::u16string();
+  std::optional<ipc::Message> reply = process->Request(
+      browser_id(), control::CookieRead::kName,
+      control::EncodeArgs(
+          control::CookieRead{.frame_id = static_cast<int32_t>(id_)}));
+  const std::optional<control::CookieValue> value =
+      reply ? control::DecodeArgs<control::CookieValue>(reply->args, 1)
+            : std::nullopt;
+  return value ? value->cookies : std::u16string();
+}
+
+void RenderFrame::SetCookie(const std::u16string& line) {
+  SendToBrowser(control::CookieWrite{.frame_id = static_cast<int32_t>(id_),
+                                     .line = line});
+}
+
 std::u16string RenderFrame::GetTitle() {
   return title_;
 }
@@ -563,12 +602,21 @@ void RenderFrame::ReportException(CefRefPtr<CefV8Exception> exception,
   RenderProcess* process = RenderProcess::Get();
   if (!process || !browser_)
     return;
+  // An error of a script from another origin says nothing of it: not its
+  // message, source, line or stack.
+  const bool muted =
+      exception &&
+      muted_scripts_.contains(exception->GetScriptResourceName().ToString16());
+  if (muted) {
+    exception = CreateMutedScriptError();
+    stack_trace = CreateEmptyStackTrace();
+  }
   if (process->handler() && script_)
     process->handler()->OnUncaughtException(browser_, this, script_->context(),
                                             exception, stack_trace);
   std::u16string message =
       exception ? exception->GetMessage().ToString16() : u"exception";
-  if (message.rfind(u"Uncaught", 0) != 0)
+  if (!muted && message.rfind(u"Uncaught", 0) != 0)
     message = u"Uncaught " + message;
   AddConsoleMessage(
       ConsoleLevel::kError, message,

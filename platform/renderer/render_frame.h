@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "include/cef_frame.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/control_messages.h"
+#include "platform/common/origin.h"
 #include "platform/common/weak_ptr.h"
 #include "platform/renderer/encoding/text_encoding.h"
 #include "platform/renderer/page_host.h"
@@ -63,6 +65,8 @@ class RenderFrame : public CefFrame, public PageHost {
 
   // PageHost methods:
   std::u16string GetDocumentUrl() override;
+  const Origin& GetOrigin() override;
+  bool ScriptEnabled() override;
   std::u16string GetTitle() override;
   void SetTitle(const std::u16string& title) override;
   void Navigate(const std::u16string& url, cef_navigation_type_t type) override;
@@ -76,6 +80,8 @@ class RenderFrame : public CefFrame, public PageHost {
                          const std::u16string& message,
                          const std::u16string& source,
                          int line) override;
+  std::u16string GetCookies() override;
+  void SetCookie(const std::u16string& line) override;
   FetchResult Fetch(const FetchRequest& request) override;
   void FetchAsync(const FetchRequest& request,
                   std::function<void(FetchResult)> done) override;
@@ -126,10 +132,14 @@ class RenderFrame : public CefFrame, public PageHost {
   const int64 id_;
   const std::u16string name_;
   std::u16string url_;
+  Origin origin_;
   std::u16string title_;
   // What the current document's bytes were read as; its external scripts
   // fall back to it.
   TextEncoding document_encoding_ = TextEncoding::kUtf8;
+  // The URLs of the document's scripts that came from another origin: what
+  // they throw is reported as "Script error.", with no source or line.
+  std::set<std::u16string> muted_scripts_;
   std::unique_ptr<DocumentScript> script_;
   std::vector<CefRefPtr<RenderFrame>> children_;
   // Posted work holds a pointer of this; a new document (or none) ends them

@@ -252,7 +252,8 @@ void RenderProcess::OnControlMessage(const ipc::Message& message) {
     if (!create)
       return;
     CefRefPtr<RenderBrowser> browser(
-        new RenderBrowser(message.browser_id, create->popup));
+        new RenderBrowser(message.browser_id, create->popup,
+                          create->script_enabled));
     browsers_[message.browser_id] = browser;
     if (handler_)
       handler_->OnBrowserCreated(browser);

@@ -33,6 +33,8 @@ T Sample() {
             message.*member = -1000 * n;
           else if constexpr (std::is_same_v<Field, cef_resource_type_t>)
             message.*member = RT_SERVICE_WORKER;
+          else if constexpr (std::is_same_v<Field, CredentialsMode>)
+            message.*member = CredentialsMode::kInclude;
           else if constexpr (std::is_same_v<Field, std::string>)
             message.*member = std::string("\0\xff\x80 body", 8) +
                               std::string(static_cast<size_t>(n), 'b');
@@ -127,18 +129,20 @@ TEST(ControlCodecTest, FetchBodiesAreBytesAndHeadersPairs) {
   request.headers = {{u"A", u"1"}, {u"A", u"2"}};
   request.type = RT_XHR;
   request.frame_id = 7;
-  EXPECT_EQ(
-      EncodeArgs(request),
-      (std::vector<ipc::Value>{
-          u"http://127.0.0.1/x", u"POST", ipc::Bytes{std::string("a\0\xff", 3)},
-          int32_t{RT_XHR}, int32_t{7}, int32_t{2}, u"A", u"1", u"A", u"2"}));
+  EXPECT_EQ(EncodeArgs(request),
+            (std::vector<ipc::Value>{u"http://127.0.0.1/x", u"POST",
+                                     ipc::Bytes{std::string("a\0\xff", 3)},
+                                     int32_t{RT_XHR}, int32_t{7}, int32_t{1},
+                                     int32_t{2}, u"A", u"1", u"A", u"2"}));
 }
 
 // What a renderer may send that no field can hold.
 TEST(ControlCodecTest, RefusesFetchRequestsNoFieldCanHold) {
-  const auto request = [](ipc::Value type, std::vector<ipc::Value> headers) {
-    std::vector<ipc::Value> args = {u"about:blank", u"GET", ipc::Bytes{},
-                                    std::move(type), int32_t{0}};
+  const auto request = [](ipc::Value type, std::vector<ipc::Value> headers,
+                          ipc::Value credentials = int32_t{0}) {
+    std::vector<ipc::Value> args = {u"about:blank", u"GET",
+                                    ipc::Bytes{},   std::move(type),
+                                    int32_t{0},     std::move(credentials)};
     args.insert(args.end(), headers.begin(), headers.end());
     return args;
   };
@@ -149,12 +153,15 @@ TEST(ControlCodecTest, RefusesFetchRequestsNoFieldCanHold) {
   } cases[] = {
       {"type below the first", request(int32_t{-1}, {0})},
       {"type past the last", request(int32_t{RT_SERVICE_WORKER + 1}, {0})},
+      {"credentials below omit", request(int32_t{0}, {0}, int32_t{-1})},
+      {"credentials past include", request(int32_t{0}, {0}, int32_t{3})},
       {"negative header count", request(int32_t{0}, {-1})},
       {"more headers than follow", request(int32_t{0}, {1, u"A"})},
       {"a header count past any list",
        request(int32_t{0}, {std::numeric_limits<int32_t>::max(), u"A", u"1"})},
       {"a body as text",
-       {u"about:blank", u"GET", u"body", int32_t{0}, int32_t{0}, int32_t{0}}},
+       {u"about:blank", u"GET", u"body", int32_t{0}, int32_t{0}, int32_t{0},
+        int32_t{0}}},
   };
   for (const auto& c : cases)
     EXPECT_FALSE(DecodeArgs<FetchRequest>(c.args)) << c.label;

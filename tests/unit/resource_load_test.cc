@@ -24,6 +24,7 @@
 #include "platform/browser/net/unavailable_transport.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
+#include "platform/common/trace_log_for_testing.h"
 #include "platform/common/url_util.h"
 #include "tests/unit/browser_process_fixture.h"
 #include "tests/unit/scripted_client.h"
@@ -229,6 +230,9 @@ class ResourceLoadTest : public BrowserProcessTest {
     LoadContext load_context;
     load_context.client = std::move(client);
     load_context.ask_redirect = ask_redirect_;
+    load_context.cookie_jar = cookie_jar_;
+    load_context.initiator = initiator_;
+    load_context.top_frame_origin = initiator_;
     std::shared_ptr<TaskLoop> ui = context().shared_ui_loop();
     load_ = std::make_shared<ResourceLoad>(
         request, load_context, transport ? transport : fake_, timeouts,
@@ -284,6 +288,9 @@ class ResourceLoadTest : public BrowserProcessTest {
   std::shared_ptr<FakeTransport> fake_;
   std::function<void(const std::u16string&, std::function<void(bool)>)>
       ask_redirect_;
+  // The jar the loads go through, and the document that asks for them.
+  std::shared_ptr<CookieJar> cookie_jar_;
+  std::optional<Origin> initiator_;
   std::shared_ptr<ResourceLoad> load_;
   std::shared_ptr<std::optional<FetchResult>> result_ =
       std::make_shared<std::optional<FetchResult>>();
@@ -463,6 +470,63 @@ TEST_F(ResourceLoadTest, ARefusedCertificateFailsWithItsOwnError) {
                             LoadComplete(UR_FAILED)));
     *done_calls_ = 0;
   }
+}
+
+// --- Cookies
+// ------------------------------------------------------------------
+
+// A redirect's Set-Cookie is stored and goes to the next request; no
+// Set-Cookie reaches the renderer; the log never shows a cookie's value.
+TEST_F(ResourceLoadTest, CookiesComeWithEveryResponseAndGoWithEveryRequest) {
+  TraceSinkForTesting trace;
+  cookie_jar_ = std::make_shared<CookieJar>();
+  initiator_ = Origin::FromUrl("http://a.test/page");
+  ASSERT_EQ(cookie_jar_->SetFromLine("http://a.test/", "old=1",
+                                     CookieAccess{SameSiteContext::kStrict}),
+            CookieSetStatus::kStored);
+  FetchRequest request = Get("http://a.test/first");
+  request.type = RT_SCRIPT;
+  request.credentials = CredentialsMode::kInclude;
+  request.headers = {{u"Cookie", u"page=1"}, {u"X-Page", u"1"}};
+  Start(request, nullptr);
+  ASSERT_TRUE(WaitForTransfers(1));
+  EXPECT_THAT(
+      fake_->request(0).headers,
+      ElementsAre(std::pair<std::string, std::string>("X-Page", "1"),
+                  std::pair<std::string, std::string>("Cookie", "old=1")));
+  TransferResult redirect = Redirect("http://a.test/second");
+  redirect.head.headers = {{"Set-Cookie", "hop=2; HttpOnly"}};
+  fake_->Answer(0, std::move(redirect));
+  ASSERT_TRUE(WaitForTransfers(2));
+  EXPECT_THAT(fake_->request(1).headers,
+              ElementsAre(std::pair<std::string, std::string>("X-Page", "1"),
+                          std::pair<std::string, std::string>("Cookie",
+                                                              "old=1; hop=2")));
+  fake_->Answer(1, Response(200,
+                            {{"Content-Type", "text/javascript"},
+                             {"set-cookie", "last=3"},
+                             {"Set-Cookie2", "legacy=4"}},
+                            "ok"));
+  const std::optional<FetchResult> result = WaitForResult();
+  ASSERT_TRUE(result);
+  EXPECT_THAT(result->headers,
+              ElementsAre(std::pair<std::u16string, std::u16string>(
+                  u"Content-Type", u"text/javascript")));
+  EXPECT_TRUE(result->cors_same_origin);
+  EXPECT_EQ(cookie_jar_->CookieHeader("http://a.test/",
+                                      CookieAccess{SameSiteContext::kStrict}),
+            "old=1; hop=2; last=3");
+
+  const std::vector<nlohmann::json> sent = trace.EventsNamed("request");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1]["headers"].dump(),
+            R"([["X-Page","1"],["Cookie","[redacted]"]])");
+  const std::vector<nlohmann::json> set = trace.EventsNamed("cookie.set");
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[0]["name"], "hop");
+  EXPECT_EQ(set[0]["status"], "stored");
+  EXPECT_EQ(set[1]["url"], "http://a.test/second");
+  EXPECT_EQ(set[0].dump().find("2;"), std::string::npos);
 }
 
 // --- Answers that come too late ---------------------------------------------

@@ -128,6 +128,37 @@ TEST_F(ResourceLoaderTest, SendsNoHeadersOfItsOwnWhenTheMapIsEmpty) {
   EXPECT_THAT(requests[0].header_lines, ElementsAre(HostLine(server)));
 }
 
+// libcurl keeps no cookies of its own: without the jar a redirect's
+// Set-Cookie goes nowhere, and with it the jar's Cookie line is the only one.
+TEST_F(ResourceLoaderTest, CookiesComeOnlyFromTheJar) {
+  HttpTestServer server;
+  HttpTestServer::Reply set = HttpTestServer::Redirect(302, "/next");
+  set.headers.emplace_back("Set-Cookie", "a=1");
+  server.Route("/set", set);
+  server.Route("/next", HttpTestServer::Text(200, "OK", "next"));
+  auto cookie_lines = [&server] {
+    std::vector<std::string> lines;
+    for (const HttpTestServer::Request& request : server.requests()) {
+      for (const std::string& line : request.header_lines) {
+        if (line.rfind("Cookie:", 0) == 0) {
+          lines.push_back(request.target + " " + line);
+        }
+      }
+    }
+    return lines;
+  };
+  ASSERT_EQ(Load(Get(server.Url("/set"))).status, 200);
+  ASSERT_EQ(Load(Get(server.Url("/next"))).status, 200);
+  EXPECT_THAT(cookie_lines(), IsEmpty());
+
+  LoadContext with_jar;
+  with_jar.cookie_jar = std::make_shared<CookieJar>();
+  with_jar.initiator = Origin::FromUrl(server.Url("/"));
+  with_jar.top_frame_origin = with_jar.initiator;
+  ASSERT_EQ(Load(Get(server.Url("/set")), nullptr, with_jar).status, 200);
+  EXPECT_THAT(cookie_lines(), ElementsAre("/next Cookie: a=1"));
+}
+
 TEST_F(ResourceLoaderTest, SendsABodyWithOnlyItsLength) {
   HttpTestServer server;
   const struct {

@@ -48,6 +48,18 @@ class FakePageHost : public PageHost {
   };
 
   std::u16string GetDocumentUrl() override { return url; }
+  const Origin& GetOrigin() override {
+    origin = Origin::FromUrl(url);
+    return origin;
+  }
+  bool ScriptEnabled() override { return script_enabled; }
+  std::u16string GetCookies() override {
+    calls.push_back("GetCookies");
+    return cookies;
+  }
+  void SetCookie(const std::u16string& line) override {
+    calls.push_back("SetCookie " + UTF16ToUTF8(line));
+  }
   std::u16string GetTitle() override { return title; }
   void SetTitle(const std::u16string& new_title) override {
     calls.push_back("SetTitle " + UTF16ToUTF8(new_title));
@@ -100,6 +112,9 @@ class FakePageHost : public PageHost {
   TaskLoop& Loop() override { return loop; }
 
   std::u16string url = kPageUrl;
+  Origin origin;
+  bool script_enabled = true;
+  std::u16string cookies;
   std::u16string title = u"The Title";
   std::vector<std::string> calls;
   std::vector<Dialog> dialogs;
@@ -724,6 +739,97 @@ TYPED_TEST(WindowApiTest, DisposingTheContextReleasesXhrsInFlight) {
       << "the request in flight holds its object, and that its state";
   this->RunLoopFor(5);  // Its response finds nothing to deliver to.
   other.reset();
+}
+
+TYPED_TEST(WindowApiTest, OriginsAsChromiumSerializesThem) {
+  const struct {
+    const char16_t* url;
+    const char* window_origin;
+    const char* location_origin;
+  } kCases[] = {
+      {u"http://site.test:80/dir/page.html", "http://site.test",
+       "http://site.test"},
+      {u"https://[::1]:8443/", "https://[::1]:8443", "https://[::1]:8443"},
+      {u"file:///C:/dir/page.html", "null", "file://"},
+      {u"data:text/html,x", "null", "null"},
+  };
+  for (const auto& c : kCases) {
+    this->host_.url = c.url;
+    EXPECT_EQ(this->EvalString("origin"), c.window_origin);
+    EXPECT_EQ(this->EvalString("location.origin"), c.location_origin);
+  }
+}
+
+TYPED_TEST(WindowApiTest, DocumentCookieGoesThroughTheHost) {
+  this->host_.cookies = u"a=1; b=2";
+  EXPECT_EQ(this->EvalString("document.cookie"), "a=1; b=2");
+  this->Run(
+      "document.cookie = 'c=3; Path=/';"
+      "document.cookie = 42;"
+      "document.cookie = {toString: function() { return 'd=4'; }};");
+  EXPECT_THAT(this->host_.calls,
+              ElementsAre("GetCookies", "SetCookie c=3; Path=/", "SetCookie 42",
+                          "SetCookie d=4"));
+  // A request's credentials follow withCredentials.
+  this->Run(
+      "var plain = new XMLHttpRequest(); plain.open('GET', 'a', false);"
+      "plain.send();"
+      "var both = new XMLHttpRequest(); both.open('GET', 'b', false);"
+      "both.withCredentials = true; both.send();");
+  ASSERT_EQ(this->host_.fetches.size(), 2u);
+  EXPECT_EQ(this->host_.fetches[0].credentials, CredentialsMode::kSameOrigin);
+  EXPECT_EQ(this->host_.fetches[1].credentials, CredentialsMode::kInclude);
+}
+
+TYPED_TEST(WindowApiTest, OpaqueDocumentsHaveNoCookies) {
+  const struct {
+    const char16_t* url;
+    const char* reason;
+  } kCases[] = {
+      {u"data:text/html,<p>x", "Cookies are disabled inside 'data:' URLs."},
+      {u"about:blank", "Access is denied for this document."},
+  };
+  for (const auto& c : kCases) {
+    this->host_.url = c.url;
+    this->host_.calls.clear();
+    EXPECT_EQ(this->EvalString("try { document.cookie; 'read' } catch (e) {"
+                               "  e.name + ': ' + e.message }"),
+              std::string("SecurityError: Failed to read the 'cookie' property "
+                          "from 'Document': ") +
+                  c.reason);
+    EXPECT_EQ(this->EvalString(
+                  "try { document.cookie = 'k=v'; 'written' } catch (e) {"
+                  "  e.name + ': ' + e.message }"),
+              std::string("SecurityError: Failed to set the 'cookie' property "
+                          "on 'Document': ") +
+                  c.reason);
+    EXPECT_TRUE(this->host_.calls.empty());
+  }
+  // A file page has cookies of no scheme that keeps them: it asks.
+  this->host_.url = u"file:///page.html";
+  EXPECT_EQ(this->EvalString("document.cookie"), "");
+  EXPECT_THAT(this->host_.calls, ElementsAre("GetCookies"));
+}
+
+// With script off only what the client runs itself runs: no timer, no
+// handler the page would have, no leave-page question.
+TYPED_TEST(WindowApiTest, ScriptOffRunsNoPageCode) {
+  this->host_.script_enabled = false;
+  this->Run(
+      "var fired = [];"
+      "setTimeout(function() { fired.push('timeout'); }, 0);"
+      "setTimeout(\"fired.push('code')\", 0);"
+      "setInterval(function() { fired.push('interval'); }, 1);"
+      "var xhr = new XMLHttpRequest();"
+      "xhr.onreadystatechange = function() { fired.push('state'); };"
+      "xhr.onload = function() { fired.push('load'); };"
+      "xhr.open('GET', 'a.txt'); xhr.send();"
+      "window.onbeforeunload = function() { return 'stay'; };");
+  this->RunLoopFor(20);
+  EXPECT_EQ(this->EvalString("fired.join()"), "");
+  EXPECT_EQ(this->EvalString("String(xhr.readyState)"), "4");
+  EXPECT_EQ(this->api_->RunBeforeUnload(), std::nullopt);
+  EXPECT_TRUE(this->host_.exceptions.empty());
 }
 
 TYPED_TEST(WindowApiTest, BeforeUnload) {

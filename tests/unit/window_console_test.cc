@@ -28,6 +28,10 @@ struct Message {
 class ConsoleHost : public PageHost {
  public:
   std::u16string GetDocumentUrl() override { return kPageUrl; }
+  const Origin& GetOrigin() override { return origin; }
+  bool ScriptEnabled() override { return true; }
+  std::u16string GetCookies() override { return u""; }
+  void SetCookie(const std::u16string&) override {}
   std::u16string GetTitle() override { return u""; }
   void SetTitle(const std::u16string&) override {}
   void Navigate(const std::u16string&, cef_navigation_type_t) override {}
@@ -53,6 +57,7 @@ class ConsoleHost : public PageHost {
                        CefRefPtr<CefV8StackTrace>) override {}
   TaskLoop& Loop() override { return loop; }
 
+  const Origin origin = Origin::FromUrl(kPageUrl);
   std::vector<Message> messages;
   TaskLoop loop;
 };

@@ -16,8 +16,10 @@ constexpr DWORD kWindowStyle =
 
 }  // namespace
 
-HostApp::HostApp(std::string url, CefRefPtr<HostClient> client)
-    : url_(std::move(url)), client_(std::move(client)) {}
+HostApp::HostApp(std::string url,
+                 const CefBrowserSettings& settings,
+                 CefRefPtr<HostClient> client)
+    : url_(std::move(url)), settings_(settings), client_(std::move(client)) {}
 
 HostApp::~HostApp() = default;
 
@@ -42,8 +44,8 @@ void HostApp::OnContextInitialized() {
   window_info.y = CW_USEDEFAULT;
   window_info.width = CW_USEDEFAULT;
   window_info.height = CW_USEDEFAULT;
-  if (!CefBrowserHost::CreateBrowser(window_info, client_, url_,
-                                     CefBrowserSettings(), nullptr)) {
+  if (!CefBrowserHost::CreateBrowser(window_info, client_, url_, settings_,
+                                     nullptr)) {
     client_->EndRun(1, "the browser could not be created");
   }
 }

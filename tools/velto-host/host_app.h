@@ -13,7 +13,9 @@ namespace velto::host {
 
 class HostApp : public CefApp, public CefBrowserProcessHandler {
  public:
-  HostApp(std::string url, CefRefPtr<HostClient> client);
+  HostApp(std::string url,
+          const CefBrowserSettings& settings,
+          CefRefPtr<HostClient> client);
   HostApp(const HostApp&) = delete;
   HostApp& operator=(const HostApp&) = delete;
 
@@ -27,6 +29,7 @@ class HostApp : public CefApp, public CefBrowserProcessHandler {
   ~HostApp() override;
 
   const std::string url_;
+  const CefBrowserSettings settings_;
   CefRefPtr<HostClient> client_;
 
   IMPLEMENT_REFCOUNTING(HostApp);

@@ -30,6 +30,8 @@ constexpr char kLeavePage[] = "leave-page";
 constexpr char kHelp[] = "help";
 constexpr char kCount[] = "count";
 constexpr char kConsole[] = "console";
+constexpr char kCachePath[] = "cache-path";
+constexpr char kJavascript[] = "javascript";
 
 constexpr char kRendererFileName[] = "veltoRenderer";
 // Far beyond any run, and still far from overflowing milliseconds.
@@ -40,6 +42,7 @@ constexpr std::string_view kUsage =
                   [--renderer=PATH] [--commands=FILE] [--dialog=ok|cancel]
                   [--prompt-text=TEXT] [--leave-page=yes|no] [--count]
                   [--console=none|error|warning|info|all]
+                  [--cache-path=DIR] [--javascript=on|off]
 
 Stands in for the live-streaming client's browser process: opens one browser
 on URL, with veltoRenderer as its renderer, and prints each process message
@@ -80,6 +83,14 @@ Switches:
                      error (see Console below): none, error, warning
                      (the default: warnings and errors), info (and
                      console.log), all (and console.debug)
+  --cache-path=DIR   keep the cookies that outlive the session in DIR (made
+                     if missing), read again by the next run given DIR;
+                     without it cookies last as long as the run
+  --javascript=on|off
+                     whether page script runs (default on); off runs none
+                     of the page's own scripts, handlers or timers, while
+                     "exec" commands still run and the eight functions are
+                     still there for them
   --help, -h         print this help and exit
 
 Commands: one JSON object per line, run in order on the browser once it
@@ -240,6 +251,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   std::string leave_page_input;
   std::string prompt_text;
   std::string console_input;
+  std::string cache_path_input;
+  std::string javascript_input;
   for (const std::string& arg : args) {
     if (!arg.starts_with("--") || arg.size() == 2) {
       *error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -266,6 +279,10 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       value = &leave_page_input;
     } else if (name == kConsole) {
       value = &console_input;
+    } else if (name == kCachePath) {
+      value = &cache_path_input;
+    } else if (name == kJavascript) {
+      value = &javascript_input;
     } else if (name == kHelp) {
       *error = "--help takes no value";
       return false;
@@ -305,7 +322,9 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   if (!ParseChoice(dialog_input, kDialog, "ok", "cancel",
                    &options->dialog_accept, error) ||
       !ParseChoice(leave_page_input, kLeavePage, "yes", "no",
-                   &options->leave_page, error)) {
+                   &options->leave_page, error) ||
+      !ParseChoice(javascript_input, kJavascript, "on", "off",
+                   &options->javascript, error)) {
     return false;
   }
 
@@ -343,6 +362,15 @@ bool ParseHostOptions(const std::vector<std::string>& args,
     options->timeout_seconds = *seconds;
   }
 
+  if (!cache_path_input.empty()) {
+    options->cache_path = Absolute(cache_path_input);
+    std::error_code ec;
+    if (std::filesystem::exists(options->cache_path, ec) &&
+        !std::filesystem::is_directory(options->cache_path, ec)) {
+      *error = "--cache-path: " + options->cache_path + " is not a directory";
+      return false;
+    }
+  }
   options->renderer_path = renderer_input.empty()
                                ? ExecutableDirectory() + kSeparator +
                                      kRendererFileName +

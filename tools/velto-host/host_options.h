@@ -36,6 +36,10 @@ struct HostOptions {
   // The page's console messages from this level up go to standard error
   // (--console); LOGSEVERITY_DISABLE: none.
   cef_log_severity_t console_threshold = LOGSEVERITY_WARNING;
+  // CefSettings.cache_path, absolute; empty: cookies live only in memory.
+  std::string cache_path;
+  // CefBrowserSettings.javascript (--javascript=off: no page script runs).
+  bool javascript = true;
 };
 
 // Parses |args| (without the program name). With --help anywhere, only

@@ -157,11 +157,15 @@ int main(int argc, char** argv) {
   CefRefPtr<HostClient> client(new HostClient(runner, output));
   client->set_count_only(options.count);
   client->set_console_threshold(options.console_threshold);
-  CefRefPtr<HostApp> app(new HostApp(options.url, client));
+  CefBrowserSettings browser_settings;
+  browser_settings.javascript =
+      options.javascript ? STATE_DEFAULT : STATE_DISABLED;
+  CefRefPtr<HostApp> app(new HostApp(options.url, browser_settings, client));
 
   CefSettings settings;
   settings.no_sandbox = true;
   CefString(&settings.browser_subprocess_path) = options.renderer_path;
+  CefString(&settings.cache_path) = options.cache_path;
   if (!CefInitialize(CefMainArgs(), settings, app, nullptr)) {
     return Fail(kExitStartFailed, "the browser process could not start");
   }

@@ -50,7 +50,10 @@ typedef struct _cef_browser_settings_t {
   cef_state_t javascript_close_windows;
   cef_state_t javascript_access_clipboard;
   cef_state_t plugins;
+  cef_state_t universal_access_from_file_urls;
+  cef_state_t file_access_from_file_urls;
   cef_state_t web_security;
+  cef_state_t allow_running_insecure_content;
   cef_state_t image_loading;
   cef_state_t local_storage;
   cef_state_t databases;

@@ -146,7 +146,9 @@ bool WindowCore::CallPageFunction(CefRefPtr<CefV8Value> function,
                                   const CefV8ValueList& arguments,
                                   CefRefPtr<CefV8Value>* result) {
   VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
-  if (!host_ || !context_ || !function) {
+  // With script off no handler or timer of the page runs, even one that
+  // the client's own script set.
+  if (!host_ || !context_ || !function || !host_->ScriptEnabled()) {
     return false;
   }
   // The page may end the document while it runs.
@@ -166,7 +168,7 @@ bool WindowCore::CallPageFunction(CefRefPtr<CefV8Value> function,
 
 void WindowCore::RunPageCode(const std::u16string& code) {
   VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
-  if (!host_ || !context_) {
+  if (!host_ || !context_ || !host_->ScriptEnabled()) {
     return;
   }
   CefRefPtr<ScriptContext> context = context_;

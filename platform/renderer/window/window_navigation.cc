@@ -4,6 +4,7 @@
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/window/script_values.h"
 #include "platform/renderer/window/window_accessor.h"
+#include "platform/renderer/window/window_cookie.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {
@@ -28,9 +29,17 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   CefRefPtr<WindowAccessor> location_accessor(
       new WindowAccessor(core_->GetWeakPtr()));
   location_accessor->Add("href", get_url, set_location);
+  // A file page's location reads "file://", while the window's own origin
+  // is "null": Chromium's two answers.
+  location_accessor->Add("origin", [this](CefRefPtr<CefV8Value>) {
+    return CefV8Value::CreateString(
+        core_->host()->GetOrigin().SerializeForLocation());
+  });
   location_ = CefV8Value::CreateObject(location_accessor);
   location_->SetValue("href", V8_ACCESS_CONTROL_DEFAULT,
                       V8_PROPERTY_ATTRIBUTE_NONE);
+  location_->SetValue("origin", V8_ACCESS_CONTROL_DEFAULT,
+                      V8_PROPERTY_ATTRIBUTE_READONLY);
   core_->SetFunction(
       location_, "toString",
       [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) { return Url(); });
@@ -47,7 +56,11 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   CefRefPtr<WindowAccessor> global_accessor(
       new WindowAccessor(core_->GetWeakPtr()));
   global_accessor->Add("location", get_location, set_location);
+  global_accessor->Add("origin", [this](CefRefPtr<CefV8Value>) {
+    return CefV8Value::CreateString(core_->host()->GetOrigin().Serialize());
+  });
   core_->context()->SetGlobalAccessor("location", global_accessor);
+  core_->context()->SetGlobalAccessor("origin", global_accessor);
 
   CefRefPtr<WindowAccessor> document_accessor(
       new WindowAccessor(core_->GetWeakPtr()));
@@ -63,6 +76,7 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
         }
       });
   document_accessor->Add("URL", get_url);
+  AddDocumentCookie(core_, document_accessor.get());
   document_accessor->Add("location", get_location, set_location);
   CefRefPtr<CefV8Value> document = CefV8Value::CreateObject(document_accessor);
   document->SetValue("title", V8_ACCESS_CONTROL_DEFAULT,
@@ -70,6 +84,8 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   document->SetValue("URL", V8_ACCESS_CONTROL_DEFAULT,
                      V8_PROPERTY_ATTRIBUTE_READONLY);
   document->SetValue("location", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  document->SetValue("cookie", V8_ACCESS_CONTROL_DEFAULT,
                      V8_PROPERTY_ATTRIBUTE_NONE);
   global->SetValue("document", document, V8_PROPERTY_ATTRIBUTE_NONE);
 

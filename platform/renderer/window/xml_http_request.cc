@@ -189,6 +189,10 @@ CefRefPtr<CefV8Value> XmlHttpRequest::Send(CefRefPtr<CefV8Value> self,
   request.method = method_;
   request.headers = request_headers_;
   request.type = RT_XHR;
+  CefRefPtr<CefV8Value> with_credentials = self->GetValue("withCredentials");
+  request.credentials = with_credentials && ToBoolean(with_credentials)
+                            ? CredentialsMode::kInclude
+                            : CredentialsMode::kSameOrigin;
   CefRefPtr<CefV8Value> body = Argument(arguments, 0);
   if (method_ != u"GET" && method_ != u"HEAD" && !body->IsUndefined() &&
       !body->IsNull()) {

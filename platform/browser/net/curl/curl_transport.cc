@@ -78,6 +78,9 @@ struct CurlTransport::Transfer {
     curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // No proxy from the environment: requests go where their URL says.
     curl.easy_setopt(easy, CURLOPT_PROXY, "");
+    // No CURLOPT_COOKIEFILE or COOKIEJAR, so curl's own cookie engine stays
+    // off: cookies are the browser's one jar's (browser/cookies/), as they
+    // are on WinHTTP.
     curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(easy, CURLOPT_HTTP_VERSION,
                      static_cast<long>(CURL_HTTP_VERSION_1_1));
