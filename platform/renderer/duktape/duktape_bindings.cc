@@ -76,27 +76,36 @@ duk_ret_t PushError(duk_context* ctx, const CefString& message) {
   return -1;
 }
 
-// Leaves |value| on the top as the call's result: 1, or 0 for undefined.
-duk_ret_t PushResult(duk_context* ctx, const CefRefPtr<CefV8Value>& value) {
-  DuktapeValue* result = DuktapeValue::From(value);
+// What a handler or accessor leaves for script when it returns, in one
+// place: what it asked to throw through the engine, else (when |handled|)
+// its exception string as an Error, else |retval|. The number of values
+// left on the top: 1 for a result, 0 for undefined, -1 for the caller to
+// throw the top.
+duk_ret_t HandlerResultToScript(duk_context* ctx,
+                                ScriptEngine::HandlerCall* call,
+                                bool handled,
+                                const CefString& exception,
+                                const CefRefPtr<CefV8Value>& retval) {
+  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
+  DuktapeValue* thrown_value = DuktapeValue::From(thrown);
+  if (thrown_value && thrown_value->IsValid()) {
+    RunProtected(ctx, 0,
+                 [thrown_value](duk_context* c) { thrown_value->Push(c); });
+    return -1;
+  }
+  if (!handled) {
+    return 0;
+  }
+  if (!exception.empty()) {
+    return PushError(ctx, exception);
+  }
+  DuktapeValue* result = DuktapeValue::From(retval);
   if (!result || !result->IsValid()) {
     return 0;
   }
   return RunProtected(ctx, 0, [result](duk_context* c) { result->Push(c); })
              ? 1
              : -1;
-}
-
-// Leaves what the handler of |call| asked to throw on the top: -1 for the
-// caller to throw it, 0 when it asked nothing.
-duk_ret_t PushThrown(duk_context* ctx, ScriptEngine::HandlerCall* call) {
-  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
-  DuktapeValue* value = DuktapeValue::From(thrown);
-  if (!value || !value->IsValid()) {
-    return 0;
-  }
-  RunProtected(ctx, 0, [value](duk_context* c) { value->Push(c); });
-  return -1;
 }
 
 }  // namespace
@@ -338,16 +347,7 @@ duk_ret_t DuktapeBindings::CallHandler(duk_context* ctx) {
   ScriptEngine::HandlerCall call(engine, duk_is_constructor_call(ctx) != 0);
   const bool handled =
       handler->Execute(name, receiver, arguments, retval, exception);
-  if (PushThrown(ctx, &call) != 0) {
-    return -1;
-  }
-  if (!handled) {
-    return 0;
-  }
-  if (!exception.empty()) {
-    return PushError(ctx, exception);
-  }
-  return PushResult(ctx, retval);
+  return HandlerResultToScript(ctx, &call, handled, exception, retval);
 }
 
 // static
@@ -382,27 +382,17 @@ duk_ret_t DuktapeBindings::CallAccessor(duk_context* ctx, bool set) {
     if (!object || !value) {
       return 0;
     }
-    const bool handled = accessor->Set(name, object, value, exception);
-    if (PushThrown(ctx, &call) != 0) {
-      return -1;
-    }
-    return !handled || exception.empty() ? 0 : PushError(ctx, exception);
+    // A setter's exception is thrown whatever it returns, as CEF does.
+    accessor->Set(name, object, value, exception);
+    return HandlerResultToScript(ctx, &call, /*handled=*/true, exception,
+                                 nullptr);
   }
   CefRefPtr<CefV8Value> retval;
   if (!object) {
     return 0;
   }
   const bool handled = accessor->Get(name, object, retval, exception);
-  if (PushThrown(ctx, &call) != 0) {
-    return -1;
-  }
-  if (!handled) {
-    return 0;
-  }
-  if (!exception.empty()) {
-    return PushError(ctx, exception);
-  }
-  return PushResult(ctx, retval);
+  return HandlerResultToScript(ctx, &call, handled, exception, retval);
 }
 
 }  // namespace velto::renderer

@@ -6,6 +6,7 @@
 
 #include "platform/renderer/v8/v8_exception_impl.h"
 #include "platform/renderer/v8/v8_function_binding.h"
+#include "platform/renderer/v8/v8_handler_result.h"
 #include "platform/renderer/v8/v8_script_engine.h"
 #include "platform/renderer/v8/v8_stack_trace_impl.h"
 #include "platform/renderer/v8/v8_string_util.h"
@@ -249,19 +250,10 @@ void V8ContextImpl::GetAccessor(
   const bool handled = accessor->Get(FromV8String(isolate, name),
                                      V8ValueImpl::Wrap(info.This(), v8_context),
                                      retval, exception);
-  if (ThrowFromHandlerCall(isolate, &call) || !handled) {
-    return;
-  }
-  if (!exception.empty()) {
-    isolate->ThrowException(
-        v8::Exception::Error(ToV8String(isolate, exception)));
-    return;
-  }
-  if (V8ValueImpl* result = V8ValueImpl::From(retval)) {
-    v8::Local<v8::Value> value = result->GetV8Value();
-    if (!value.IsEmpty()) {
-      info.GetReturnValue().Set(value);
-    }
+  v8::Local<v8::Value> result =
+      HandlerResultToScript(isolate, &call, handled, exception, retval);
+  if (!result.IsEmpty()) {
+    info.GetReturnValue().Set(result);
   }
 }
 
@@ -280,16 +272,11 @@ void V8ContextImpl::SetAccessor(v8::Local<v8::Name> name,
   CefRefPtr<CefV8Accessor> accessor = context->accessors_[index];
   CefString exception;
   ScriptEngine::HandlerCall call(ScriptEngine::Current(), false);
+  // A setter's exception is thrown whatever it returns, as CEF does.
   accessor->Set(FromV8String(isolate, name),
                 V8ValueImpl::Wrap(info.This(), v8_context),
                 V8ValueImpl::Wrap(value, v8_context), exception);
-  if (ThrowFromHandlerCall(isolate, &call)) {
-    return;
-  }
-  if (!exception.empty()) {
-    isolate->ThrowException(
-        v8::Exception::Error(ToV8String(isolate, exception)));
-  }
+  HandlerResultToScript(isolate, &call, /*handled=*/true, exception, nullptr);
 }
 
 void V8ContextImpl::Dispose() {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/renderer/v8/v8_handler_result.h"
 #include "platform/renderer/v8/v8_string_util.h"
 #include "platform/renderer/v8/v8_value_impl.h"
 
@@ -197,21 +198,6 @@ size_t V8FunctionBinding::HeldHandlerCount() {
   return registry.live.size() + registry.collected.size();
 }
 
-bool ThrowFromHandlerCall(v8::Isolate* isolate,
-                          ScriptEngine::HandlerCall* call) {
-  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
-  V8ValueImpl* value = V8ValueImpl::From(thrown);
-  if (!value) {
-    return false;
-  }
-  v8::Local<v8::Value> exception = value->GetV8Value();
-  if (exception.IsEmpty()) {
-    return false;
-  }
-  isolate->ThrowException(exception);
-  return true;
-}
-
 // static
 void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
   ReleaseCollected();
@@ -247,19 +233,10 @@ void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
                                  info.IsConstructCall());
   const bool handled =
       handler->Execute(*name, receiver, arguments, retval, exception);
-  if (ThrowFromHandlerCall(isolate, &call) || !handled) {
-    return;
-  }
-  if (!exception.empty()) {
-    isolate->ThrowException(
-        v8::Exception::Error(ToV8String(isolate, exception)));
-    return;
-  }
-  if (V8ValueImpl* result = V8ValueImpl::From(retval)) {
-    v8::Local<v8::Value> value = result->GetV8Value();
-    if (!value.IsEmpty()) {
-      info.GetReturnValue().Set(value);
-    }
+  v8::Local<v8::Value> result =
+      HandlerResultToScript(isolate, &call, handled, exception, retval);
+  if (!result.IsEmpty()) {
+    info.GetReturnValue().Set(result);
   }
 }
 
