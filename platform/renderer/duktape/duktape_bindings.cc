@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/renderer/duktape/duktape_context.h"
+#include "platform/renderer/duktape/duktape_handler_result.h"
 #include "platform/renderer/duktape/duktape_protected.h"
 #include "platform/renderer/duktape/duktape_script_engine.h"
 #include "platform/renderer/duktape/duktape_string.h"
@@ -61,51 +62,6 @@ CefRefPtr<CefV8Value> WrapThis(DuktapeScriptEngine* engine,
   CefRefPtr<CefV8Value> result = engine->Wrap(ctx, -1, context_id);
   duk_pop(ctx);
   return result;
-}
-
-// Leaves an Error with |message| on the top, for the caller to throw. Made
-// as script's new Error() would be, so that it blames the calling script's
-// line rather than this file's.
-duk_ret_t PushError(duk_context* ctx, const CefString& message) {
-  const std::string text = ToCesu8(message);
-  RunProtected(ctx, 0, [&text](duk_context* c) {
-    duk_get_global_string(c, "Error");
-    duk_push_lstring(c, text.data(), text.size());
-    duk_new(c, 1);
-  });
-  return -1;
-}
-
-// What a handler or accessor leaves for script when it returns, in one
-// place: what it asked to throw through the engine, else (when |handled|)
-// its exception string as an Error, else |retval|. The number of values
-// left on the top: 1 for a result, 0 for undefined, -1 for the caller to
-// throw the top.
-duk_ret_t HandlerResultToScript(duk_context* ctx,
-                                ScriptEngine::HandlerCall* call,
-                                bool handled,
-                                const CefString& exception,
-                                const CefRefPtr<CefV8Value>& retval) {
-  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
-  DuktapeValue* thrown_value = DuktapeValue::From(thrown);
-  if (thrown_value && thrown_value->IsValid()) {
-    RunProtected(ctx, 0,
-                 [thrown_value](duk_context* c) { thrown_value->Push(c); });
-    return -1;
-  }
-  if (!handled) {
-    return 0;
-  }
-  if (!exception.empty()) {
-    return PushError(ctx, exception);
-  }
-  DuktapeValue* result = DuktapeValue::From(retval);
-  if (!result || !result->IsValid()) {
-    return 0;
-  }
-  return RunProtected(ctx, 0, [result](duk_context* c) { result->Push(c); })
-             ? 1
-             : -1;
 }
 
 }  // namespace

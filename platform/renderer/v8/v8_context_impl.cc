@@ -7,10 +7,12 @@
 #include "platform/renderer/v8/v8_exception_impl.h"
 #include "platform/renderer/v8/v8_function_binding.h"
 #include "platform/renderer/v8/v8_handler_result.h"
+#include "platform/renderer/v8/v8_interface_templates.h"
 #include "platform/renderer/v8/v8_script_engine.h"
 #include "platform/renderer/v8/v8_stack_trace_impl.h"
 #include "platform/renderer/v8/v8_string_util.h"
 #include "platform/renderer/v8/v8_value_impl.h"
+#include "platform/renderer/v8/v8_wrappers.h"
 
 namespace velto::renderer {
 
@@ -98,7 +100,8 @@ CefRefPtr<V8ContextImpl> V8ContextImpl::Create(CefRefPtr<CefBrowser> browser,
   }
   v8::Isolate* isolate = engine->isolate();
   v8::HandleScope handle_scope(isolate);
-  v8::Local<v8::Context> context = v8::Context::New(isolate);
+  v8::Local<v8::Context> context =
+      v8::Context::New(isolate, nullptr, engine->templates().GlobalTemplate());
   if (context.IsEmpty()) {
     return nullptr;
   }
@@ -164,7 +167,7 @@ bool V8ContextImpl::Execute(const CefString& code,
   const bool ok =
       RunScript(GetV8Context(), code, script_url, std::max(start_line, 1) - 1,
                 &result, exception, stack_trace);
-  V8FunctionBinding::ReleaseCollected();
+  ReleaseCollected();
   return ok;
 }
 
@@ -201,17 +204,19 @@ bool V8ContextImpl::Call(CefRefPtr<CefV8Value> function,
   v8::Context::Scope context_scope(context);
   v8::TryCatch try_catch(isolate_);
   v8::Local<v8::Value> value;
-  if (callee.As<v8::Function>()
-          ->Call(context, handle_of(receiver), static_cast<int>(argv.size()),
-                 argv.data())
-          .ToLocal(&value)) {
+  const bool ok = callee.As<v8::Function>()
+                      ->Call(context, handle_of(receiver),
+                             static_cast<int>(argv.size()), argv.data())
+                      .ToLocal(&value);
+  if (ok) {
     if (result) {
       *result = V8ValueImpl::Wrap(value, context);
     }
-    return true;
+  } else {
+    DescribeError(context, try_catch, exception, stack_trace);
   }
-  DescribeError(context, try_catch, exception, stack_trace);
-  return false;
+  ReleaseCollected();
+  return ok;
 }
 
 bool V8ContextImpl::SetGlobalAccessor(const CefString& name,
@@ -290,8 +295,9 @@ void V8ContextImpl::Dispose() {
   if (V8ScriptEngine::Get() && V8ScriptEngine::Get()->isolate() == isolate_) {
     v8::HandleScope handle_scope(isolate_);
     // The V8 context may outlive us (script still holds it); forget us.
-    context_.Get(isolate_)->SetAlignedPointerInEmbedderData(kContextImplIndex,
-                                                            nullptr);
+    v8::Local<v8::Context> context = context_.Get(isolate_);
+    context->SetAlignedPointerInEmbedderData(kContextImplIndex, nullptr);
+    V8ScriptEngine::Get()->wrappers().DisposeContext(context, id_);
     context_.Reset();
     V8FunctionBinding::ReleaseForContext(id_);
     isolate_->ContextDisposedNotification(/*dependant_context=*/false);
@@ -300,6 +306,14 @@ void V8ContextImpl::Dispose() {
   // Moved out first: their destructors may call back into this context.
   CefRefPtr<CefBrowser> browser = std::move(browser_);
   CefRefPtr<CefFrame> frame = std::move(frame_);
+}
+
+// static
+void V8ContextImpl::ReleaseCollected() {
+  V8FunctionBinding::ReleaseCollected();
+  if (V8ScriptEngine* engine = V8ScriptEngine::Get()) {
+    engine->wrappers().ReleaseCollected();
+  }
 }
 
 bool V8ContextImpl::IsValid() {
@@ -370,11 +384,13 @@ bool V8ContextImpl::Eval(const CefString& code,
   v8::HandleScope handle_scope(isolate_);
   v8::Local<v8::Context> context = GetV8Context();
   v8::Local<v8::Value> result;
-  if (!RunScript(context, code, CefString(), 0, &result, &exception, nullptr)) {
-    return false;
+  const bool ok =
+      RunScript(context, code, CefString(), 0, &result, &exception, nullptr);
+  if (ok) {
+    retval = V8ValueImpl::Wrap(result, context);
   }
-  retval = V8ValueImpl::Wrap(result, context);
-  return true;
+  ReleaseCollected();
+  return ok;
 }
 
 }  // namespace velto::renderer

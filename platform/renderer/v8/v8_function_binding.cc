@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/renderer/v8/v8_call_arguments.h"
 #include "platform/renderer/v8/v8_handler_result.h"
 #include "platform/renderer/v8/v8_string_util.h"
 #include "platform/renderer/v8/v8_value_impl.h"
@@ -23,40 +24,6 @@ struct Registry {
   std::unordered_map<int, std::unordered_set<uint64_t>> by_context;
   // Collected by V8; their handlers wait for a point where user code may run.
   BindingList collected;
-  // Argument lists of finished calls, kept for their capacity.
-  std::vector<CefV8ValueList> spare_arguments;
-};
-
-// The wrappers a call hands its handler. They end before the call's handle
-// scope does, and the argument list goes back for the next call.
-struct CallValues {
-  explicit CallValues(Registry& registry) : registry(registry) {
-    if (!registry.spare_arguments.empty()) {
-      arguments = std::move(registry.spare_arguments.back());
-      registry.spare_arguments.pop_back();
-    }
-  }
-  ~CallValues() {
-    if (receiver) {
-      receiver->EndCall();
-    }
-    // Every argument is a wrapper made here; the handler cannot change the
-    // list.
-    for (const CefRefPtr<CefV8Value>& argument : arguments) {
-      static_cast<V8ValueImpl*>(argument.get())->EndCall();
-    }
-    arguments.clear();
-    constexpr size_t kKeptLists = 8;
-    if (registry.spare_arguments.size() < kKeptLists) {
-      registry.spare_arguments.push_back(std::move(arguments));
-    }
-  }
-  CallValues(const CallValues&) = delete;
-  CallValues& operator=(const CallValues&) = delete;
-
-  Registry& registry;
-  CefRefPtr<V8ValueImpl> receiver;
-  CefV8ValueList arguments;
 };
 
 Registry& GetRegistry() {
@@ -214,19 +181,12 @@ void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
 
   v8::HandleScope handle_scope(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
-  CallValues values(registry);
-  values.receiver = V8ValueImpl::WrapForCall(info.This(), context);
-  values.arguments.reserve(static_cast<size_t>(info.Length()));
-  for (int i = 0; i < info.Length(); ++i) {
-    CefRefPtr<V8ValueImpl> argument =
-        V8ValueImpl::WrapForCall(info[i], context);
-    if (!argument) {
-      return;
-    }
-    values.arguments.emplace_back(std::move(argument));
+  V8CallArguments values(info, context);
+  if (!values.ok()) {
+    return;
   }
-  CefRefPtr<CefV8Value> receiver = values.receiver;
-  const CefV8ValueList& arguments = values.arguments;
+  CefRefPtr<CefV8Value> receiver = values.receiver();
+  const CefV8ValueList& arguments = values.arguments();
   CefRefPtr<CefV8Value> retval;
   CefString exception;
   ScriptEngine::HandlerCall call(ScriptEngine::Current(),
