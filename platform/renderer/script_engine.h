@@ -90,6 +90,12 @@ class ScriptEngine {
   virtual bool ToString(CefRefPtr<CefV8Value> value,
                         CefString* text,
                         CefRefPtr<CefV8Value>* thrown) = 0;
+  // Number(|value|) in the current context: an object's valueOf() or
+  // toString(), a string's numeric literal. False when that threw; |thrown|
+  // (may be null) then holds what it threw.
+  virtual bool ToNumber(CefRefPtr<CefV8Value> value,
+                        double* number,
+                        CefRefPtr<CefV8Value>* thrown) = 0;
   // A new error of |type| in the current context, made as script's own
   // constructor would make it; its name becomes |name| unless that is empty,
   // as a DOMException names itself.

@@ -97,10 +97,10 @@ struct ScriptInterface {
   // with one, `X()` without new throws TypeError too.
   ScriptNativeConstructor constructor = nullptr;
   int constructor_length = 0;
-  std::span<const ScriptOperation> operations;
-  std::span<const ScriptOperation> static_operations;
-  std::span<const ScriptAttribute> attributes;
-  std::span<const ScriptConstant> constants;
+  std::span<const ScriptOperation> operations = {};
+  std::span<const ScriptOperation> static_operations = {};
+  std::span<const ScriptAttribute> attributes = {};
+  std::span<const ScriptConstant> constants = {};
   // Inherited by derived interfaces, which may declare their own instead.
   const ScriptIndexedProperties* indexed = nullptr;
   const ScriptNamedProperties* named = nullptr;

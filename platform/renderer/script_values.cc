@@ -1,53 +1,12 @@
 #include "platform/renderer/script_values.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
-#include "platform/common/string_util.h"
 #include "platform/renderer/script_engine.h"
 
 namespace velto::renderer {
-
-namespace {
-
-bool IsStringSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-         c == '\f';
-}
-
-// Number(text): blank is 0, anything but one whole number is NaN.
-double ParseNumber(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsStringSpace(text[begin])) {
-    ++begin;
-  }
-  while (end > begin && IsStringSpace(text[end - 1])) {
-    --end;
-  }
-  if (begin == end) {
-    return 0;
-  }
-  const std::string trimmed = text.substr(begin, end - begin);
-  const bool hex = trimmed.size() > 2 && trimmed[0] == '0' &&
-                   (trimmed[1] == 'x' || trimmed[1] == 'X');
-  char* stop = nullptr;
-  const double number =
-      hex ? static_cast<double>(std::strtoull(trimmed.c_str() + 2, &stop, 16))
-          : std::strtod(trimmed.c_str(), &stop);
-  if (stop != trimmed.c_str() + trimmed.size() ||
-      trimmed.find_first_of("nN") != std::string::npos) {
-    // strtod takes "nan" and "inf" spellings that script does not.
-    return trimmed == "Infinity" || trimmed == "+Infinity" ? HUGE_VAL
-           : trimmed == "-Infinity"                        ? -HUGE_VAL
-                                    : std::numeric_limits<double>::quiet_NaN();
-  }
-  return number;
-}
-
-}  // namespace
 
 CefRefPtr<CefV8Value> Argument(const CefV8ValueList& arguments, size_t index) {
   return index < arguments.size() ? arguments[index]
@@ -99,11 +58,15 @@ bool ToNumber(const CefRefPtr<CefV8Value>& value, double* number) {
     *number = value->GetDoubleValue();
     return true;
   }
-  std::u16string text;
-  if (!ToText(value, &text)) {
+  // A string's literal and an object's valueOf() are the engine's to read.
+  ScriptEngine* engine = ScriptEngine::Current();
+  CefRefPtr<CefV8Value> thrown;
+  if (!engine || !engine->ToNumber(value, number, &thrown)) {
+    if (engine && thrown) {
+      engine->Throw(thrown);
+    }
     return false;
   }
-  *number = ParseNumber(UTF16ToUTF8(text));
   return true;
 }
 

@@ -461,6 +461,28 @@ bool DuktapeScriptEngine::ToString(CefRefPtr<CefV8Value> value,
   return converted;
 }
 
+bool DuktapeScriptEngine::ToNumber(CefRefPtr<CefV8Value> value,
+                                   double* number,
+                                   CefRefPtr<CefV8Value>* thrown) {
+  DuktapeValue* source = DuktapeValue::From(value);
+  int context_id = 0;
+  duk_context* ctx = ThreadForNewObject(&context_id);
+  if (!source || !source->IsValid() || !ctx) {
+    return false;
+  }
+  const bool converted = RunProtected(ctx, 0, [source](duk_context* c) {
+    source->Push(c);
+    duk_to_number(c, -1);
+  });
+  if (converted) {
+    *number = duk_get_number(ctx, -1);
+  } else if (thrown) {
+    *thrown = Wrap(ctx, -1, context_id);
+  }
+  duk_pop(ctx);
+  return converted;
+}
+
 CefRefPtr<CefV8Value> DuktapeScriptEngine::CreateError(ScriptErrorType type,
                                                        const CefString& message,
                                                        const CefString& name) {

@@ -60,6 +60,9 @@ class DuktapeScriptEngine : public ScriptEngine {
   bool ToString(CefRefPtr<CefV8Value> value,
                 CefString* text,
                 CefRefPtr<CefV8Value>* thrown) override;
+  bool ToNumber(CefRefPtr<CefV8Value> value,
+                double* number,
+                CefRefPtr<CefV8Value>* thrown) override;
   CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
                                     const CefString& message,
                                     const CefString& name) override;

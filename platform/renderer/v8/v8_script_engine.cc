@@ -348,6 +348,33 @@ bool V8ScriptEngine::ToString(CefRefPtr<CefV8Value> value,
   return true;
 }
 
+bool V8ScriptEngine::ToNumber(CefRefPtr<CefV8Value> value,
+                              double* number,
+                              CefRefPtr<CefV8Value>* thrown) {
+  V8ValueImpl* impl = V8ValueImpl::From(value);
+  if (!impl || !isolate_->InContext()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context = isolate_->GetCurrentContext();
+  v8::Local<v8::Value> v8_value = impl->GetV8Value();
+  if (v8_value.IsEmpty()) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Number> result;
+  if (!v8_value->ToNumber(context).ToLocal(&result)) {
+    if (try_catch.HasTerminated()) {
+      try_catch.ReThrow();
+    } else if (thrown && try_catch.HasCaught()) {
+      *thrown = V8ValueImpl::Wrap(try_catch.Exception(), context);
+    }
+    return false;
+  }
+  *number = result->Value();
+  return true;
+}
+
 CefRefPtr<CefV8Value> V8ScriptEngine::CreateError(ScriptErrorType type,
                                                   const CefString& message,
                                                   const CefString& name) {

@@ -62,6 +62,9 @@ class V8ScriptEngine : public ScriptEngine {
   bool ToString(CefRefPtr<CefV8Value> value,
                 CefString* text,
                 CefRefPtr<CefV8Value>* thrown) override;
+  bool ToNumber(CefRefPtr<CefV8Value> value,
+                double* number,
+                CefRefPtr<CefV8Value>* thrown) override;
   CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
                                     const CefString& message,
                                     const CefString& name) override;
