@@ -21,6 +21,11 @@ namespace {
 constexpr char kContextKey[] = DUK_HIDDEN_SYMBOL("velto.context");
 constexpr char kInterfaceKey[] = DUK_HIDDEN_SYMBOL("velto.interface");
 constexpr char kMemberKey[] = DUK_HIDDEN_SYMBOL("velto.member");
+// In the heap stash: the accessors every global shares, and the names they
+// serve.
+constexpr char kGlobalGetterKey[] = "velto.global_getter";
+constexpr char kGlobalSetterKey[] = "velto.global_setter";
+constexpr char kGlobalKeysKey[] = "velto.global_keys";
 // On a global: the interface objects made in its context, which hold their
 // prototypes.
 constexpr char kInterfaceObjectsKey[] =
@@ -190,6 +195,7 @@ void DuktapeInterfaces::SetExposed(
     std::span<const ScriptInterface* const> interfaces) {
   exposed_.clear();
   exposed_by_name_.clear();
+  exposed_keys_.clear();
   for (const ScriptInterface* interface : interfaces) {
     if (interface->exposed) {
       exposed_.push_back(interface);
@@ -198,19 +204,61 @@ void DuktapeInterfaces::SetExposed(
   }
 }
 
+void DuktapeInterfaces::PrepareGlobalAccessors(duk_context* ctx) {
+  // Kept in the heap stash: made once, shared by every context. The
+  // functions have no prototype, so no context reaches another's realm
+  // through them.
+  duk_push_heap_stash(ctx);
+  if (!global_getter_) {
+    const struct {
+      duk_c_function function;
+      duk_idx_t arguments;
+      const char* key;
+      void** cache;
+    } kAccessors[] = {
+        {&DuktapeInterfaces::GetGlobal, 1, kGlobalGetterKey, &global_getter_},
+        {&DuktapeInterfaces::SetGlobal, 2, kGlobalSetterKey, &global_setter_},
+    };
+    for (const auto& accessor : kAccessors) {
+      duk_push_c_function(ctx, accessor.function, accessor.arguments);
+      duk_push_undefined(ctx);  // No prototype.
+      duk_set_prototype(ctx, -2);
+      duk_dup_top(ctx);
+      duk_put_prop_string(ctx, -3, accessor.key);
+      *accessor.cache = duk_get_heapptr(ctx, -1);
+      duk_pop(ctx);
+    }
+  }
+  // The names, interned once.
+  duk_push_array(ctx);
+  for (size_t i = 0; i < exposed_.size(); ++i) {
+    duk_push_string(ctx, exposed_[i]->name);
+    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
+  }
+  for (size_t i = 0; i < exposed_.size(); ++i) {
+    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
+    exposed_keys_.push_back(duk_get_heapptr(ctx, -1));
+    duk_pop(ctx);
+  }
+  duk_put_prop_string(ctx, -2, kGlobalKeysKey);
+  duk_pop(ctx);
+}
+
 bool DuktapeInterfaces::InstallOnGlobal(duk_context* ctx,
                                         DuktapeContext* context) {
   if (exposed_.empty()) {
     return true;
   }
   const bool ok = RunProtected(ctx, 0, [this, context](duk_context* c) {
+    if (exposed_keys_.size() != exposed_.size()) {
+      exposed_keys_.clear();
+      PrepareGlobalAccessors(c);
+    }
     duk_push_heapptr(c, context->global());
-    PushMember(c, context, &DuktapeInterfaces::GetGlobal, nullptr, nullptr,
-               "get", 0);
-    PushMember(c, context, &DuktapeInterfaces::SetGlobal, nullptr, nullptr,
-               "set", 1);
-    for (const ScriptInterface* interface : exposed_) {
-      duk_push_string(c, interface->name);
+    duk_push_heapptr(c, global_getter_);
+    duk_push_heapptr(c, global_setter_);
+    for (void* key : exposed_keys_) {
+      duk_push_heapptr(c, key);
       duk_dup(c, -3);
       duk_dup(c, -3);
       duk_def_prop(c, -6,
@@ -375,23 +423,21 @@ duk_ret_t DuktapeInterfaces::SetAttribute(duk_context* ctx) {
 
 // static
 duk_ret_t DuktapeInterfaces::GetGlobal(duk_context* ctx) {
-  // Duktape hands a getter the key it serves.
+  // Duktape hands a getter the key it serves; `this` is the global.
   DuktapeScriptEngine* engine = DuktapeScriptEngine::Live();
-  Member member;
   if (!engine || !duk_is_string(ctx, 0)) {
     return 0;
   }
-  duk_push_current_function(ctx);
-  duk_get_prop_string(ctx, -1, kContextKey);
-  member.context = engine->FindContext(duk_get_int(ctx, -1));
-  duk_pop_2(ctx);
+  duk_push_this(ctx);
+  DuktapeContext* context =
+      engine->FindContextByGlobal(duk_get_heapptr(ctx, -1));
+  duk_pop(ctx);
   DuktapeInterfaces& interfaces = engine->interfaces();
   auto it = interfaces.exposed_by_name_.find(duk_get_string(ctx, 0));
-  if (!member.context || it == interfaces.exposed_by_name_.end()) {
+  if (!context || it == interfaces.exposed_by_name_.end()) {
     return 0;
   }
   const ScriptInterface* interface = it->second;
-  DuktapeContext* context = member.context;
   // From now on a plain data property, as if it had always been one.
   const bool ok =
       RunProtected(ctx, 0, [&interfaces, context, interface](duk_context* c) {
@@ -408,7 +454,7 @@ duk_ret_t DuktapeInterfaces::GetGlobal(duk_context* ctx) {
 // static
 duk_ret_t DuktapeInterfaces::SetGlobal(duk_context* ctx) {
   // [value key]: the page's value replaces the interface object unmade.
-  if (duk_get_top(ctx) < 2 || !duk_is_string(ctx, 1)) {
+  if (!duk_is_string(ctx, 1)) {
     return 0;
   }
   duk_push_this(ctx);

@@ -3,7 +3,7 @@
 // them (reading the global's property, or the engine wrapping an object),
 // with the C functions that call the interface's natives. The global shows
 // each exposed interface as an accessor until first read, when it becomes
-// the data property WebIDL has; all of a context's accessors share one
+// the data property WebIDL has; every accessor of every context shares one
 // getter and one setter, so an untouched context costs a property each.
 #ifndef PLATFORM_RENDERER_DUKTAPE_DUKTAPE_INTERFACES_H_
 #define PLATFORM_RENDERER_DUKTAPE_DUKTAPE_INTERFACES_H_
@@ -42,6 +42,8 @@ class DuktapeInterfaces {
                            const ScriptInterface& interface);
 
  private:
+  // Inside RunProtected(): the shared accessors and the names' strings.
+  void PrepareGlobalAccessors(duk_context* ctx);
   const DuktapeContext::InterfaceObjects& Ensure(
       duk_context* ctx,
       DuktapeContext* context,
@@ -59,6 +61,10 @@ class DuktapeInterfaces {
   std::vector<const ScriptInterface*> exposed_;
   // CESU-8 names of the exposed interfaces.
   std::unordered_map<std::string, const ScriptInterface*> exposed_by_name_;
+  // Their strings and the shared accessors, in the heap stash.
+  std::vector<void*> exposed_keys_;
+  void* global_getter_ = nullptr;
+  void* global_setter_ = nullptr;
 };
 
 }  // namespace velto::renderer

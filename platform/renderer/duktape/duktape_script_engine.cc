@@ -400,6 +400,15 @@ DuktapeContext* DuktapeScriptEngine::FindContext(int id) {
   return it == contexts_.end() ? nullptr : it->second;
 }
 
+DuktapeContext* DuktapeScriptEngine::FindContextByGlobal(void* global) {
+  for (const auto& [id, context] : contexts_) {
+    if (context->global() == global) {
+      return context;
+    }
+  }
+  return nullptr;
+}
+
 void DuktapeScriptEngine::ContextDisposed(int id) {
   contexts_.erase(id);
   bindings_->ReleaseForContext(id);

@@ -110,6 +110,8 @@ class DuktapeScriptEngine : public ScriptEngine {
   // since Duktape frees a thread that nothing holds at once.
   void DropThread(uint32_t ref, duk_context* thread);
   DuktapeContext* FindContext(int id);
+  // The live context whose global object is |global|, or null.
+  DuktapeContext* FindContextByGlobal(void* global);
   void ContextDisposed(int id);
   DuktapeBindings& bindings() { return *bindings_; }
   DuktapeInterfaces& interfaces() { return *interfaces_; }

@@ -100,13 +100,17 @@ CefRefPtr<V8ContextImpl> V8ContextImpl::Create(CefRefPtr<CefBrowser> browser,
   }
   v8::Isolate* isolate = engine->isolate();
   v8::HandleScope handle_scope(isolate);
-  v8::Local<v8::Context> context =
-      v8::Context::New(isolate, nullptr, engine->templates().GlobalTemplate());
+  v8::Local<v8::Context> context = v8::Context::New(isolate);
   if (context.IsEmpty()) {
     return nullptr;
   }
-  return CefRefPtr<V8ContextImpl>(new V8ContextImpl(
+  CefRefPtr<V8ContextImpl> impl(new V8ContextImpl(
       isolate, context, std::move(browser), std::move(frame)));
+  if (!engine->templates().InstallOnGlobal(context)) {
+    impl->Dispose();
+    return nullptr;
+  }
+  return impl;
 }
 
 // static

@@ -32,6 +32,10 @@ class V8ContextImpl : public ScriptContext {
   std::unordered_set<const ScriptInterface*>& interfaces_set_up() {
     return interfaces_set_up_;
   }
+  // The exposed interfaces script has read from the global here.
+  std::unordered_set<const ScriptInterface*>& interfaces_on_global() {
+    return interfaces_on_global_;
+  }
 
   // ScriptContext methods:
   bool Execute(const CefString& code,
@@ -90,6 +94,7 @@ class V8ContextImpl : public ScriptContext {
   // By the index their property holds, until Dispose().
   std::vector<CefRefPtr<CefV8Accessor>> accessors_;
   std::unordered_set<const ScriptInterface*> interfaces_set_up_;
+  std::unordered_set<const ScriptInterface*> interfaces_on_global_;
   bool released_ = false;
   int enter_count_ = 0;
 

@@ -86,35 +86,44 @@ V8InterfaceTemplates::V8InterfaceTemplates(v8::Isolate* isolate)
 
 void V8InterfaceTemplates::SetExposed(
     std::span<const ScriptInterface* const> interfaces) {
-  exposed_.assign(interfaces.begin(), interfaces.end());
-  global_template_.Reset();
+  exposed_.clear();
+  for (const ScriptInterface* interface : interfaces) {
+    if (interface->exposed) {
+      exposed_[interface->name] = interface;
+    }
+  }
 }
 
-v8::Local<v8::ObjectTemplate> V8InterfaceTemplates::GlobalTemplate() {
-  if (!global_template_.IsEmpty()) {
-    return global_template_.Get(isolate_);
+bool V8InterfaceTemplates::InstallOnGlobal(v8::Local<v8::Context> context) {
+  if (exposed_.empty()) {
+    return true;
   }
-  bool any = false;
-  for (const ScriptInterface* interface : exposed_) {
-    any = any || interface->exposed;
+  // A template for the global would cost every context; one object with
+  // an interceptor, put between the global and Object.prototype, costs
+  // next to nothing, and V8 asks it only for names script cannot find.
+  if (exposed_holder_.IsEmpty()) {
+    v8::Local<v8::ObjectTemplate> holder = v8::ObjectTemplate::New(isolate_);
+    holder->SetHandler(v8::NamedPropertyHandlerConfiguration(
+        &V8InterfaceTemplates::GetExposedInterface, nullptr, nullptr, nullptr,
+        nullptr, v8::Local<v8::Value>(),
+        static_cast<v8::PropertyHandlerFlags>(
+            static_cast<int>(v8::PropertyHandlerFlags::kNonMasking) |
+            static_cast<int>(
+                v8::PropertyHandlerFlags::kOnlyInterceptStrings))));
+    exposed_holder_.Reset(isolate_, holder);
   }
-  if (!any) {
-    return {};
+  v8::Context::Scope context_scope(context);
+  v8::Local<v8::Object> holder;
+  // The proxy's prototype is the global object itself.
+  v8::Local<v8::Value> global = context->Global()->GetPrototype();
+  if (!exposed_holder_.Get(isolate_)->NewInstance(context).ToLocal(&holder) ||
+      !global->IsObject()) {
+    return false;
   }
-  v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(isolate_);
-  for (const ScriptInterface* interface : exposed_) {
-    if (!interface->exposed) {
-      continue;
-    }
-    // As WebIDL has interface objects on the global: writable,
-    // configurable, not enumerable.
-    global->SetLazyDataProperty(
-        ToV8String(isolate_, interface->name).As<v8::Name>(),
-        &V8InterfaceTemplates::GetInterfaceObject,
-        External(isolate_, interface), v8::DontEnum);
-  }
-  global_template_.Reset(isolate_, global);
-  return global;
+  v8::Local<v8::Object> global_object = global.As<v8::Object>();
+  return holder->SetPrototype(context, global_object->GetPrototype())
+             .FromMaybe(false) &&
+         global_object->SetPrototype(context, holder).FromMaybe(false);
 }
 
 v8::Local<v8::FunctionTemplate> V8InterfaceTemplates::Find(
@@ -350,22 +359,34 @@ void V8InterfaceTemplates::SetAttribute(
 }
 
 // static
-void V8InterfaceTemplates::GetInterfaceObject(
-    v8::Local<v8::Name> /*name*/,
+void V8InterfaceTemplates::GetExposedInterface(
+    v8::Local<v8::Name> name,
     const v8::PropertyCallbackInfo<v8::Value>& info) {
   V8ScriptEngine* engine = V8ScriptEngine::Get();
   v8::Local<v8::Context> context;
   if (!engine || !info.Holder()->GetCreationContext().ToLocal(&context)) {
     return;
   }
-  const auto* interface = static_cast<const ScriptInterface*>(
-      info.Data().As<v8::External>()->Value());
-  v8::Local<v8::Function> function;
-  if (engine->templates()
-          .InterfaceObject(context, *interface)
-          .ToLocal(&function)) {
-    info.GetReturnValue().Set(function);
+  V8InterfaceTemplates& templates = engine->templates();
+  v8::Isolate* isolate = info.GetIsolate();
+  auto it = templates.exposed_.find(*v8::String::Utf8Value(isolate, name));
+  CefRefPtr<V8ContextImpl> owner = V8ContextImpl::FromV8(context);
+  // Once made here, the global's own property is the interface object,
+  // or what the page did with it (deleted it, say).
+  if (it == templates.exposed_.end() || !owner ||
+      !owner->interfaces_on_global().insert(it->second).second) {
+    return;
   }
+  // As WebIDL has interface objects on the global: writable, configurable,
+  // not enumerable.
+  v8::Local<v8::Function> function;
+  if (!templates.InterfaceObject(context, *it->second).ToLocal(&function) ||
+      !context->Global()
+           ->DefineOwnProperty(context, name, function, v8::DontEnum)
+           .FromMaybe(false)) {
+    return;
+  }
+  info.GetReturnValue().Set(function);
 }
 
 }  // namespace velto::renderer

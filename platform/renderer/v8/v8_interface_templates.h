@@ -1,16 +1,16 @@
 // The V8 side of script_interface.h: one FunctionTemplate per interface per
 // isolate, made the first time script reaches the interface, whose
-// functions call the interface's natives; and the template of every
-// context's global, on which each exposed interface object is a lazy data
-// property, made in a context only when its script first reads it.
+// functions call the interface's natives; and the exposed interfaces on
+// each context's global, made in a context when its script first reads
+// one (from then on a data property of the global the page may replace).
 #ifndef PLATFORM_RENDERER_V8_V8_INTERFACE_TEMPLATES_H_
 #define PLATFORM_RENDERER_V8_V8_INTERFACE_TEMPLATES_H_
 
 #include <v8.h>
 
 #include <span>
+#include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/renderer/script_interface.h"
 
@@ -24,9 +24,10 @@ class V8InterfaceTemplates {
 
   // For the contexts made from now on.
   void SetExposed(std::span<const ScriptInterface* const> interfaces);
-  // The global's template; empty while nothing is exposed, so such a
-  // context is made as it always was.
-  v8::Local<v8::ObjectTemplate> GlobalTemplate();
+  // Makes the exposed interfaces reachable from a new context's global, as
+  // own properties of it once script first reads them. False when V8
+  // failed.
+  bool InstallOnGlobal(v8::Local<v8::Context> context);
 
   // |interface|'s template, made with its ancestors' on first use.
   v8::Local<v8::FunctionTemplate> Get(const ScriptInterface& interface);
@@ -49,15 +50,16 @@ class V8InterfaceTemplates {
       const v8::FunctionCallbackInfo<v8::Value>& info);
   static void GetAttribute(const v8::FunctionCallbackInfo<v8::Value>& info);
   static void SetAttribute(const v8::FunctionCallbackInfo<v8::Value>& info);
-  static void GetInterfaceObject(
+  static void GetExposedInterface(
       v8::Local<v8::Name> name,
       const v8::PropertyCallbackInfo<v8::Value>& info);
 
   v8::Isolate* const isolate_;
   std::unordered_map<const ScriptInterface*, v8::Global<v8::FunctionTemplate>>
       templates_;
-  std::vector<const ScriptInterface*> exposed_;
-  v8::Global<v8::ObjectTemplate> global_template_;
+  std::unordered_map<std::string, const ScriptInterface*> exposed_;
+  // What every context's global inherits the exposed interfaces from.
+  v8::Global<v8::ObjectTemplate> exposed_holder_;
 };
 
 }  // namespace velto::renderer
