@@ -33,6 +33,9 @@ using renderer::V8ScriptEngine;
 constexpr int kInterfaces = 60;
 constexpr int kChainDepth = 6;
 constexpr int kContextsAlive = 200;
+// The renderer collects what a disposed context left soon after; the
+// benchmarks do so, untimed, every few contexts.
+constexpr int kBetweenCollections = 16;
 
 CefRefPtr<CefV8Value> Nothing(ScriptWrappable* /*self*/,
                               const CefV8ValueList& /*arguments*/) {
@@ -139,13 +142,10 @@ class EngineScope {
 };
 
 // Makes and disposes of a context whose page never touches an interface.
-// The renderer collects what a disposed context left soon after; so does
-// this, untimed, every few contexts.
 template <typename Engine>
 void BM_Context(benchmark::State& state) {
   EngineScope<Engine> scope(state.range(0) != 0);
   ScriptEngine* engine = ScriptEngine::Current();
-  constexpr int kBetweenCollections = 16;
   int made = 0;
   for (auto _ : state) {
     CefRefPtr<ScriptContext> context = engine->CreateContext(nullptr, nullptr);
@@ -192,6 +192,7 @@ void BM_ContextFirstWrapper(benchmark::State& state) {
   const ScriptInterface& deepest = BenchInterfaces().all[kChainDepth - 1];
   CefRefPtr<BenchObject> object(new BenchObject());
   const std::string code = std::string("typeof ") + deepest.name;
+  int made = 0;
   for (auto _ : state) {
     CefRefPtr<ScriptContext> context = engine->CreateContext(nullptr, nullptr);
     CefRefPtr<CefV8Value> retval;
@@ -201,6 +202,13 @@ void BM_ContextFirstWrapper(benchmark::State& state) {
     benchmark::DoNotOptimize(engine->Wrap(object.get(), deepest));
     context->Exit();
     context->Dispose();
+    if (++made % kBetweenCollections == 0) {
+      state.PauseTiming();
+      context = nullptr;
+      retval = nullptr;
+      Traits<Engine>::CollectGarbage();
+      state.ResumeTiming();
+    }
   }
 }
 

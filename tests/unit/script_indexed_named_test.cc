@@ -45,8 +45,8 @@ TYPED_TEST_SUITE(ScriptIndexedNamedTest, ScriptEngineTypes);
 
 TYPED_TEST(ScriptIndexedNamedTest, ListByIndex) {
   this->ExpectAll({
-      "list.length === 3 && list[0].name === 'first' && list[2].name === "
-      "'item'",
+      "list.length === 3 && list[0].name === 'first'",
+      "list[2].name === 'item'",
       "list[0] === node.firstChild",
       "list[3] === undefined && list[4294967294] === undefined",
       "list['1'].name === 'second'",
@@ -56,21 +56,24 @@ TYPED_TEST(ScriptIndexedNamedTest, ListByIndex) {
       "list instanceof TestChildList",
       "Object.prototype.toString.call(list) === '[object TestChildList]'",
       "Array.prototype.slice.call(list).length === 3",
-      "Array.prototype.map.call(list, function (n) { return n.name; })"
-      "    .join() === 'first,second,item'",
   });
+  EXPECT_EQ(this->EvalString("Array.prototype.map.call(list, function (n) {"
+                             "  return n.name; }).join()"),
+            "first,second,item");
   // Indices are read-only and cannot be deleted.
   this->ExpectAll({
-      "list[0] = 'x'; list[5] = 'y'; list[0].name === 'first' && "
+      "list[0] = 'x'; list[5] = 'y'; list[0].name === 'first'",
       "list[5] === undefined",
       "delete list[7] && !delete list[0] && list[0].name === 'first'",
-      "(function () { 'use strict';"
-      "  try { list[0] = 1; return false; } catch (e) {"
-      "    return e instanceof TypeError; } })()",
-      "(function () { 'use strict';"
-      "  try { delete list[0]; return false; } catch (e) {"
-      "    return e instanceof TypeError; } })()",
   });
+  for (const char* statement : {"list[0] = 1", "delete list[0]"}) {
+    EXPECT_TRUE(this->EvalBool(std::string("(function () { 'use strict';"
+                                           "  try { ") +
+                               statement +
+                               "; return false; } catch (e) {"
+                               "    return e instanceof TypeError; } })()"))
+        << statement << " in strict code";
+  }
 }
 
 TYPED_TEST(ScriptIndexedNamedTest, ListIsLive) {
