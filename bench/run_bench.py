@@ -5,7 +5,7 @@ Micro-benchmarks (velto_bench), the bridge's end-to-end throughput against
 its floor (velto_channel_floor) and a peer (Node.js child-process IPC), the
 renderer's start-up against a bare V8 program (velto_v8_floor), the
 renderer's resident size over contexts and reloads, and a context's cost in
-each engine with interfaces exposed (velto_context_bench). scripts/bench.sh builds
+each engine with interfaces exposed (velto_seam_bench). scripts/bench.sh builds
 and calls this; see docs/performance.md for what each figure means.
 """
 
@@ -62,7 +62,7 @@ def contexts(bin_dir, repetitions):
     """Per engine: a context's time (fastest run) and memory, bare and with
     the bench's interfaces exposed, and a page's first wrapper."""
     out = subprocess.run(
-        [os.path.join(bin_dir, "velto_context_bench"),
+        [os.path.join(bin_dir, "velto_seam_bench"),
          "--benchmark_format=json",
          "--benchmark_repetitions=%d" % repetitions],
         check=True, stdout=subprocess.PIPE, text=True).stdout
@@ -71,8 +71,11 @@ def contexts(bin_dir, repetitions):
         if b.get("run_type") != "iteration":
             continue
         name = b["run_name"].split("/iterations")[0]
-        if "KiB_per_context" in b:
-            figures[name] = min(figures[name], b["KiB_per_context"])
+        for counter, scale in (("KiB_per_context", 1), ("KiB_growth", 1),
+                               ("per_read", 1e9)):
+            if counter in b:
+                figures[name] = min(figures[name], b[counter] * scale)
+                break
         else:
             figures[name] = min(figures[name], b["cpu_time"] / 1000.0)
     return dict(figures)
@@ -269,6 +272,14 @@ def print_table(r):
                 "<= 1.05: " + met(exposed <= 1.05 * bare))
         row("  %s page's first wrapper (context included)" % label,
             "%.0f us" % c["BM_ContextFirstWrapper<%s>" % engine])
+        row("  %s indexed read of a collection" % label,
+            "%.0f ns" % c["BM_IndexedRead<%s>/collection:1" % engine],
+            "array %.0f ns" % c["BM_IndexedRead<%s>/collection:0" % engine])
+        row("  %s page wrapping a tree, growth from 100 to 1000 loads" %
+            label, "%+.0f KiB" % c["BM_ReloadMemory<%s>" % engine], "",
+            "", "no more than a context: " +
+            met(c["BM_ReloadMemory<%s>" % engine] <=
+                c["BM_ContextMemory<%s>/exposed:0" % engine]))
 
     t = r["throughput"]
     ours_rate = MESSAGES / (t["ours_ms"] / 1000)

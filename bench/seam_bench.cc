@@ -1,9 +1,12 @@
-// velto_context_bench: what a document's context costs each engine (V8 and
-// Duktape, through the seam as the renderer makes them), bare and with a
-// DOM-sized set of interfaces exposed on its global: time to make and
-// dispose of one, memory each holds while alive, and what a page that
-// reaches one interface chain adds. Prints Google Benchmark's table (or its
-// JSON with --benchmark_format=json); the memory figures are counters.
+// velto_seam_bench: what the script seam costs each engine (V8 and
+// Duktape, as the renderer makes them): a document's context bare and with
+// a DOM-sized set of interfaces exposed on its global (time to make and
+// dispose of one, memory each holds while alive), what a page that reaches
+// one interface chain adds, an indexed read of a collection (an
+// interceptor, a Proxy) against a plain array's, and the memory a page
+// that wraps a tree leaves after many reloads. Prints Google Benchmark's
+// table (or its JSON with --benchmark_format=json); the memory figures are
+// counters.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -91,6 +94,67 @@ const Interfaces& BenchInterfaces() {
 class BenchObject : public ScriptWrappable {
  private:
   ~BenchObject() override = default;
+};
+
+// A node of a tree, for the page that reloads: its group is its tree.
+class BenchNode : public ScriptWrappable {
+ public:
+  void Append(CefRefPtr<BenchNode> child) {
+    child->parent_ = this;
+    children_.push_back(child);
+    child->WrapperGroupChanged();
+  }
+  const std::vector<CefRefPtr<BenchNode>>& children() const {
+    return children_;
+  }
+  ScriptWrappable* GetWrapperGroupRoot() override {
+    return parent_ ? parent_->GetWrapperGroupRoot() : this;
+  }
+  bool KeepsWrapperGroupAlive() override { return !parent_; }
+
+ private:
+  ~BenchNode() override {
+    for (const auto& child : children_) {
+      child->parent_ = nullptr;
+    }
+  }
+  BenchNode* parent_ = nullptr;
+  std::vector<CefRefPtr<BenchNode>> children_;
+};
+
+extern const ScriptInterface kBenchNodeInterface;
+
+BenchNode* AsNode(ScriptWrappable* object) {
+  return static_cast<BenchNode*>(object);
+}
+
+const renderer::ScriptOperation kNodeOperations[] = {
+    {"appendChild", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       ScriptEngine* engine = ScriptEngine::Current();
+       CefRefPtr<BenchNode> child(new BenchNode());
+       AsNode(self)->Append(child);
+       if (!arguments.empty()) {
+         engine->HoldValue(child.get(), arguments[0]);
+       }
+       return engine->Wrap(child.get(), kBenchNodeInterface);
+     }},
+};
+const renderer::ScriptIndexedProperties kNodeChildren = {
+    .length =
+        [](ScriptWrappable* self) {
+          return static_cast<uint32_t>(AsNode(self)->children().size());
+        },
+    .getter =
+        [](ScriptWrappable* self, uint32_t index) {
+          return ScriptEngine::Current()->Wrap(
+              AsNode(self)->children()[index].get(), kBenchNodeInterface);
+        },
+};
+const ScriptInterface kBenchNodeInterface = {
+    .name = "BenchNode",
+    .operations = kNodeOperations,
+    .indexed = &kNodeChildren,
 };
 
 template <typename Engine>
@@ -212,6 +276,88 @@ void BM_ContextFirstWrapper(benchmark::State& state) {
   }
 }
 
+// A page's read of a collection by index: `list[i]`, the interceptor's or
+// the Proxy's, against the same wrappers in a plain array (range 0).
+template <typename Engine>
+void BM_IndexedRead(benchmark::State& state) {
+  EngineScope<Engine> scope(/*exposed=*/false);
+  ScriptEngine* engine = ScriptEngine::Current();
+  CefRefPtr<ScriptContext> context = engine->CreateContext(nullptr, nullptr);
+  CefRefPtr<BenchNode> node(new BenchNode());
+  for (int i = 0; i < 10; ++i) {
+    node->Append(new BenchNode());
+  }
+  context->Enter();
+  context->GetGlobal()->SetValue("list",
+                                 engine->Wrap(node.get(), kBenchNodeInterface),
+                                 V8_PROPERTY_ATTRIBUTE_NONE);
+  context->Exit();
+  constexpr int kReads = 1000;
+  CefRefPtr<CefV8Value> retval;
+  CefRefPtr<CefV8Exception> exception;
+  context->Eval(std::string("var array = [];"
+                            "for (var i = 0; i < 10; i++) array.push(list[i]);"
+                            "(function (n) { var hit = 0;"
+                            "  for (var i = 0; i < n; i++) {"
+                            "    if (") +
+                    (state.range(0) ? "list" : "array") +
+                    "[i % 10]) hit++; }"
+                    "  return hit; })",
+                retval, exception);
+  const CefV8ValueList arguments = {CefV8Value::CreateInt(kReads)};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(retval->ExecuteFunction(nullptr, arguments));
+  }
+  state.counters["per_read"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kReads,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  context->Dispose();
+}
+
+// What a page that builds a tree of wrapped nodes, with a listener and an
+// expando on each, leaves once its context has gone: memory after 1000
+// loads against after 100 (the first warm up).
+template <typename Engine>
+void BM_ReloadMemory(benchmark::State& state) {
+  EngineScope<Engine> scope(/*exposed=*/false);
+  ScriptEngine* engine = ScriptEngine::Current();
+  auto load = [engine] {
+    CefRefPtr<ScriptContext> context = engine->CreateContext(nullptr, nullptr);
+    CefRefPtr<BenchNode> document(new BenchNode());
+    context->Enter();
+    context->GetGlobal()->SetValue(
+        "document", engine->Wrap(document.get(), kBenchNodeInterface),
+        V8_PROPERTY_ATTRIBUTE_NONE);
+    context->Exit();
+    CefRefPtr<CefV8Value> retval;
+    CefRefPtr<CefV8Exception> exception;
+    context->Eval(
+        "for (var i = 0; i < 50; i++) {"
+        "  var node = document.appendChild(function () { return node; });"
+        "  node.data = { index: i, self: node };"
+        "}",
+        retval, exception);
+    context->Dispose();
+  };
+  for (auto _ : state) {
+    size_t after_few = 0;
+    for (int loads = 1; loads <= 1000; ++loads) {
+      load();
+      if (loads % 100 == 0) {
+        Traits<Engine>::CollectGarbage();
+      }
+      if (loads == 100) {
+        after_few = Traits<Engine>::HeapBytes() + MallocBytes();
+      }
+    }
+    Traits<Engine>::CollectGarbage();
+    const size_t after_many = Traits<Engine>::HeapBytes() + MallocBytes();
+    state.counters["KiB_growth"] =
+        (static_cast<double>(after_many) - static_cast<double>(after_few)) /
+        1024.0;
+  }
+}
+
 BENCHMARK_TEMPLATE(BM_Context, V8ScriptEngine)
     ->ArgName("exposed")
     ->Arg(0)
@@ -232,6 +378,16 @@ BENCHMARK_TEMPLATE(BM_ContextMemory, DuktapeScriptEngine)
     ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_ContextFirstWrapper, V8ScriptEngine);
 BENCHMARK_TEMPLATE(BM_ContextFirstWrapper, DuktapeScriptEngine);
+BENCHMARK_TEMPLATE(BM_IndexedRead, V8ScriptEngine)
+    ->ArgName("collection")
+    ->Arg(0)
+    ->Arg(1);
+BENCHMARK_TEMPLATE(BM_IndexedRead, DuktapeScriptEngine)
+    ->ArgName("collection")
+    ->Arg(0)
+    ->Arg(1);
+BENCHMARK_TEMPLATE(BM_ReloadMemory, V8ScriptEngine)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ReloadMemory, DuktapeScriptEngine)->Iterations(1);
 
 }  // namespace
 }  // namespace velto::bench
