@@ -3,8 +3,9 @@
 
 Micro-benchmarks (velto_bench), the bridge's end-to-end throughput against
 its floor (velto_channel_floor) and a peer (Node.js child-process IPC), the
-renderer's start-up against a bare V8 program (velto_v8_floor), and the
-renderer's resident size over contexts and reloads. scripts/bench.sh builds
+renderer's start-up against a bare V8 program (velto_v8_floor), the
+renderer's resident size over contexts and reloads, and a context's cost in
+each engine with interfaces exposed (velto_seam_bench). scripts/bench.sh builds
 and calls this; see docs/performance.md for what each figure means.
 """
 
@@ -53,6 +54,31 @@ def micro(bin_dir, min_time, repetitions):
         ns = b["per_call"] * 1e9 if "per_call" in b else b["cpu_time"]
         runs[b["run_name"]].append(ns)
     return {name: [min(v), median(v)] for name, v in runs.items()}
+
+
+# --- contexts per engine ----------------------------------------------------
+
+def contexts(bin_dir, repetitions):
+    """Per engine: a context's time (fastest run) and memory, bare and with
+    the bench's interfaces exposed, and a page's first wrapper."""
+    out = subprocess.run(
+        [os.path.join(bin_dir, "velto_seam_bench"),
+         "--benchmark_format=json",
+         "--benchmark_repetitions=%d" % repetitions],
+        check=True, stdout=subprocess.PIPE, text=True).stdout
+    figures = collections.defaultdict(lambda: float("inf"))
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name = b["run_name"].split("/iterations")[0]
+        for counter, scale in (("KiB_per_context", 1), ("KiB_growth", 1),
+                               ("per_read", 1e9)):
+            if counter in b:
+                figures[name] = min(figures[name], b[counter] * scale)
+                break
+        else:
+            figures[name] = min(figures[name], b["cpu_time"] / 1000.0)
+    return dict(figures)
 
 
 # --- end to end -------------------------------------------------------------
@@ -232,6 +258,29 @@ def print_table(r):
         row("one call, one short string", "%.0f ns" % call[0],
             "median %.0f ns" % call[1], "", "<= 1000 ns: " + met(call[0] <= 1000))
 
+    c = r["contexts"]
+    for engine in ("V8ScriptEngine", "DuktapeScriptEngine"):
+        label = "V8" if engine.startswith("V8") else "Duktape"
+        for figure, unit, fmt in (("BM_Context", "us", "%.0f us"),
+                                  ("BM_ContextMemory", "KiB", "%.1f KiB")):
+            bare = c["%s<%s>/exposed:0" % (figure, engine)]
+            exposed = c["%s<%s>/exposed:1" % (figure, engine)]
+            row("%s context, %s, 60 interfaces exposed" %
+                (label, "time" if unit == "us" else "memory"),
+                fmt % exposed, "bare " + fmt % bare,
+                "%.3f" % (exposed / bare),
+                "<= 1.05: " + met(exposed <= 1.05 * bare))
+        row("  %s page's first wrapper (context included)" % label,
+            "%.0f us" % c["BM_ContextFirstWrapper<%s>" % engine])
+        row("  %s indexed read of a collection" % label,
+            "%.0f ns" % c["BM_IndexedRead<%s>/collection:1" % engine],
+            "array %.0f ns" % c["BM_IndexedRead<%s>/collection:0" % engine])
+        row("  %s page wrapping a tree, growth from 100 to 1000 loads" %
+            label, "%+.0f KiB" % c["BM_ReloadMemory<%s>" % engine], "",
+            "", "no more than a context: " +
+            met(c["BM_ReloadMemory<%s>" % engine] <=
+                c["BM_ContextMemory<%s>/exposed:0" % engine]))
+
     t = r["throughput"]
     ours_rate = MESSAGES / (t["ours_ms"] / 1000)
     floor_rate = MESSAGES / (t["floor_ms"] / 1000)
@@ -301,6 +350,7 @@ def main():
         results = {
             "micro": micro(args.bin, 0.05 if args.quick else 0.3,
                            1 if args.quick else 5),
+            "contexts": contexts(args.bin, 2 if args.quick else 10),
             "throughput": throughput(args.bin, 1 if args.quick else 7,
                                      with_node),
             "startup": startup(args.bin, 3 if args.quick else 20, work_dir),

@@ -12,6 +12,6 @@ bash scripts/install-deps.sh
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target veltoRenderer velto-host \
-  velto_bench velto_channel_floor velto_v8_floor
+  velto_bench velto_seam_bench velto_channel_floor velto_v8_floor
 echo "CPU:$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
 python3 bench/run_bench.py --bin "$build_dir/bin" "$@"

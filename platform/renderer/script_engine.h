@@ -8,9 +8,13 @@
 #define PLATFORM_RENDERER_SCRIPT_ENGINE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "include/cef_v8.h"
+#include "platform/renderer/script_interface.h"
+#include "platform/renderer/script_wrappable.h"
 
 namespace velto::renderer {
 
@@ -86,6 +90,12 @@ class ScriptEngine {
   virtual bool ToString(CefRefPtr<CefV8Value> value,
                         CefString* text,
                         CefRefPtr<CefV8Value>* thrown) = 0;
+  // Number(|value|) in the current context: an object's valueOf() or
+  // toString(), a string's numeric literal. False when that threw; |thrown|
+  // (may be null) then holds what it threw.
+  virtual bool ToNumber(CefRefPtr<CefV8Value> value,
+                        double* number,
+                        CefRefPtr<CefV8Value>* thrown) = 0;
   // A new error of |type| in the current context, made as script's own
   // constructor would make it; its name becomes |name| unless that is empty,
   // as a DOMException names itself.
@@ -104,6 +114,61 @@ class ScriptEngine {
   virtual CefRefPtr<CefV8Value> GetHiddenValue(CefRefPtr<CefV8Value> object,
                                                const CefString& key) = 0;
 
+  // object[key] in the current context, as script reads it. False when a
+  // getter or proxy of the page's threw; |thrown| (may be null) then holds
+  // what it threw.
+  virtual bool GetProperty(CefRefPtr<CefV8Value> object,
+                           const CefString& key,
+                           CefRefPtr<CefV8Value>* value,
+                           CefRefPtr<CefV8Value>* thrown) = 0;
+
+  // Interfaces and their wrappers (script_interface.h). The natives are
+  // ScriptWrappables, which the DOM and the window API own; a wrapper holds
+  // its object, and the object holds its wrappers weakly. The wrappers of
+  // one group (ScriptWrappable::GetWrapperGroupRoot()) live and die
+  // together: reaching one from script reaches them all, so what a page put
+  // on any of them lasts while one is reachable, and the engine's own
+  // collector frees the whole group, and what it holds, once none is. A
+  // context disposed releases all it wrapped.
+
+  // The interfaces of every context made from now on: the global shows
+  // those that are exposed, each made the first time script reads it (a
+  // data property, which the page may replace). |interfaces| and what they
+  // refer to must outlive the engine.
+  virtual void ExposeInterfaces(
+      std::span<const ScriptInterface* const> interfaces) = 0;
+  // The one wrapper of |object| in the current context, made on first use
+  // as an instance of |interface| and the same value afterwards (its
+  // interface stays the one it was made with). Null outside a context.
+  virtual CefRefPtr<CefV8Value> Wrap(ScriptWrappable* object,
+                                     const ScriptInterface& interface) = 0;
+  // The object behind |value| when it is a wrapper of |interface| or of an
+  // interface derived from it; null otherwise, and for a wrapper whose
+  // context has been disposed.
+  virtual ScriptWrappable* Unwrap(const CefRefPtr<CefV8Value>& value,
+                                  const ScriptInterface& interface) = 0;
+  // ScriptWrappable::WrapperGroupChanged() lands here.
+  virtual void MoveToWrapperGroup(ScriptWrappable* object) = 0;
+
+  // A script value held on behalf of |owner| (a listener, its closure): the
+  // owner's wrapper in the current context keeps it, so it lives in the
+  // script heap and goes with that wrapper, and no C++ reference makes a
+  // cycle through the owner. Returns its id, unique in the engine; 0 when
+  // |owner| has no wrapper in the current context.
+  virtual uint32_t HoldValue(ScriptWrappable* owner,
+                             CefRefPtr<CefV8Value> value) = 0;
+  // What HoldValue() kept under |id|; null once released, or gone with its
+  // wrapper.
+  virtual CefRefPtr<CefV8Value> GetHeldValue(ScriptWrappable* owner,
+                                             uint32_t id) = 0;
+  virtual void ReleaseHeldValue(ScriptWrappable* owner, uint32_t id) = 0;
+  // Keeps |object|'s wrappers, and so their groups, alive however
+  // unreachable from script until as many UnpinWrappers() (a request in
+  // flight, an event about to be dispatched). Wrappers made meanwhile are
+  // kept too. Disposing a context lets go of its own.
+  virtual void PinWrappers(ScriptWrappable* object) = 0;
+  virtual void UnpinWrappers(ScriptWrappable* object) = 0;
+
   // What a handler or accessor asks of the call it serves. The engine's
   // bindings hold one around each.
   class HandlerCall {
@@ -115,6 +180,7 @@ class ScriptEngine {
 
     // What Throw() left, taken once.
     CefRefPtr<CefV8Value> TakeThrown();
+    bool HasThrown() const { return thrown_ != nullptr; }
 
    private:
     ScriptEngine* const engine_;

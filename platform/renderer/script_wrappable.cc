@@ -2,12 +2,23 @@
 
 #include <cstdlib>
 
+#include "platform/renderer/script_engine.h"
+
 namespace velto::renderer {
 
 ScriptWrappable::~ScriptWrappable() {
   // An engine still pointing here would reach freed memory later.
   if (engine_wrappers_) {
     std::abort();
+  }
+}
+
+void ScriptWrappable::WrapperGroupChanged() {
+  if (!engine_wrappers_) {
+    return;
+  }
+  if (ScriptEngine* engine = ScriptEngine::Current()) {
+    engine->MoveToWrapperGroup(this);
   }
 }
 

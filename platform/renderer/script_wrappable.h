@@ -21,8 +21,17 @@ class ScriptWrappable {
   // Script that reaches one object of a group can reach all of them (a
   // node's whole tree), so their wrappers live and die together and what
   // a page stored on one survives while any of them is reachable. An
-  // object is its own group unless it says otherwise.
+  // object is its own group unless it says otherwise. The group holds its
+  // root, as each wrapper holds its object.
   virtual ScriptWrappable* GetWrapperGroupRoot() { return this; }
+  // Asked of a group's root: true when each context keeps the group's
+  // wrappers until the context is disposed, reachable or not (a live
+  // document's tree).
+  virtual bool KeepsWrapperGroupAlive() { return false; }
+  // GetWrapperGroupRoot() has changed (a subtree moved to another tree):
+  // the object's wrappers join the new root's group. Called for each
+  // object of what moved; nothing happens for one without wrappers.
+  void WrapperGroupChanged();
 
   // The engine's record of this object's wrappers; null until the first
   // one. Only the engine reads or writes it.

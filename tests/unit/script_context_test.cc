@@ -272,7 +272,7 @@ TYPED_TEST(ScriptContextTest, CallEntersTheContextAndReportsAThrow) {
   EXPECT_GE(stack->GetFrameCount(), 1);
 }
 
-// Reads give the name asked for; writes and a thrown read are recorded.
+// Reads give the name asked for; writes are recorded; failing, both throw.
 class RecordingAccessor : public CefV8Accessor {
  public:
   bool Get(const CefString& name,
@@ -289,7 +289,12 @@ class RecordingAccessor : public CefV8Accessor {
   bool Set(const CefString& name,
            const CefRefPtr<CefV8Value> /*object*/,
            const CefRefPtr<CefV8Value> value,
-           CefString& /*exception*/) override {
+           CefString& exception) override {
+    if (fail) {
+      // Not handled, yet an exception: thrown all the same, as CEF does.
+      exception = "no writing " + name.ToString();
+      return false;
+    }
     written.push_back(name.ToString() + "=" +
                       value->GetStringValue().ToString());
     return true;
@@ -314,6 +319,9 @@ TYPED_TEST(ScriptContextTest, GlobalAccessorsReadAndWriteThroughTheAccessor) {
   accessor->fail = true;
   EXPECT_TRUE(this->EvalBool(
       "try { where; false } catch (e) { e.message === 'no reading where' }"));
+  EXPECT_TRUE(this->EvalBool(
+      "try { where = 1; false } catch (e) {"
+      "  e.message === 'no writing where' }"));
 
   this->context_->Dispose();
   EXPECT_FALSE(this->context_->SetGlobalAccessor("late", accessor));

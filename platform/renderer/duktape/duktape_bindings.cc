@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/renderer/duktape/duktape_context.h"
+#include "platform/renderer/duktape/duktape_handler_result.h"
 #include "platform/renderer/duktape/duktape_protected.h"
 #include "platform/renderer/duktape/duktape_script_engine.h"
 #include "platform/renderer/duktape/duktape_string.h"
@@ -61,42 +62,6 @@ CefRefPtr<CefV8Value> WrapThis(DuktapeScriptEngine* engine,
   CefRefPtr<CefV8Value> result = engine->Wrap(ctx, -1, context_id);
   duk_pop(ctx);
   return result;
-}
-
-// Leaves an Error with |message| on the top, for the caller to throw. Made
-// as script's new Error() would be, so that it blames the calling script's
-// line rather than this file's.
-duk_ret_t PushError(duk_context* ctx, const CefString& message) {
-  const std::string text = ToCesu8(message);
-  RunProtected(ctx, 0, [&text](duk_context* c) {
-    duk_get_global_string(c, "Error");
-    duk_push_lstring(c, text.data(), text.size());
-    duk_new(c, 1);
-  });
-  return -1;
-}
-
-// Leaves |value| on the top as the call's result: 1, or 0 for undefined.
-duk_ret_t PushResult(duk_context* ctx, const CefRefPtr<CefV8Value>& value) {
-  DuktapeValue* result = DuktapeValue::From(value);
-  if (!result || !result->IsValid()) {
-    return 0;
-  }
-  return RunProtected(ctx, 0, [result](duk_context* c) { result->Push(c); })
-             ? 1
-             : -1;
-}
-
-// Leaves what the handler of |call| asked to throw on the top: -1 for the
-// caller to throw it, 0 when it asked nothing.
-duk_ret_t PushThrown(duk_context* ctx, ScriptEngine::HandlerCall* call) {
-  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
-  DuktapeValue* value = DuktapeValue::From(thrown);
-  if (!value || !value->IsValid()) {
-    return 0;
-  }
-  RunProtected(ctx, 0, [value](duk_context* c) { value->Push(c); });
-  return -1;
 }
 
 }  // namespace
@@ -338,16 +303,7 @@ duk_ret_t DuktapeBindings::CallHandler(duk_context* ctx) {
   ScriptEngine::HandlerCall call(engine, duk_is_constructor_call(ctx) != 0);
   const bool handled =
       handler->Execute(name, receiver, arguments, retval, exception);
-  if (PushThrown(ctx, &call) != 0) {
-    return -1;
-  }
-  if (!handled) {
-    return 0;
-  }
-  if (!exception.empty()) {
-    return PushError(ctx, exception);
-  }
-  return PushResult(ctx, retval);
+  return HandlerResultToScript(ctx, &call, handled, exception, retval);
 }
 
 // static
@@ -382,27 +338,17 @@ duk_ret_t DuktapeBindings::CallAccessor(duk_context* ctx, bool set) {
     if (!object || !value) {
       return 0;
     }
-    const bool handled = accessor->Set(name, object, value, exception);
-    if (PushThrown(ctx, &call) != 0) {
-      return -1;
-    }
-    return !handled || exception.empty() ? 0 : PushError(ctx, exception);
+    // A setter's exception is thrown whatever it returns, as CEF does.
+    accessor->Set(name, object, value, exception);
+    return HandlerResultToScript(ctx, &call, /*handled=*/true, exception,
+                                 nullptr);
   }
   CefRefPtr<CefV8Value> retval;
   if (!object) {
     return 0;
   }
   const bool handled = accessor->Get(name, object, retval, exception);
-  if (PushThrown(ctx, &call) != 0) {
-    return -1;
-  }
-  if (!handled) {
-    return 0;
-  }
-  if (!exception.empty()) {
-    return PushError(ctx, exception);
-  }
-  return PushResult(ctx, retval);
+  return HandlerResultToScript(ctx, &call, handled, exception, retval);
 }
 
 }  // namespace velto::renderer

@@ -11,6 +11,7 @@
 #include "platform/renderer/duktape/duktape_stack_trace.h"
 #include "platform/renderer/duktape/duktape_string.h"
 #include "platform/renderer/duktape/duktape_value.h"
+#include "platform/renderer/duktape/duktape_wrappers.h"
 
 namespace velto::renderer {
 
@@ -61,7 +62,7 @@ bool RunInContext(DuktapeScriptEngine* engine,
   }
   duk_pop(thread);
   duk_pop(outer);
-  engine->bindings().ReleaseCollected();
+  engine->ReleaseCollected();
   return ok;
 }
 
@@ -101,11 +102,37 @@ CefRefPtr<DuktapeContext> DuktapeContext::Create(DuktapeScriptEngine* engine,
   duk_push_global_object(context->thread_);
   context->global_ = duk_get_heapptr(context->thread_, -1);
   duk_pop(context->thread_);
-  if (!context->thread_ref_) {
-    context->disposed_ = true;
+  if (!context->thread_ref_ || !context->CaptureBuiltins()) {
+    context->Dispose();
     return nullptr;
   }
   return context;
+}
+
+bool DuktapeContext::CaptureBuiltins() {
+  // No script has run here yet, so the global's constructors are the
+  // context's own built-ins, which its thread keeps until it goes.
+  Builtins* builtins = &builtins_;
+  const bool ok = RunProtected(thread_, 0, [builtins](duk_context* c) {
+    const struct {
+      const char* constructor;
+      void** prototype;
+    } kBuiltins[] = {
+        {"Object", &builtins->object_prototype},
+        {"Function", &builtins->function_prototype},
+        {"Array", &builtins->array_prototype},
+        {"Error", &builtins->error_prototype},
+    };
+    for (const auto& builtin : kBuiltins) {
+      duk_get_global_string(c, builtin.constructor);
+      duk_get_prop_string(c, -1, "prototype");
+      *builtin.prototype = duk_get_heapptr(c, -1);
+      duk_pop_2(c);
+    }
+    duk_push_true(c);
+  });
+  duk_pop(thread_);
+  return ok;
 }
 
 template <typename Done>
@@ -234,11 +261,14 @@ void DuktapeContext::Dispose() {
   disposed_ = true;
   DuktapeScriptEngine* engine = DuktapeScriptEngine::Live();
   if (engine == engine_ && engine->serial() == serial_) {
+    // The wrappers first, while the global they reach is still held.
+    engine->wrappers().DisposeContext(this);
     engine->DropThread(thread_ref_, thread_);
     engine->ContextDisposed(id_);
   }
   thread_ = nullptr;
   global_ = nullptr;
+  interfaces_.clear();
   // Moved out first: their destructors may call back into this context.
   CefRefPtr<CefBrowser> browser = std::move(browser_);
   CefRefPtr<CefFrame> frame = std::move(frame_);

@@ -6,8 +6,10 @@
 #include <duktape.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "platform/renderer/script_engine.h"
+#include "platform/renderer/script_interface.h"
 
 namespace velto::renderer {
 
@@ -22,9 +24,28 @@ class DuktapeContext : public ScriptContext {
                                           CefRefPtr<CefFrame> frame);
   ~DuktapeContext() override;
 
+  // The context's own built-in prototypes, for what is made for it on
+  // whichever thread runs; the page may change its globals, not these.
+  struct Builtins {
+    void* object_prototype = nullptr;
+    void* function_prototype = nullptr;
+    void* error_prototype = nullptr;
+    void* array_prototype = nullptr;
+  };
+  // An interface's objects in this context, once made; the global holds
+  // them (DuktapeInterfaces).
+  struct InterfaceObjects {
+    void* interface_object = nullptr;
+    void* prototype = nullptr;
+  };
+
   int id() const { return id_; }
   duk_context* thread() const { return thread_; }
   void* global() const { return global_; }
+  const Builtins& builtins() const { return builtins_; }
+  std::unordered_map<const ScriptInterface*, InterfaceObjects>& interfaces() {
+    return interfaces_;
+  }
 
   // ScriptContext methods:
   bool Execute(const CefString& code,
@@ -60,6 +81,8 @@ class DuktapeContext : public ScriptContext {
                  CefRefPtr<CefBrowser> browser,
                  CefRefPtr<CefFrame> frame);
 
+  // Fills |builtins_|; false when the heap is out of memory.
+  bool CaptureBuiltins();
   // Runs |code|, then hands |done| the thread with the completion value or
   // the error on its top.
   template <typename Done>
@@ -74,6 +97,8 @@ class DuktapeContext : public ScriptContext {
   duk_context* thread_ = nullptr;
   void* global_ = nullptr;
   uint32_t thread_ref_ = 0;
+  Builtins builtins_;
+  std::unordered_map<const ScriptInterface*, InterfaceObjects> interfaces_;
   int enter_count_ = 0;
   bool disposed_ = false;
   CefRefPtr<CefBrowser> browser_;

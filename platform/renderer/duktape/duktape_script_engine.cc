@@ -11,10 +11,13 @@
 #include "platform/common/trace_log.h"
 #include "platform/renderer/duktape/duktape_bindings.h"
 #include "platform/renderer/duktape/duktape_context.h"
+#include "platform/renderer/duktape/duktape_interfaces.h"
+#include "platform/renderer/duktape/duktape_property_traps.h"
 #include "platform/renderer/duktape/duktape_protected.h"
 #include "platform/renderer/duktape/duktape_stack_trace.h"
 #include "platform/renderer/duktape/duktape_string.h"
 #include "platform/renderer/duktape/duktape_value.h"
+#include "platform/renderer/duktape/duktape_wrappers.h"
 
 namespace velto::renderer {
 
@@ -57,7 +60,11 @@ uint64_t g_next_serial = 0;
 // page's frames as they do between V8 contexts of one isolate, which
 // separate heaps would forbid; one collector serves every document.
 DuktapeScriptEngine::DuktapeScriptEngine()
-    : serial_(++g_next_serial), bindings_(std::make_unique<DuktapeBindings>()) {
+    : serial_(++g_next_serial),
+      bindings_(std::make_unique<DuktapeBindings>()),
+      interfaces_(std::make_unique<DuktapeInterfaces>()),
+      wrappers_(std::make_unique<DuktapeWrappers>(this)),
+      property_traps_(std::make_unique<DuktapePropertyTraps>()) {
   heap_ = duk_create_heap(nullptr, nullptr, nullptr, nullptr, &OnFatal);
   if (!heap_) {
     OnFatal(nullptr, "no heap");
@@ -86,9 +93,12 @@ DuktapeScriptEngine::~DuktapeScriptEngine() {
   }
   contexts.clear();
   bindings_->ReleaseAll();
+  wrappers_->ReleaseCollected();
+  // Finalizers run as the heap goes; the contexts have made them inert.
   duk_destroy_heap(heap_);
   heap_ = nullptr;
   bindings_->ReleaseAll();
+  wrappers_->ReleaseCollected();
   if (g_live == this) {
     g_live = nullptr;
   }
@@ -104,8 +114,13 @@ void DuktapeScriptEngine::CollectGarbageNow() {
   duk_gc(thread(), 0);
   duk_gc(thread(), 0);
   if (scopes_.empty()) {
-    bindings_->ReleaseCollected();
+    ReleaseCollected();
   }
+}
+
+void DuktapeScriptEngine::ReleaseCollected() {
+  bindings_->ReleaseCollected();
+  wrappers_->ReleaseCollected();
 }
 
 CefRefPtr<ScriptContext> DuktapeScriptEngine::CreateContext(
@@ -113,8 +128,13 @@ CefRefPtr<ScriptContext> DuktapeScriptEngine::CreateContext(
     CefRefPtr<CefFrame> frame) {
   CefRefPtr<DuktapeContext> context = DuktapeContext::Create(
       this, ++next_context_id_, std::move(browser), std::move(frame));
-  if (context) {
-    contexts_[context->id()] = context.get();
+  if (!context) {
+    return nullptr;
+  }
+  contexts_[context->id()] = context.get();
+  if (!interfaces_->InstallOnGlobal(thread(), context.get())) {
+    context->Dispose();
+    return nullptr;
   }
   return context;
 }
@@ -380,6 +400,15 @@ DuktapeContext* DuktapeScriptEngine::FindContext(int id) {
   return it == contexts_.end() ? nullptr : it->second;
 }
 
+DuktapeContext* DuktapeScriptEngine::FindContextByGlobal(void* global) {
+  for (const auto& [id, context] : contexts_) {
+    if (context->global() == global) {
+      return context;
+    }
+  }
+  return nullptr;
+}
+
 void DuktapeScriptEngine::ContextDisposed(int id) {
   contexts_.erase(id);
   bindings_->ReleaseForContext(id);
@@ -441,6 +470,28 @@ bool DuktapeScriptEngine::ToString(CefRefPtr<CefV8Value> value,
   return converted;
 }
 
+bool DuktapeScriptEngine::ToNumber(CefRefPtr<CefV8Value> value,
+                                   double* number,
+                                   CefRefPtr<CefV8Value>* thrown) {
+  DuktapeValue* source = DuktapeValue::From(value);
+  int context_id = 0;
+  duk_context* ctx = ThreadForNewObject(&context_id);
+  if (!source || !source->IsValid() || !ctx) {
+    return false;
+  }
+  const bool converted = RunProtected(ctx, 0, [source](duk_context* c) {
+    source->Push(c);
+    duk_to_number(c, -1);
+  });
+  if (converted) {
+    *number = duk_get_number(ctx, -1);
+  } else if (thrown) {
+    *thrown = Wrap(ctx, -1, context_id);
+  }
+  duk_pop(ctx);
+  return converted;
+}
+
 CefRefPtr<CefV8Value> DuktapeScriptEngine::CreateError(ScriptErrorType type,
                                                        const CefString& message,
                                                        const CefString& name) {
@@ -494,6 +545,103 @@ CefRefPtr<CefV8Value> DuktapeScriptEngine::GetHiddenValue(
     const CefString& key) {
   DuktapeValue* impl = DuktapeValue::From(object);
   return impl ? impl->GetHiddenValue(key) : nullptr;
+}
+
+bool DuktapeScriptEngine::GetProperty(CefRefPtr<CefV8Value> object,
+                                      const CefString& key,
+                                      CefRefPtr<CefV8Value>* value,
+                                      CefRefPtr<CefV8Value>* thrown) {
+  DuktapeValue* source = DuktapeValue::From(object);
+  int context_id = 0;
+  duk_context* ctx = ThreadForNewObject(&context_id);
+  if (!source || !source->IsObject() || !ctx) {
+    return false;
+  }
+  const std::string name = ToCesu8(key);
+  const bool ok = RunProtected(ctx, 0, [source, &name](duk_context* c) {
+    source->Push(c);
+    duk_get_prop_lstring(c, -1, name.data(), name.size());
+  });
+  if (ok) {
+    *value = Wrap(ctx, -1, context_id);
+  } else if (thrown) {
+    *thrown = Wrap(ctx, -1, context_id);
+  }
+  duk_pop(ctx);
+  return ok;
+}
+
+void DuktapeScriptEngine::ExposeInterfaces(
+    std::span<const ScriptInterface* const> interfaces) {
+  interfaces_->SetExposed(interfaces);
+}
+
+CefRefPtr<CefV8Value> DuktapeScriptEngine::Wrap(
+    ScriptWrappable* object,
+    const ScriptInterface& interface) {
+  int context_id = 0;
+  duk_context* ctx = object ? ThreadForNewObject(&context_id) : nullptr;
+  DuktapeContext* context = ctx ? FindContext(context_id) : nullptr;
+  if (!context) {
+    return nullptr;
+  }
+  const bool ok = RunProtected(ctx, 0, [&](duk_context* c) {
+    wrappers_->PushWrapper(c, context, object, interface);
+  });
+  CefRefPtr<CefV8Value> result = ok ? Wrap(ctx, -1, context_id) : nullptr;
+  duk_pop(ctx);
+  return result;
+}
+
+ScriptWrappable* DuktapeScriptEngine::Unwrap(const CefRefPtr<CefV8Value>& value,
+                                             const ScriptInterface& interface) {
+  DuktapeValue* impl = DuktapeValue::From(value);
+  if (!impl || !impl->IsObject()) {
+    return nullptr;
+  }
+  duk_context* ctx = thread();
+  duk_push_heapptr(ctx, impl->object());
+  ScriptWrappable* object = wrappers_->ObjectAt(ctx, -1, interface);
+  duk_pop(ctx);
+  return object;
+}
+
+void DuktapeScriptEngine::MoveToWrapperGroup(ScriptWrappable* object) {
+  wrappers_->MoveToGroup(object);
+}
+
+uint32_t DuktapeScriptEngine::HoldValue(ScriptWrappable* owner,
+                                        CefRefPtr<CefV8Value> value) {
+  DuktapeValue* impl = DuktapeValue::From(value);
+  DuktapeContext* context = InnermostContext(/*entered=*/false);
+  if (!owner || !impl || !impl->IsValid() || !context) {
+    return 0;
+  }
+  return wrappers_->HoldValue(context, owner, impl);
+}
+
+CefRefPtr<CefV8Value> DuktapeScriptEngine::GetHeldValue(ScriptWrappable* owner,
+                                                        uint32_t id) {
+  return owner ? wrappers_->GetHeldValue(owner, id) : nullptr;
+}
+
+void DuktapeScriptEngine::ReleaseHeldValue(ScriptWrappable* owner,
+                                           uint32_t id) {
+  if (owner) {
+    wrappers_->ReleaseHeldValue(owner, id);
+  }
+}
+
+void DuktapeScriptEngine::PinWrappers(ScriptWrappable* object) {
+  if (object) {
+    wrappers_->Pin(object);
+  }
+}
+
+void DuktapeScriptEngine::UnpinWrappers(ScriptWrappable* object) {
+  if (object) {
+    wrappers_->Unpin(object);
+  }
 }
 
 }  // namespace velto::renderer

@@ -16,7 +16,10 @@ namespace velto::renderer {
 
 class DuktapeBindings;
 class DuktapeContext;
+class DuktapeInterfaces;
+class DuktapePropertyTraps;
 class DuktapeValue;
+class DuktapeWrappers;
 
 class DuktapeScriptEngine : public ScriptEngine {
  public:
@@ -57,6 +60,9 @@ class DuktapeScriptEngine : public ScriptEngine {
   bool ToString(CefRefPtr<CefV8Value> value,
                 CefString* text,
                 CefRefPtr<CefV8Value>* thrown) override;
+  bool ToNumber(CefRefPtr<CefV8Value> value,
+                double* number,
+                CefRefPtr<CefV8Value>* thrown) override;
   CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
                                     const CefString& message,
                                     const CefString& name) override;
@@ -65,6 +71,24 @@ class DuktapeScriptEngine : public ScriptEngine {
                       CefRefPtr<CefV8Value> value) override;
   CefRefPtr<CefV8Value> GetHiddenValue(CefRefPtr<CefV8Value> object,
                                        const CefString& key) override;
+  bool GetProperty(CefRefPtr<CefV8Value> object,
+                   const CefString& key,
+                   CefRefPtr<CefV8Value>* value,
+                   CefRefPtr<CefV8Value>* thrown) override;
+  void ExposeInterfaces(
+      std::span<const ScriptInterface* const> interfaces) override;
+  CefRefPtr<CefV8Value> Wrap(ScriptWrappable* object,
+                             const ScriptInterface& interface) override;
+  ScriptWrappable* Unwrap(const CefRefPtr<CefV8Value>& value,
+                          const ScriptInterface& interface) override;
+  void MoveToWrapperGroup(ScriptWrappable* object) override;
+  uint32_t HoldValue(ScriptWrappable* owner,
+                     CefRefPtr<CefV8Value> value) override;
+  CefRefPtr<CefV8Value> GetHeldValue(ScriptWrappable* owner,
+                                     uint32_t id) override;
+  void ReleaseHeldValue(ScriptWrappable* owner, uint32_t id) override;
+  void PinWrappers(ScriptWrappable* object) override;
+  void UnpinWrappers(ScriptWrappable* object) override;
 
   // What the engine's values, contexts and bindings share.
 
@@ -86,8 +110,16 @@ class DuktapeScriptEngine : public ScriptEngine {
   // since Duktape frees a thread that nothing holds at once.
   void DropThread(uint32_t ref, duk_context* thread);
   DuktapeContext* FindContext(int id);
+  // The live context whose global object is |global|, or null.
+  DuktapeContext* FindContextByGlobal(void* global);
   void ContextDisposed(int id);
   DuktapeBindings& bindings() { return *bindings_; }
+  DuktapeInterfaces& interfaces() { return *interfaces_; }
+  DuktapeWrappers& wrappers() { return *wrappers_; }
+  DuktapePropertyTraps& property_traps() { return *property_traps_; }
+  // What finalizers left: handlers and native objects, released where no
+  // script runs further out.
+  void ReleaseCollected();
 
   // While one lives, |context| is the current one and |thread| is where
   // Duktape calls go; |entered| for Execute, Call and Enter, not for a
@@ -125,6 +157,9 @@ class DuktapeScriptEngine : public ScriptEngine {
   uint64_t serial_;
   duk_context* heap_ = nullptr;
   std::unique_ptr<DuktapeBindings> bindings_;
+  std::unique_ptr<DuktapeInterfaces> interfaces_;
+  std::unique_ptr<DuktapeWrappers> wrappers_;
+  std::unique_ptr<DuktapePropertyTraps> property_traps_;
   std::vector<ScopeEntry> scopes_;
   // The contexts remove themselves on Dispose().
   std::unordered_map<int, DuktapeContext*> contexts_;

@@ -6,10 +6,13 @@
 
 #include "platform/renderer/v8/v8_exception_impl.h"
 #include "platform/renderer/v8/v8_function_binding.h"
+#include "platform/renderer/v8/v8_handler_result.h"
+#include "platform/renderer/v8/v8_interface_templates.h"
 #include "platform/renderer/v8/v8_script_engine.h"
 #include "platform/renderer/v8/v8_stack_trace_impl.h"
 #include "platform/renderer/v8/v8_string_util.h"
 #include "platform/renderer/v8/v8_value_impl.h"
+#include "platform/renderer/v8/v8_wrappers.h"
 
 namespace velto::renderer {
 
@@ -101,8 +104,13 @@ CefRefPtr<V8ContextImpl> V8ContextImpl::Create(CefRefPtr<CefBrowser> browser,
   if (context.IsEmpty()) {
     return nullptr;
   }
-  return CefRefPtr<V8ContextImpl>(new V8ContextImpl(
+  CefRefPtr<V8ContextImpl> impl(new V8ContextImpl(
       isolate, context, std::move(browser), std::move(frame)));
+  if (!engine->templates().InstallOnGlobal(context)) {
+    impl->Dispose();
+    return nullptr;
+  }
+  return impl;
 }
 
 // static
@@ -163,7 +171,7 @@ bool V8ContextImpl::Execute(const CefString& code,
   const bool ok =
       RunScript(GetV8Context(), code, script_url, std::max(start_line, 1) - 1,
                 &result, exception, stack_trace);
-  V8FunctionBinding::ReleaseCollected();
+  ReleaseCollected();
   return ok;
 }
 
@@ -200,17 +208,19 @@ bool V8ContextImpl::Call(CefRefPtr<CefV8Value> function,
   v8::Context::Scope context_scope(context);
   v8::TryCatch try_catch(isolate_);
   v8::Local<v8::Value> value;
-  if (callee.As<v8::Function>()
-          ->Call(context, handle_of(receiver), static_cast<int>(argv.size()),
-                 argv.data())
-          .ToLocal(&value)) {
+  const bool ok = callee.As<v8::Function>()
+                      ->Call(context, handle_of(receiver),
+                             static_cast<int>(argv.size()), argv.data())
+                      .ToLocal(&value);
+  if (ok) {
     if (result) {
       *result = V8ValueImpl::Wrap(value, context);
     }
-    return true;
+  } else {
+    DescribeError(context, try_catch, exception, stack_trace);
   }
-  DescribeError(context, try_catch, exception, stack_trace);
-  return false;
+  ReleaseCollected();
+  return ok;
 }
 
 bool V8ContextImpl::SetGlobalAccessor(const CefString& name,
@@ -249,19 +259,10 @@ void V8ContextImpl::GetAccessor(
   const bool handled = accessor->Get(FromV8String(isolate, name),
                                      V8ValueImpl::Wrap(info.This(), v8_context),
                                      retval, exception);
-  if (ThrowFromHandlerCall(isolate, &call) || !handled) {
-    return;
-  }
-  if (!exception.empty()) {
-    isolate->ThrowException(
-        v8::Exception::Error(ToV8String(isolate, exception)));
-    return;
-  }
-  if (V8ValueImpl* result = V8ValueImpl::From(retval)) {
-    v8::Local<v8::Value> value = result->GetV8Value();
-    if (!value.IsEmpty()) {
-      info.GetReturnValue().Set(value);
-    }
+  v8::Local<v8::Value> result =
+      HandlerResultToScript(isolate, &call, handled, exception, retval);
+  if (!result.IsEmpty()) {
+    info.GetReturnValue().Set(result);
   }
 }
 
@@ -280,16 +281,11 @@ void V8ContextImpl::SetAccessor(v8::Local<v8::Name> name,
   CefRefPtr<CefV8Accessor> accessor = context->accessors_[index];
   CefString exception;
   ScriptEngine::HandlerCall call(ScriptEngine::Current(), false);
+  // A setter's exception is thrown whatever it returns, as CEF does.
   accessor->Set(FromV8String(isolate, name),
                 V8ValueImpl::Wrap(info.This(), v8_context),
                 V8ValueImpl::Wrap(value, v8_context), exception);
-  if (ThrowFromHandlerCall(isolate, &call)) {
-    return;
-  }
-  if (!exception.empty()) {
-    isolate->ThrowException(
-        v8::Exception::Error(ToV8String(isolate, exception)));
-  }
+  HandlerResultToScript(isolate, &call, /*handled=*/true, exception, nullptr);
 }
 
 void V8ContextImpl::Dispose() {
@@ -303,8 +299,9 @@ void V8ContextImpl::Dispose() {
   if (V8ScriptEngine::Get() && V8ScriptEngine::Get()->isolate() == isolate_) {
     v8::HandleScope handle_scope(isolate_);
     // The V8 context may outlive us (script still holds it); forget us.
-    context_.Get(isolate_)->SetAlignedPointerInEmbedderData(kContextImplIndex,
-                                                            nullptr);
+    v8::Local<v8::Context> context = context_.Get(isolate_);
+    context->SetAlignedPointerInEmbedderData(kContextImplIndex, nullptr);
+    V8ScriptEngine::Get()->wrappers().DisposeContext(context, id_);
     context_.Reset();
     V8FunctionBinding::ReleaseForContext(id_);
     isolate_->ContextDisposedNotification(/*dependant_context=*/false);
@@ -313,6 +310,14 @@ void V8ContextImpl::Dispose() {
   // Moved out first: their destructors may call back into this context.
   CefRefPtr<CefBrowser> browser = std::move(browser_);
   CefRefPtr<CefFrame> frame = std::move(frame_);
+}
+
+// static
+void V8ContextImpl::ReleaseCollected() {
+  V8FunctionBinding::ReleaseCollected();
+  if (V8ScriptEngine* engine = V8ScriptEngine::Get()) {
+    engine->wrappers().ReleaseCollected();
+  }
 }
 
 bool V8ContextImpl::IsValid() {
@@ -383,11 +388,13 @@ bool V8ContextImpl::Eval(const CefString& code,
   v8::HandleScope handle_scope(isolate_);
   v8::Local<v8::Context> context = GetV8Context();
   v8::Local<v8::Value> result;
-  if (!RunScript(context, code, CefString(), 0, &result, &exception, nullptr)) {
-    return false;
+  const bool ok =
+      RunScript(context, code, CefString(), 0, &result, &exception, nullptr);
+  if (ok) {
+    retval = V8ValueImpl::Wrap(result, context);
   }
-  retval = V8ValueImpl::Wrap(result, context);
-  return true;
+  ReleaseCollected();
+  return ok;
 }
 
 }  // namespace velto::renderer

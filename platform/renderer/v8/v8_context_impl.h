@@ -10,6 +10,7 @@
 
 #include "include/cef_v8.h"
 #include "platform/renderer/script_engine.h"
+#include "platform/renderer/script_interface.h"
 
 namespace velto::renderer {
 
@@ -26,6 +27,15 @@ class V8ContextImpl : public ScriptContext {
   v8::Local<v8::Context> GetV8Context();
   // Unique for the process's life; names the context to its functions.
   int id() const { return id_; }
+  // The interfaces whose objects have been set up here (their prototype
+  // links, which templates cannot express).
+  std::unordered_set<const ScriptInterface*>& interfaces_set_up() {
+    return interfaces_set_up_;
+  }
+  // The exposed interfaces script has read from the global here.
+  std::unordered_set<const ScriptInterface*>& interfaces_on_global() {
+    return interfaces_on_global_;
+  }
 
   // ScriptContext methods:
   bool Execute(const CefString& code,
@@ -71,6 +81,8 @@ class V8ContextImpl : public ScriptContext {
   ~V8ContextImpl() override;
 
   static std::unordered_set<V8ContextImpl*>& Live();
+  // What the collector freed, released once page code has returned.
+  static void ReleaseCollected();
   // Before the isolate goes away: leaves entered contexts, disposes all.
   static void DisposeAll();
 
@@ -81,6 +93,8 @@ class V8ContextImpl : public ScriptContext {
   CefRefPtr<CefFrame> frame_;
   // By the index their property holds, until Dispose().
   std::vector<CefRefPtr<CefV8Accessor>> accessors_;
+  std::unordered_set<const ScriptInterface*> interfaces_set_up_;
+  std::unordered_set<const ScriptInterface*> interfaces_on_global_;
   bool released_ = false;
   int enter_count_ = 0;
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/renderer/v8/v8_call_arguments.h"
+#include "platform/renderer/v8/v8_handler_result.h"
 #include "platform/renderer/v8/v8_string_util.h"
 #include "platform/renderer/v8/v8_value_impl.h"
 
@@ -22,40 +24,6 @@ struct Registry {
   std::unordered_map<int, std::unordered_set<uint64_t>> by_context;
   // Collected by V8; their handlers wait for a point where user code may run.
   BindingList collected;
-  // Argument lists of finished calls, kept for their capacity.
-  std::vector<CefV8ValueList> spare_arguments;
-};
-
-// The wrappers a call hands its handler. They end before the call's handle
-// scope does, and the argument list goes back for the next call.
-struct CallValues {
-  explicit CallValues(Registry& registry) : registry(registry) {
-    if (!registry.spare_arguments.empty()) {
-      arguments = std::move(registry.spare_arguments.back());
-      registry.spare_arguments.pop_back();
-    }
-  }
-  ~CallValues() {
-    if (receiver) {
-      receiver->EndCall();
-    }
-    // Every argument is a wrapper made here; the handler cannot change the
-    // list.
-    for (const CefRefPtr<CefV8Value>& argument : arguments) {
-      static_cast<V8ValueImpl*>(argument.get())->EndCall();
-    }
-    arguments.clear();
-    constexpr size_t kKeptLists = 8;
-    if (registry.spare_arguments.size() < kKeptLists) {
-      registry.spare_arguments.push_back(std::move(arguments));
-    }
-  }
-  CallValues(const CallValues&) = delete;
-  CallValues& operator=(const CallValues&) = delete;
-
-  Registry& registry;
-  CefRefPtr<V8ValueImpl> receiver;
-  CefV8ValueList arguments;
 };
 
 Registry& GetRegistry() {
@@ -197,21 +165,6 @@ size_t V8FunctionBinding::HeldHandlerCount() {
   return registry.live.size() + registry.collected.size();
 }
 
-bool ThrowFromHandlerCall(v8::Isolate* isolate,
-                          ScriptEngine::HandlerCall* call) {
-  CefRefPtr<CefV8Value> thrown = call->TakeThrown();
-  V8ValueImpl* value = V8ValueImpl::From(thrown);
-  if (!value) {
-    return false;
-  }
-  v8::Local<v8::Value> exception = value->GetV8Value();
-  if (exception.IsEmpty()) {
-    return false;
-  }
-  isolate->ThrowException(exception);
-  return true;
-}
-
 // static
 void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
   ReleaseCollected();
@@ -228,38 +181,22 @@ void V8FunctionBinding::Call(const v8::FunctionCallbackInfo<v8::Value>& info) {
 
   v8::HandleScope handle_scope(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
-  CallValues values(registry);
-  values.receiver = V8ValueImpl::WrapForCall(info.This(), context);
-  values.arguments.reserve(static_cast<size_t>(info.Length()));
-  for (int i = 0; i < info.Length(); ++i) {
-    CefRefPtr<V8ValueImpl> argument =
-        V8ValueImpl::WrapForCall(info[i], context);
-    if (!argument) {
-      return;
-    }
-    values.arguments.emplace_back(std::move(argument));
+  V8CallArguments values(info, context);
+  if (!values.ok()) {
+    return;
   }
-  CefRefPtr<CefV8Value> receiver = values.receiver;
-  const CefV8ValueList& arguments = values.arguments;
+  CefRefPtr<CefV8Value> receiver = values.receiver();
+  const CefV8ValueList& arguments = values.arguments();
   CefRefPtr<CefV8Value> retval;
   CefString exception;
   ScriptEngine::HandlerCall call(ScriptEngine::Current(),
                                  info.IsConstructCall());
   const bool handled =
       handler->Execute(*name, receiver, arguments, retval, exception);
-  if (ThrowFromHandlerCall(isolate, &call) || !handled) {
-    return;
-  }
-  if (!exception.empty()) {
-    isolate->ThrowException(
-        v8::Exception::Error(ToV8String(isolate, exception)));
-    return;
-  }
-  if (V8ValueImpl* result = V8ValueImpl::From(retval)) {
-    v8::Local<v8::Value> value = result->GetV8Value();
-    if (!value.IsEmpty()) {
-      info.GetReturnValue().Set(value);
-    }
+  v8::Local<v8::Value> result =
+      HandlerResultToScript(isolate, &call, handled, exception, retval);
+  if (!result.IsEmpty()) {
+    info.GetReturnValue().Set(result);
   }
 }
 

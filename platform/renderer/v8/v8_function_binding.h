@@ -13,11 +13,6 @@
 
 namespace velto::renderer {
 
-// Throws at the page what the handler of |call| asked to throw, if
-// anything; true when it did.
-bool ThrowFromHandlerCall(v8::Isolate* isolate,
-                          ScriptEngine::HandlerCall* call);
-
 class V8FunctionBinding {
  public:
   // A function named |name| in |context| that calls |handler|. The handler

@@ -13,9 +13,11 @@
 #include "platform/renderer/v8/v8_accessor_handler.h"
 #include "platform/renderer/v8/v8_context_impl.h"
 #include "platform/renderer/v8/v8_function_binding.h"
+#include "platform/renderer/v8/v8_interface_templates.h"
 #include "platform/renderer/v8/v8_stack_trace_impl.h"
 #include "platform/renderer/v8/v8_string_util.h"
 #include "platform/renderer/v8/v8_value_impl.h"
+#include "platform/renderer/v8/v8_wrappers.h"
 
 namespace velto::renderer {
 
@@ -99,6 +101,8 @@ V8ScriptEngine::V8ScriptEngine() {
                                                       kUncaughtStackFrames);
   isolate_->AddNearHeapLimitCallback(&OnNearHeapLimit, nullptr);
   isolate_->SetOOMErrorHandler(&OnOutOfMemory);
+  templates_ = std::make_unique<V8InterfaceTemplates>(isolate_);
+  wrappers_ = std::make_unique<V8Wrappers>(isolate_);
   g_engine = this;
 }
 
@@ -114,6 +118,10 @@ V8ScriptEngine::~V8ScriptEngine() {
   // Everything holding V8 handles lets go while the isolate still exists.
   V8ContextImpl::DisposeAll();
   V8FunctionBinding::ReleaseAll();
+  // The contexts have released every wrapper; what V8 collected before
+  // goes now, and the templates' handles with it.
+  wrappers_.reset();
+  templates_.reset();
   V8ValueImpl::InvalidateAll();
   g_engine = nullptr;
   isolate_->Exit();
@@ -169,6 +177,7 @@ void V8ScriptEngine::CollectGarbageSoon() {
         while (v8::platform::PumpMessageLoop(g_platform, engine->isolate_)) {
         }
         engine->isolate_->LowMemoryNotification();
+        engine->wrappers_->ReleaseCollected();
       },
       kCollectionDelay);
 }
@@ -339,6 +348,33 @@ bool V8ScriptEngine::ToString(CefRefPtr<CefV8Value> value,
   return true;
 }
 
+bool V8ScriptEngine::ToNumber(CefRefPtr<CefV8Value> value,
+                              double* number,
+                              CefRefPtr<CefV8Value>* thrown) {
+  V8ValueImpl* impl = V8ValueImpl::From(value);
+  if (!impl || !isolate_->InContext()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context = isolate_->GetCurrentContext();
+  v8::Local<v8::Value> v8_value = impl->GetV8Value();
+  if (v8_value.IsEmpty()) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Number> result;
+  if (!v8_value->ToNumber(context).ToLocal(&result)) {
+    if (try_catch.HasTerminated()) {
+      try_catch.ReThrow();
+    } else if (thrown && try_catch.HasCaught()) {
+      *thrown = V8ValueImpl::Wrap(try_catch.Exception(), context);
+    }
+    return false;
+  }
+  *number = result->Value();
+  return true;
+}
+
 CefRefPtr<CefV8Value> V8ScriptEngine::CreateError(ScriptErrorType type,
                                                   const CefString& message,
                                                   const CefString& name) {
@@ -384,6 +420,127 @@ CefRefPtr<CefV8Value> V8ScriptEngine::GetHiddenValue(
     const CefString& key) {
   V8ValueImpl* impl = V8ValueImpl::From(object);
   return impl ? impl->GetPrivate(key) : nullptr;
+}
+
+bool V8ScriptEngine::GetProperty(CefRefPtr<CefV8Value> object,
+                                 const CefString& key,
+                                 CefRefPtr<CefV8Value>* value,
+                                 CefRefPtr<CefV8Value>* thrown) {
+  V8ValueImpl* impl = V8ValueImpl::From(object);
+  if (!impl || !isolate_->InContext()) {
+    return false;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context = isolate_->GetCurrentContext();
+  v8::Local<v8::Value> handle = impl->GetV8Value();
+  if (handle.IsEmpty() || !handle->IsObject()) {
+    return false;
+  }
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Value> result;
+  if (!handle.As<v8::Object>()
+           ->Get(context, ToV8String(isolate_, key))
+           .ToLocal(&result)) {
+    if (try_catch.HasTerminated()) {
+      try_catch.ReThrow();
+    } else if (thrown && try_catch.HasCaught()) {
+      *thrown = V8ValueImpl::Wrap(try_catch.Exception(), context);
+    }
+    return false;
+  }
+  *value = V8ValueImpl::Wrap(result, context);
+  return true;
+}
+
+void V8ScriptEngine::ExposeInterfaces(
+    std::span<const ScriptInterface* const> interfaces) {
+  templates_->SetExposed(interfaces);
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::Wrap(ScriptWrappable* object,
+                                           const ScriptInterface& interface) {
+  if (!object || !isolate_->InContext()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context = isolate_->GetCurrentContext();
+  CefRefPtr<V8ContextImpl> owner = V8ContextImpl::FromV8(context);
+  if (!owner) {
+    return nullptr;
+  }
+  v8::Local<v8::Object> wrapper = wrappers_->Find(owner->id(), object);
+  if (wrapper.IsEmpty()) {
+    if (!templates_->NewInstance(context, interface).ToLocal(&wrapper)) {
+      return nullptr;
+    }
+    wrappers_->Attach(context, owner->id(), object, interface, wrapper);
+  }
+  return V8ValueImpl::Wrap(wrapper, context);
+}
+
+ScriptWrappable* V8ScriptEngine::Unwrap(const CefRefPtr<CefV8Value>& value,
+                                        const ScriptInterface& interface) {
+  V8ValueImpl* impl = V8ValueImpl::From(value);
+  if (!impl || !impl->IsObject()) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Value> handle = impl->GetV8Value();
+  v8::Local<v8::FunctionTemplate> templ = templates_->Find(interface);
+  if (handle.IsEmpty() || templ.IsEmpty() || !templ->HasInstance(handle)) {
+    return nullptr;
+  }
+  return V8Wrappers::ObjectOf(handle.As<v8::Object>());
+}
+
+void V8ScriptEngine::MoveToWrapperGroup(ScriptWrappable* object) {
+  wrappers_->MoveToGroup(object);
+}
+
+uint32_t V8ScriptEngine::HoldValue(ScriptWrappable* owner,
+                                   CefRefPtr<CefV8Value> value) {
+  V8ValueImpl* impl = V8ValueImpl::From(value);
+  if (!owner || !impl || !isolate_->InContext()) {
+    return 0;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context = isolate_->GetCurrentContext();
+  CefRefPtr<V8ContextImpl> current = V8ContextImpl::FromV8(context);
+  v8::Local<v8::Value> handle = impl->GetV8Value();
+  if (!current || handle.IsEmpty()) {
+    return 0;
+  }
+  return wrappers_->HoldValue(context, current->id(), owner, handle);
+}
+
+CefRefPtr<CefV8Value> V8ScriptEngine::GetHeldValue(ScriptWrappable* owner,
+                                                   uint32_t id) {
+  if (!owner) {
+    return nullptr;
+  }
+  v8::HandleScope handle_scope(isolate_);
+  v8::Local<v8::Context> context;
+  v8::Local<v8::Value> value = wrappers_->GetHeldValue(owner, id, &context);
+  return value.IsEmpty() ? nullptr : V8ValueImpl::Wrap(value, context);
+}
+
+void V8ScriptEngine::ReleaseHeldValue(ScriptWrappable* owner, uint32_t id) {
+  if (owner) {
+    v8::HandleScope handle_scope(isolate_);
+    wrappers_->ReleaseHeldValue(owner, id);
+  }
+}
+
+void V8ScriptEngine::PinWrappers(ScriptWrappable* object) {
+  if (object) {
+    wrappers_->Pin(object);
+  }
+}
+
+void V8ScriptEngine::UnpinWrappers(ScriptWrappable* object) {
+  if (object) {
+    wrappers_->Unpin(object);
+  }
 }
 
 }  // namespace velto::renderer

@@ -4,9 +4,14 @@
 
 #include <v8.h>
 
+#include <memory>
+
 #include "platform/renderer/script_engine.h"
 
 namespace velto::renderer {
+
+class V8InterfaceTemplates;
+class V8Wrappers;
 
 class V8ScriptEngine : public ScriptEngine {
  public:
@@ -26,6 +31,8 @@ class V8ScriptEngine : public ScriptEngine {
   static V8ScriptEngine* Get();
 
   v8::Isolate* isolate() const { return isolate_; }
+  V8InterfaceTemplates& templates() { return *templates_; }
+  V8Wrappers& wrappers() { return *wrappers_; }
 
   // ScriptEngine methods:
   CefRefPtr<ScriptContext> CreateContext(CefRefPtr<CefBrowser> browser,
@@ -55,6 +62,9 @@ class V8ScriptEngine : public ScriptEngine {
   bool ToString(CefRefPtr<CefV8Value> value,
                 CefString* text,
                 CefRefPtr<CefV8Value>* thrown) override;
+  bool ToNumber(CefRefPtr<CefV8Value> value,
+                double* number,
+                CefRefPtr<CefV8Value>* thrown) override;
   CefRefPtr<CefV8Value> CreateError(ScriptErrorType type,
                                     const CefString& message,
                                     const CefString& name) override;
@@ -63,10 +73,30 @@ class V8ScriptEngine : public ScriptEngine {
                       CefRefPtr<CefV8Value> value) override;
   CefRefPtr<CefV8Value> GetHiddenValue(CefRefPtr<CefV8Value> object,
                                        const CefString& key) override;
+  bool GetProperty(CefRefPtr<CefV8Value> object,
+                   const CefString& key,
+                   CefRefPtr<CefV8Value>* value,
+                   CefRefPtr<CefV8Value>* thrown) override;
+  void ExposeInterfaces(
+      std::span<const ScriptInterface* const> interfaces) override;
+  CefRefPtr<CefV8Value> Wrap(ScriptWrappable* object,
+                             const ScriptInterface& interface) override;
+  ScriptWrappable* Unwrap(const CefRefPtr<CefV8Value>& value,
+                          const ScriptInterface& interface) override;
+  void MoveToWrapperGroup(ScriptWrappable* object) override;
+  uint32_t HoldValue(ScriptWrappable* owner,
+                     CefRefPtr<CefV8Value> value) override;
+  CefRefPtr<CefV8Value> GetHeldValue(ScriptWrappable* owner,
+                                     uint32_t id) override;
+  void ReleaseHeldValue(ScriptWrappable* owner, uint32_t id) override;
+  void PinWrappers(ScriptWrappable* object) override;
+  void UnpinWrappers(ScriptWrappable* object) override;
 
  private:
   v8::Isolate* isolate_ = nullptr;
   v8::ArrayBuffer::Allocator* allocator_ = nullptr;
+  std::unique_ptr<V8InterfaceTemplates> templates_;
+  std::unique_ptr<V8Wrappers> wrappers_;
   bool collection_pending_ = false;
 };
 

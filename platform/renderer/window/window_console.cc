@@ -5,7 +5,7 @@
 
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
-#include "platform/renderer/window/script_values.h"
+#include "platform/renderer/script_values.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/common/url_util.h"
-#include "platform/renderer/window/script_values.h"
+#include "platform/renderer/script_values.h"
 #include "platform/renderer/window/window_accessor.h"
 #include "platform/renderer/window/window_core.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/common/url_util.h"
 #include "platform/renderer/script_engine.h"
-#include "platform/renderer/window/script_values.h"
+#include "platform/renderer/script_values.h"
 #include "platform/renderer/window/window_accessor.h"
 #include "platform/renderer/window/window_cookie.h"
 #include "platform/renderer/window/window_core.h"

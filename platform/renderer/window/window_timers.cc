@@ -7,7 +7,7 @@
 
 #include "platform/common/thread_check.h"
 #include "platform/renderer/script_engine.h"
-#include "platform/renderer/window/script_values.h"
+#include "platform/renderer/script_values.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {

@@ -8,7 +8,7 @@
 #include "platform/common/thread_check.h"
 #include "platform/common/url_util.h"
 #include "platform/renderer/script_engine.h"
-#include "platform/renderer/window/script_values.h"
+#include "platform/renderer/script_values.h"
 #include "platform/renderer/window/window_core.h"
 
 namespace velto::renderer {

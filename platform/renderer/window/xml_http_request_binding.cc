@@ -4,7 +4,7 @@
 
 #include "platform/common/thread_check.h"
 #include "platform/renderer/script_engine.h"
-#include "platform/renderer/window/script_values.h"
+#include "platform/renderer/script_values.h"
 #include "platform/renderer/window/window_accessor.h"
 #include "platform/renderer/window/window_core.h"
 #include "platform/renderer/window/xml_http_request.h"
