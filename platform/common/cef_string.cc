@@ -208,21 +208,20 @@ void CefString::Assign(std::u16string_view text) {
 }
 
 void CefString::AssignUTF8(std::string_view utf8) {
+  // ASCII, nearly all that comes through here, needs no decoding. Checked
+  // whole, then widened: both loops run many bytes a step.
+  unsigned char high_bits = 0;
+  for (const char c : utf8)
+    high_bits |= static_cast<unsigned char>(c);
+  if (high_bits > 0x7F) {
+    Assign(velto::UTF8ToUTF16(utf8));
+    return;
+  }
   cef_string_t* str = Writable();
   const bool in_place = str == &own_ && utf8.size() <= kInlineUnits;
   char16* buf = in_place ? inline_ : new char16[utf8.size() + 1];
-  // Widened as it is checked: ASCII needs no decoding, and is nearly all
-  // that goes through here.
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c > 0x7F) {
-      if (!in_place)
-        delete[] buf;
-      Assign(velto::UTF8ToUTF16(utf8));
-      return;
-    }
-    buf[i] = c;
-  }
+  for (size_t i = 0; i < utf8.size(); ++i)
+    buf[i] = static_cast<unsigned char>(utf8[i]);
   buf[utf8.size()] = 0;
   if (!in_place || own_.str != inline_)
     cef_string_clear(str);

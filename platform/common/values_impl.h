@@ -2,6 +2,7 @@
 #ifndef PLATFORM_COMMON_VALUES_IMPL_H_
 #define PLATFORM_COMMON_VALUES_IMPL_H_
 
+#include <span>
 #include <vector>
 
 #include "include/cef_process_message.h"
@@ -11,13 +12,19 @@
 
 namespace velto {
 
-class ListValueImpl : public CefListValue {
+class ListValueImpl final : public CefListValue {
  public:
-  ListValueImpl() = default;
+  // Starts with this thread's spare values (SpareValues), as left-overs.
+  ListValueImpl();
   explicit ListValueImpl(std::vector<ipc::Value> values);
+  ~ListValueImpl() override;
 
-  const std::vector<ipc::Value>& values() const { return values_; }
+  std::span<const ipc::Value> values() const {
+    return std::span<const ipc::Value>(values_.data(), size_);
+  }
   void SetReadOnly() { read_only_ = true; }
+  // Replaces the list with a copy of |values|, reusing left-overs' buffers.
+  void Assign(std::span<const ipc::Value> values);
 
   // CefListValue methods.
   bool IsValid() override;
@@ -44,19 +51,25 @@ class ListValueImpl : public CefListValue {
  private:
   bool Set(size_t index, ipc::Value value);
   // The value at |index|, the list grown to hold it; null when read-only.
+  // A left-over there is the caller's to overwrite.
   ipc::Value* Slot(size_t index);
+  // Null values from size_ up to |size|, left-overs reused.
+  void GrowTo(size_t size);
 
+  // The list is the first size_ values; any after them are left-overs of
+  // an earlier list, whose buffers the next setters reuse.
   std::vector<ipc::Value> values_;
+  size_t size_ = 0;
   bool read_only_ = false;
 
   IMPLEMENT_REFCOUNTING(ListValueImpl);
   VELTO_RECYCLE_MEMORY(ListValueImpl);
 };
 
-class ProcessMessageImpl : public CefProcessMessage {
+class ProcessMessageImpl final : public CefProcessMessage {
  public:
-  explicit ProcessMessageImpl(CefString name);
-  ProcessMessageImpl(CefString name, CefRefPtr<ListValueImpl> arguments);
+  explicit ProcessMessageImpl(const CefString& name);
+  ProcessMessageImpl(const CefString& name, CefRefPtr<ListValueImpl> arguments);
 
   // A read-only message of what came off the wire, as its receiver gets it.
   static CefRefPtr<ProcessMessageImpl> CreateReceived(
