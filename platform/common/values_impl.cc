@@ -13,8 +13,35 @@ ListValueImpl::ListValueImpl() : values_(SpareValues::Take()) {}
 ListValueImpl::ListValueImpl(std::vector<ipc::Value> values)
     : values_(std::move(values)), size_(values_.size()) {}
 
+ListValueImpl::ListValueImpl(const CefBase* owner)
+    : values_(SpareValues::Take()), owner_(owner) {}
+
+ListValueImpl::ListValueImpl(const CefBase* owner,
+                             std::vector<ipc::Value> values)
+    : values_(std::move(values)), size_(values_.size()), owner_(owner) {}
+
 ListValueImpl::~ListValueImpl() {
   SpareValues::Give(values_);
+}
+
+void ListValueImpl::AddRef() const {
+  if (owner_)
+    owner_->AddRef();
+  else
+    ref_count_.AddRef();
+}
+
+bool ListValueImpl::Release() const {
+  if (owner_)
+    return owner_->Release();
+  if (!ref_count_.Release())
+    return false;
+  delete this;
+  return true;
+}
+
+bool ListValueImpl::HasOneRef() const {
+  return owner_ ? owner_->HasOneRef() : ref_count_.HasOneRef();
 }
 
 bool ListValueImpl::IsValid() {
@@ -226,17 +253,16 @@ void ListValueImpl::GrowTo(size_t size) {
   size_ = size;
 }
 
-ProcessMessageImpl::ProcessMessageImpl(const CefString& name)
-    : name_(name), arguments_(new ListValueImpl()) {}
+ProcessMessageImpl::ProcessMessageImpl(const CefString& name) : name_(name) {}
 
 ProcessMessageImpl::ProcessMessageImpl(const CefString& name,
-                                       CefRefPtr<ListValueImpl> arguments)
-    : name_(name), arguments_(arguments ? arguments : new ListValueImpl()) {}
+                                       std::vector<ipc::Value> arguments)
+    : name_(name), arguments_(this, std::move(arguments)) {}
 
 ipc::MessageView ProcessMessageImpl::AsMessageView(int32_t browser_id) const {
   return ipc::MessageView(ipc::Kind::kProcessMessage, browser_id,
                           std::u16string_view(name_.c_str(), name_.length()),
-                          arguments_->values());
+                          arguments_.values());
 }
 
 // static
@@ -244,24 +270,24 @@ CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::CreateReceived(
     const ipc::Message& message) {
   // Copied over the thread's spare values: a small message needs no heap
   // block on its way to the client.
-  CefRefPtr<ListValueImpl> args = new ListValueImpl();
-  args->Assign(message.args);
-  args->SetReadOnly();
-  CefRefPtr<ProcessMessageImpl> result =
-      new ProcessMessageImpl(message.name, args);
-  result->read_only_ = true;
+  CefRefPtr<ProcessMessageImpl> result = new ProcessMessageImpl(message.name);
+  result->arguments_.Assign(message.args);
+  result->SetReadOnly();
   return result;
 }
 
 // static
 CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::CreateReceived(
     ipc::Message&& message) {
-  CefRefPtr<ListValueImpl> args = new ListValueImpl(std::move(message.args));
-  args->SetReadOnly();
   CefRefPtr<ProcessMessageImpl> result =
-      new ProcessMessageImpl(message.name, args);
-  result->read_only_ = true;
+      new ProcessMessageImpl(message.name, std::move(message.args));
+  result->SetReadOnly();
   return result;
+}
+
+void ProcessMessageImpl::SetReadOnly() {
+  read_only_ = true;
+  arguments_.SetReadOnly();
 }
 
 bool ProcessMessageImpl::IsValid() {
@@ -272,10 +298,9 @@ bool ProcessMessageImpl::IsReadOnly() {
 }
 
 CefRefPtr<CefProcessMessage> ProcessMessageImpl::Copy() {
-  const std::span<const ipc::Value> values = arguments_->values();
+  const std::span<const ipc::Value> values = arguments_.values();
   return new ProcessMessageImpl(
-      name_,
-      new ListValueImpl(std::vector<ipc::Value>(values.begin(), values.end())));
+      name_, std::vector<ipc::Value>(values.begin(), values.end()));
 }
 
 CefString ProcessMessageImpl::GetName() {
@@ -283,7 +308,7 @@ CefString ProcessMessageImpl::GetName() {
 }
 
 CefRefPtr<CefListValue> ProcessMessageImpl::GetArgumentList() {
-  return arguments_;
+  return &arguments_;
 }
 
 }  // namespace velto

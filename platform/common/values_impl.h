@@ -17,6 +17,10 @@ class ListValueImpl final : public CefListValue {
   // Starts with this thread's spare values (SpareValues), as left-overs.
   ListValueImpl();
   explicit ListValueImpl(std::vector<ipc::Value> values);
+  // A process message's own list, a member of |owner|: counted with it, so
+  // that a reference to either keeps both.
+  explicit ListValueImpl(const CefBase* owner);
+  ListValueImpl(const CefBase* owner, std::vector<ipc::Value> values);
   ~ListValueImpl() override;
 
   std::span<const ipc::Value> values() const {
@@ -25,6 +29,11 @@ class ListValueImpl final : public CefListValue {
   void SetReadOnly() { read_only_ = true; }
   // Replaces the list with a copy of |values|, reusing left-overs' buffers.
   void Assign(std::span<const ipc::Value> values);
+
+  // CefBase methods.
+  void AddRef() const override;
+  bool Release() const override;
+  bool HasOneRef() const override;
 
   // CefListValue methods.
   bool IsValid() override;
@@ -61,15 +70,16 @@ class ListValueImpl final : public CefListValue {
   std::vector<ipc::Value> values_;
   size_t size_ = 0;
   bool read_only_ = false;
+  const CefBase* const owner_ = nullptr;
+  CefRefCount ref_count_;  // unused when owned
 
-  IMPLEMENT_REFCOUNTING(ListValueImpl);
   VELTO_RECYCLE_MEMORY(ListValueImpl);
 };
 
 class ProcessMessageImpl final : public CefProcessMessage {
  public:
   explicit ProcessMessageImpl(const CefString& name);
-  ProcessMessageImpl(const CefString& name, CefRefPtr<ListValueImpl> arguments);
+  ProcessMessageImpl(const CefString& name, std::vector<ipc::Value> arguments);
 
   // A read-only message of what came off the wire, as its receiver gets it.
   static CefRefPtr<ProcessMessageImpl> CreateReceived(
@@ -89,8 +99,12 @@ class ProcessMessageImpl final : public CefProcessMessage {
   CefRefPtr<CefListValue> GetArgumentList() override;
 
  private:
+  void SetReadOnly();
+
   CefString name_;
-  CefRefPtr<ListValueImpl> arguments_;
+  // One block and one count for both: every script call makes a message and
+  // its list and drops them.
+  ListValueImpl arguments_{this};
   bool read_only_ = false;
 
   IMPLEMENT_REFCOUNTING(ProcessMessageImpl);

@@ -147,6 +147,28 @@ TEST(ListValueTest, AStringReplacesAnyValueAtItsIndex) {
   EXPECT_EQ(list->GetString(6).ToString16(), std::u16string(u"e\0", 2));
 }
 
+// A message and its list are one object: holding either keeps both.
+TEST(ProcessMessageTest, TheArgumentListOutlivesItsMessage) {
+  CefRefPtr<CefListValue> sent;
+  CefRefPtr<CefListValue> received;
+  {
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("m");
+    sent = message->GetArgumentList();
+    EXPECT_FALSE(sent->HasOneRef());
+    sent->SetString(0, "kept");
+    received = ProcessMessageImpl::CreateReceived(
+                   ipc::Message{ipc::Kind::kProcessMessage, 1, u"r", {u"in"}})
+                   ->GetArgumentList();
+  }
+  EXPECT_TRUE(sent->HasOneRef());
+  EXPECT_EQ(sent->GetString(0).ToString(), "kept");
+  EXPECT_TRUE(sent->SetInt(1, 2));
+  EXPECT_EQ(sent->GetSize(), 2u);
+  EXPECT_TRUE(received->HasOneRef());
+  EXPECT_TRUE(received->IsReadOnly());
+  EXPECT_EQ(received->GetString(0).ToString(), "in");
+}
+
 // A list made where another was just dropped may reuse that list's values:
 // none of them may show through, whatever the earlier list held.
 TEST(ListValueTest, AListStartsEmptyWhateverTheListBeforeItHeld) {
