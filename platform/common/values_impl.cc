@@ -222,6 +222,11 @@ ipc::Value* ListValueImpl::Slot(size_t index) {
   if (index >= size_) {
     if (index >= values_.max_size() - 1)
       return nullptr;
+    // Nearly always: the next value, over a left-over.
+    if (index == size_ && index < values_.size()) {
+      ++size_;
+      return &values_[index];
+    }
     GrowTo(index);
     // A left-over at |index| stays for the caller to overwrite.
     if (index == values_.size())
