@@ -5,8 +5,11 @@ Micro-benchmarks (velto_bench), the bridge's end-to-end throughput against
 its floor (velto_channel_floor) and a peer (Node.js child-process IPC), the
 renderer's start-up against a bare V8 program (velto_v8_floor), the
 renderer's resident size over contexts and reloads, and a context's cost in
-each engine with interfaces exposed (velto_seam_bench). scripts/bench.sh builds
-and calls this; see docs/performance.md for what each figure means.
+each engine with interfaces exposed (velto_seam_bench); given the Windows
+build, the bridge under Wine with Duktape beside them. Each target shows the
+run's figure and whether it was met; with --rounds, the whole set runs again
+and the targets' figures of every round follow. scripts/bench.sh builds and
+calls this; see docs/performance.md for what each figure means.
 """
 
 import argparse
@@ -18,6 +21,8 @@ import statistics
 import subprocess
 import tempfile
 import time
+
+import wine_bridge
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAGES = os.path.join(HERE, "pages")
@@ -105,6 +110,16 @@ def throughput(bin_dir, runs, with_node):
 
     return {"ours_ms": ms(ours), "floor_ms": ms(floor),
             "peer_ms": ms(peer) if peer else float("nan")}
+
+
+def throughput_wine(win_bin, runs):
+    """The bridge under Wine (Duktape), or None and why not."""
+    missing = wine_bridge.available(win_bin)
+    if missing:
+        print("bench: no Wine figures: " + missing)
+        return None
+    with wine_bridge.WineBridge(win_bin) as wine:
+        return {"wine_ms": median([wine.run() for _ in range(runs)])}
 
 
 # --- start-up ---------------------------------------------------------------
@@ -240,6 +255,82 @@ def memory(bin_dir, work_dir, quick):
 
 # --- the table --------------------------------------------------------------
 
+def per_context_kib(m):
+    """The slope of the resident size from the fewest contexts to the most."""
+    frames = sorted(m["frames"], key=int)
+    first, last = frames[0], frames[-1]
+    return ((m["frames"][last]["alive"] - m["frames"][first]["alive"]) /
+            (int(last) - int(first)))
+
+
+def reload_growth(m):
+    """The resident size's growth over the reloads, from the second
+    checkpoint (the first load warms up) to the last; a fraction."""
+    loads = sorted(m["reloads"], key=int)
+    base, final = m["reloads"][loads[1]], m["reloads"][loads[-1]]
+    return (final - base) / base
+
+
+def targets(r):
+    """Every figure with a target: its value as printed, the target and
+    whether the value meets it."""
+    goals = []
+
+    def goal(figure, value, text, target, ok):
+        goals.append({"figure": figure, "value": value, "text": text,
+                      "target": target, "ok": bool(ok)})
+
+    for figure, name, bound in (
+            ("Execute, one short string", "BM_Execute/args:1/length:1", 150),
+            ("one call, one short string", "BM_ScriptCall/args:1/length:1",
+             250)):
+        if name in r["micro"]:
+            fastest = r["micro"][name][0]
+            goal(figure, fastest, "%.0f ns" % fastest, "<= %d ns" % bound,
+                 fastest <= bound)
+    t = r["throughput"]
+    ratio = t["ours_ms"] / t["floor_ms"]
+    goal("bridge against floor (time)", ratio, "%.2f" % ratio, "<= 1.5",
+         ratio <= 1.5)
+    if t["peer_ms"] == t["peer_ms"]:
+        rate = t["peer_ms"] / t["ours_ms"]
+        goal("bridge against Node.js IPC (rate)", rate, "%.1f" % rate,
+             ">= 15", rate >= 15)
+    s = r["startup"]
+    over = s["ours_ms"] - s["floor_ms"]
+    goal("start-up over bare V8", over, "%+.1f ms" % over, "<= +15 ms",
+         over <= 15)
+    m = r["memory"]
+    per_context = per_context_kib(m) / m["bare"]["per_context_kib"]
+    goal("per context against bare V8", per_context, "%.2f" % per_context,
+         "<= 1.2", per_context <= 1.2)
+    growth = reload_growth(m)
+    goal("resident, 10,000 loads against 100", growth,
+         "%+.1f %%" % (100 * growth), "within 5 %", abs(growth) <= 0.05)
+    return goals
+
+
+def print_rounds(rounds):
+    """The targets' figures of every round, and whether each round met
+    them: a target met in some rounds only is not met."""
+    print()
+    print("Targets over %d rounds:" % len(rounds))
+    per_round = [targets(r) for r in rounds]
+    rows = [("figure", "rounds", "target", "met in every round")]
+    for i, g in enumerate(per_round[0]):
+        same = [p[i] for p in per_round]
+        met_in = sum(1 for x in same if x["ok"])
+        rows.append((g["figure"], ", ".join(x["text"] for x in same),
+                     g["target"],
+                     "met" if met_in == len(same) else
+                     "NOT met (%d of %d)" % (met_in, len(same))))
+    widths = [max(len(x[i]) for x in rows) for i in range(4)]
+    for n, x in enumerate(rows):
+        print("  ".join("%-*s" % (w, v) for w, v in zip(widths, x)).rstrip())
+        if n == 0:
+            print("-" * (sum(widths) + 6))
+
+
 def print_table(r):
     rows = []
 
@@ -253,10 +344,20 @@ def print_table(r):
     for name, (fastest, middle) in r["micro"].items():
         row(name.replace("BM_", ""), "%.0f ns" % fastest,
             "median %.0f ns" % middle)
-    call = r["micro"].get("BM_ScriptCall/args:1/length:1")
-    if call is not None:
-        row("one call, one short string", "%.0f ns" % call[0],
-            "median %.0f ns" % call[1], "", "<= 1000 ns: " + met(call[0] <= 1000))
+    goals = {g["figure"]: g for g in targets(r)}
+
+    def goal(figure):
+        g = goals[figure]
+        return "%s: %s" % (g["target"], met(g["ok"]))
+
+    for figure, name in (("Execute, one short string",
+                          "BM_Execute/args:1/length:1"),
+                         ("one call, one short string",
+                          "BM_ScriptCall/args:1/length:1")):
+        if name in r["micro"]:
+            fastest, middle = r["micro"][name]
+            row(figure, "%.0f ns" % fastest, "median %.0f ns" % middle, "",
+                goal(figure))
 
     c = r["contexts"]
     for engine in ("V8ScriptEngine", "DuktapeScriptEngine"):
@@ -289,19 +390,27 @@ def print_table(r):
     row("  floor (channel only)",
         "%.0f ms, %.0f msg/s" % (t["floor_ms"], floor_rate), "",
         "ours/floor time %.2f" % (t["ours_ms"] / t["floor_ms"]),
-        "<= 2.5: " + met(t["ours_ms"] <= 2.5 * t["floor_ms"]))
+        goal("bridge against floor (time)"))
     if t["peer_ms"] == t["peer_ms"]:
         peer_rate = MESSAGES / (t["peer_ms"] / 1000)
         row("  peer (Node.js IPC)",
             "%.0f ms, %.0f msg/s" % (t["peer_ms"], peer_rate), "",
             "ours/peer rate %.1f" % (ours_rate / peer_rate),
-            ">= 5 (aim 10): " + met(ours_rate >= 5 * peer_rate))
+            goal("bridge against Node.js IPC (rate)"))
+    w = r.get("wine")
+    if w:
+        wine_rate = wine_bridge.LOOP_MESSAGES / (w["wine_ms"] / 1000)
+        row("bridge under Wine, Duktape",
+            "%.0f ms, %.0f msg/s" % (w["wine_ms"], wine_rate),
+            "Linux V8 %.0f ms" % t["ours_ms"],
+            "Wine/Linux time %.2f" % (w["wine_ms"] / t["ours_ms"]),
+            "information")
 
     s = r["startup"]
     row("start-up to first OnContextCreated", "%.1f ms" % s["ours_ms"],
         "bare V8 %.1f ms" % s["floor_ms"],
-        "+%.1f ms" % (s["ours_ms"] - s["floor_ms"]),
-        "<= +15 ms: " + met(s["ours_ms"] <= s["floor_ms"] + 15))
+        "%+.1f ms" % (s["ours_ms"] - s["floor_ms"]),
+        goal("start-up over bare V8"))
 
     m = r["memory"]
     frames = sorted(m["frames"], key=int)
@@ -309,20 +418,17 @@ def print_table(r):
         f = m["frames"][n]
         row("resident, %s context(s) at once" % n, "%d KiB" % f["alive"],
             "", "", "released: %d KiB" % f["released"])
-    first, last = frames[0], frames[-1]
-    per_context = ((m["frames"][last]["alive"] - m["frames"][first]["alive"]) /
-                   (int(last) - int(first)))
+    per_context = per_context_kib(m)
     bare = m["bare"]["per_context_kib"]
     row("  per context", "%.0f KiB" % per_context,
-        "bare V8 %.0f KiB" % bare, "%.2f" % (per_context / bare))
+        "bare V8 %.0f KiB" % bare, "%.2f" % (per_context / bare),
+        goal("per context against bare V8"))
     loads = sorted(m["reloads"], key=int)
     for n in loads:
         row("resident after %s load(s)" % n, "%d KiB" % m["reloads"][n])
-    # The first load warms up; the growth counts from the second checkpoint.
-    base, final = m["reloads"][loads[1]], m["reloads"][loads[-1]]
     row("  growth, %s loads against %s" % (loads[-1], loads[1]),
-        "%+.1f %%" % (100.0 * (final - base) / base), "", "",
-        "within 5 %: " + met(abs(final - base) <= 0.05 * base))
+        "%+.1f %%" % (100.0 * reload_growth(m)), "", "",
+        goal("resident, 10,000 loads against 100"))
 
     widths = [max(len(str(x[i])) for x in rows) for i in range(5)]
     header = ("figure", "value", "reference", "ratio", "target")
@@ -333,7 +439,8 @@ def print_table(r):
     for x in rows:
         print("  ".join("%-*s" % (w, v) for w, v in zip(widths, x)).rstrip())
     print("Micro-benchmarks: CPU time, the fastest of their runs (the median "
-          "beside it). End to end: medians, first receipt to last. Start-up: "
+          "beside it). End to end: medians, first receipt to last (under Wine "
+          "200,001 messages: the calls and the page's marker). Start-up: "
           "median of its runs.")
 
 
@@ -342,26 +449,43 @@ def main():
     parser.add_argument("--bin", required=True, help="the build's bin/")
     parser.add_argument("--quick", action="store_true",
                         help="fewer runs and smaller counts (a smoke run)")
+    parser.add_argument("--win-bin",
+                        help="the Windows build's bin/, for the bridge under "
+                        "Wine")
+    parser.add_argument("--rounds", type=int, default=1,
+                        help="run the whole set this many times")
     parser.add_argument("--json", help="also write the figures here")
     args = parser.parse_args()
     with_node = shutil.which("node") is not None
-    work_dir = tempfile.mkdtemp(prefix="velto_bench_")
-    try:
-        results = {
-            "micro": micro(args.bin, 0.05 if args.quick else 0.3,
-                           1 if args.quick else 5),
-            "contexts": contexts(args.bin, 2 if args.quick else 10),
-            "throughput": throughput(args.bin, 1 if args.quick else 7,
-                                     with_node),
-            "startup": startup(args.bin, 3 if args.quick else 20, work_dir),
-            "memory": memory(args.bin, work_dir, args.quick),
-        }
-    finally:
-        shutil.rmtree(work_dir, ignore_errors=True)
-    print_table(results)
+    rounds = []
+    for n in range(max(1, args.rounds)):
+        work_dir = tempfile.mkdtemp(prefix="velto_bench_")
+        try:
+            results = {
+                "micro": micro(args.bin, 0.05 if args.quick else 0.3,
+                               1 if args.quick else 5),
+                "contexts": contexts(args.bin, 2 if args.quick else 10),
+                "throughput": throughput(args.bin, 1 if args.quick else 7,
+                                         with_node),
+                "wine": throughput_wine(args.win_bin,
+                                        1 if args.quick else 5),
+                "startup": startup(args.bin, 3 if args.quick else 20,
+                                   work_dir),
+                "memory": memory(args.bin, work_dir, args.quick),
+                "load_average": os.getloadavg(),
+            }
+        finally:
+            shutil.rmtree(work_dir, ignore_errors=True)
+        if args.rounds > 1:
+            print("Round %d of %d, load average %.1f at its end:" %
+                  (n + 1, args.rounds, results["load_average"][0]))
+        print_table(results)
+        rounds.append(results)
+    if len(rounds) > 1:
+        print_rounds(rounds)
     if args.json:
         with open(args.json, "w") as f:
-            json.dump(results, f, indent=1)
+            json.dump(rounds if len(rounds) > 1 else rounds[0], f, indent=1)
 
 
 if __name__ == "__main__":

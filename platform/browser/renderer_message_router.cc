@@ -1,5 +1,7 @@
 #include "platform/browser/renderer_message_router.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -122,7 +124,13 @@ void RendererMessageRouter::OnRequest(const ipc::Message& message) {
     std::shared_ptr<ipc::Channel> open = channel.lock();
     if (!open)
       return;
-    args.insert(args.begin(), request_id);
+    // The id first. Not by insert: gcc 12 warns of a string that insert's
+    // temporary would read uninitialized, which it does not.
+    std::vector<ipc::Value> with_id;
+    with_id.reserve(args.size() + 1);
+    with_id.emplace_back(request_id);
+    std::move(args.begin(), args.end(), std::back_inserter(with_id));
+    args = std::move(with_id);
     // A renderer may block on its request: an answer too large for the
     // channel becomes one that says nothing, which every request reads as a
     // failure.

@@ -5,6 +5,10 @@
 #include <ostream>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/common/string_util.h"
 
 namespace {
@@ -20,6 +24,34 @@ char16* CopyBuffer(const char16* src, size_t len) {
     std::memcpy(buf, src, len * sizeof(char16));
   buf[len] = 0;
   return buf;
+}
+
+// Widens |text| into |out| while it is ASCII; false at the first byte that
+// is not (|out| then holds a part).
+bool WidenASCII(std::string_view text, char16* out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step: the message names and most arguments are a step
+  // or two long.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    if (_mm_movemask_epi8(bytes) != 0)
+      return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
+                     _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c > 0x7F)
+      return false;
+    out[i] = c;
+  }
+  return true;
 }
 
 size_t Length16(const char16* s) {
@@ -211,17 +243,13 @@ void CefString::AssignUTF8(std::string_view utf8) {
   cef_string_t* str = Writable();
   const bool in_place = str == &own_ && utf8.size() <= kInlineUnits;
   char16* buf = in_place ? inline_ : new char16[utf8.size() + 1];
-  // Widened as it is checked: ASCII needs no decoding, and is nearly all
-  // that goes through here.
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c > 0x7F) {
-      if (!in_place)
-        delete[] buf;
-      Assign(velto::UTF8ToUTF16(utf8));
-      return;
-    }
-    buf[i] = c;
+  // ASCII, nearly all that comes through here, is widened as it is checked;
+  // anything else is decoded.
+  if (!WidenASCII(utf8, buf)) {
+    if (!in_place)
+      delete[] buf;
+    Assign(velto::UTF8ToUTF16(utf8));
+    return;
   }
   buf[utf8.size()] = 0;
   if (!in_place || own_.str != inline_)

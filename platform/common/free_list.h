@@ -9,6 +9,19 @@
 #include <cstddef>
 #include <new>
 
+// Sanitizer builds recycle nothing: a recycled block would hide a use after
+// free, and memory handed between threads outside their view.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELTO_RECYCLING 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELTO_RECYCLING 0
+#endif
+#endif
+#ifndef VELTO_RECYCLING
+#define VELTO_RECYCLING 1
+#endif
+
 namespace velto {
 
 template <typename T>
@@ -18,7 +31,7 @@ class FreeList {
   static constexpr size_t kKeptBlocks = 64;
 
   static void* Allocate(size_t size) {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if VELTO_RECYCLING
     Blocks& blocks = ThreadBlocks();
     if (size == sizeof(T) && blocks.head) {
       Node* node = blocks.head;
@@ -31,8 +44,7 @@ class FreeList {
   }
 
   static void Free(void* p, size_t size) {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // Sanitizer builds skip the list: it would hide a use after free.
+#if VELTO_RECYCLING
     Blocks& blocks = ThreadBlocks();
     if (p && size == sizeof(T) && blocks.count < kKeptBlocks) {
       blocks.head = new (p) Node{blocks.head};

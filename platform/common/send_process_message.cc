@@ -1,6 +1,7 @@
 #include "platform/common/send_process_message.h"
 
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/common/string_util.h"
@@ -59,7 +60,11 @@ bool SendProcessMessage(
   if (!channel)
     return false;
   std::optional<ipc::Message> converted;
-  auto* own = dynamic_cast<ProcessMessageImpl*>(&message);
+  // ProcessMessageImpl is final: comparing the type costs less than a cast
+  // that searches the hierarchy.
+  auto* own = typeid(message) == typeid(ProcessMessageImpl)
+                  ? static_cast<ProcessMessageImpl*>(&message)
+                  : nullptr;
   if (!own) {
     std::string error;
     converted = ConvertForWire(message, browser_id, &error);

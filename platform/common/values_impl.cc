@@ -1,12 +1,48 @@
 // CefListValue and CefProcessMessage over wire values.
 #include "platform/common/values_impl.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/common/spare_values.h"
 
 namespace velto {
 
+ListValueImpl::ListValueImpl() : values_(SpareValues::Take()) {}
+
 ListValueImpl::ListValueImpl(std::vector<ipc::Value> values)
-    : values_(std::move(values)) {}
+    : values_(std::move(values)), size_(values_.size()) {}
+
+ListValueImpl::ListValueImpl(const CefBase* owner)
+    : values_(SpareValues::Take()), owner_(owner) {}
+
+ListValueImpl::ListValueImpl(const CefBase* owner,
+                             std::vector<ipc::Value> values)
+    : values_(std::move(values)), size_(values_.size()), owner_(owner) {}
+
+ListValueImpl::~ListValueImpl() {
+  SpareValues::Give(values_);
+}
+
+void ListValueImpl::AddRef() const {
+  if (owner_)
+    owner_->AddRef();
+  else
+    ref_count_.AddRef();
+}
+
+bool ListValueImpl::Release() const {
+  if (owner_)
+    return owner_->Release();
+  if (!ref_count_.Release())
+    return false;
+  delete this;
+  return true;
+}
+
+bool ListValueImpl::HasOneRef() const {
+  return owner_ ? owner_->HasOneRef() : ref_count_.HasOneRef();
+}
 
 bool ListValueImpl::IsValid() {
   return true;
@@ -29,11 +65,11 @@ bool ListValueImpl::IsEqual(CefRefPtr<CefListValue> that) {
     return true;
   auto* other = dynamic_cast<ListValueImpl*>(that.get());
   if (other)
-    return values_ == other->values_;
+    return std::ranges::equal(values(), other->values());
   // Another implementation: compare through the interface.
-  if (that->GetSize() != values_.size())
+  if (that->GetSize() != size_)
     return false;
-  for (size_t i = 0; i < values_.size(); ++i) {
+  for (size_t i = 0; i < size_; ++i) {
     if (that->GetType(i) != GetType(i))
       return false;
     switch (GetType(i)) {
@@ -61,36 +97,44 @@ bool ListValueImpl::IsEqual(CefRefPtr<CefListValue> that) {
 }
 
 CefRefPtr<CefListValue> ListValueImpl::Copy() {
-  return new ListValueImpl(values_);
+  return new ListValueImpl(
+      std::vector<ipc::Value>(values().begin(), values().end()));
 }
 
 bool ListValueImpl::SetSize(size_t size) {
-  if (read_only_)
+  if (read_only_ || size >= values_.max_size())
     return false;
-  values_.resize(size);
+  if (size > size_) {
+    GrowTo(size);
+  } else {
+    values_.resize(size);
+    size_ = size;
+  }
   return true;
 }
 
 size_t ListValueImpl::GetSize() {
-  return values_.size();
+  return size_;
 }
 
 bool ListValueImpl::Clear() {
   if (read_only_)
     return false;
   values_.clear();
+  size_ = 0;
   return true;
 }
 
 bool ListValueImpl::Remove(size_t index) {
-  if (read_only_ || index >= values_.size())
+  if (read_only_ || index >= size_)
     return false;
   values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
+  --size_;
   return true;
 }
 
 CefValueType ListValueImpl::GetType(size_t index) {
-  if (index >= values_.size())
+  if (index >= size_)
     return VTYPE_INVALID;
   switch (values_[index].index()) {
     case 0:
@@ -108,21 +152,21 @@ CefValueType ListValueImpl::GetType(size_t index) {
 }
 
 bool ListValueImpl::GetBool(size_t index) {
-  if (index >= values_.size())
+  if (index >= size_)
     return false;
   const bool* v = std::get_if<bool>(&values_[index]);
   return v ? *v : false;
 }
 
 int ListValueImpl::GetInt(size_t index) {
-  if (index >= values_.size())
+  if (index >= size_)
     return 0;
   const int32_t* v = std::get_if<int32_t>(&values_[index]);
   return v ? *v : 0;
 }
 
 double ListValueImpl::GetDouble(size_t index) {
-  if (index >= values_.size())
+  if (index >= size_)
     return 0;
   if (const double* v = std::get_if<double>(&values_[index]))
     return *v;
@@ -133,7 +177,7 @@ double ListValueImpl::GetDouble(size_t index) {
 }
 
 CefString ListValueImpl::GetString(size_t index) {
-  if (index >= values_.size())
+  if (index >= size_)
     return CefString();
   const std::u16string* v = std::get_if<std::u16string>(&values_[index]);
   return v ? CefString(*v) : CefString();
@@ -155,8 +199,12 @@ bool ListValueImpl::SetString(size_t index, const CefString& value) {
   ipc::Value* slot = Slot(index);
   if (!slot)
     return false;
-  // Built in place: every argument of every script call comes through here.
-  slot->emplace<std::u16string>(value.c_str(), value.length());
+  // Every argument of every script call comes through here: a left-over
+  // string's buffer takes the text, or the string is built in place.
+  if (auto* text = std::get_if<std::u16string>(slot))
+    text->assign(value.c_str(), value.length());
+  else
+    slot->emplace<std::u16string>(value.c_str(), value.length());
   return true;
 }
 
@@ -171,52 +219,80 @@ bool ListValueImpl::Set(size_t index, ipc::Value value) {
 ipc::Value* ListValueImpl::Slot(size_t index) {
   if (read_only_)
     return nullptr;
-  if (index >= values_.size()) {
+  if (index >= size_) {
     if (index >= values_.max_size() - 1)
       return nullptr;
-    // Lists fill one value at a time from the front; most stay this short.
-    constexpr size_t kFirstCapacity = 4;
-    if (values_.capacity() == 0 && index < kFirstCapacity)
-      values_.reserve(kFirstCapacity);
-    values_.resize(index + 1);
+    // Nearly always: the next value, over a left-over.
+    if (index == size_ && index < values_.size()) {
+      ++size_;
+      return &values_[index];
+    }
+    GrowTo(index);
+    // A left-over at |index| stays for the caller to overwrite.
+    if (index == values_.size())
+      values_.emplace_back();
+    size_ = index + 1;
   }
   return &values_[index];
 }
 
-ProcessMessageImpl::ProcessMessageImpl(CefString name)
-    : name_(std::move(name)), arguments_(new ListValueImpl()) {}
+void ListValueImpl::Assign(std::span<const ipc::Value> values) {
+  const size_t reused = std::min(values.size(), values_.size());
+  for (size_t i = 0; i < reused; ++i)
+    values_[i] = values[i];
+  values_.resize(reused);
+  values_.insert(values_.end(), values.begin() + reused, values.end());
+  size_ = values.size();
+}
 
-ProcessMessageImpl::ProcessMessageImpl(CefString name,
-                                       CefRefPtr<ListValueImpl> arguments)
-    : name_(std::move(name)),
-      arguments_(arguments ? arguments : new ListValueImpl()) {}
+void ListValueImpl::GrowTo(size_t size) {
+  // Lists fill one value at a time from the front; most stay this short.
+  constexpr size_t kFirstCapacity = 4;
+  if (values_.capacity() == 0 && size < kFirstCapacity)
+    values_.reserve(kFirstCapacity);
+  const size_t reused = std::min(size, values_.size());
+  for (size_t i = size_; i < reused; ++i)
+    values_[i].emplace<std::monostate>();
+  if (size > values_.size())
+    values_.resize(size);
+  size_ = size;
+}
+
+ProcessMessageImpl::ProcessMessageImpl(const CefString& name) : name_(name) {}
+
+ProcessMessageImpl::ProcessMessageImpl(const CefString& name,
+                                       std::vector<ipc::Value> arguments)
+    : name_(name), arguments_(this, std::move(arguments)) {}
 
 ipc::MessageView ProcessMessageImpl::AsMessageView(int32_t browser_id) const {
   return ipc::MessageView(ipc::Kind::kProcessMessage, browser_id,
                           std::u16string_view(name_.c_str(), name_.length()),
-                          arguments_->values());
+                          arguments_.values());
 }
 
 // static
 CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::CreateReceived(
     const ipc::Message& message) {
-  CefRefPtr<ListValueImpl> args = new ListValueImpl(message.args);
-  args->SetReadOnly();
-  CefRefPtr<ProcessMessageImpl> result =
-      new ProcessMessageImpl(message.name, args);
-  result->read_only_ = true;
+  // Copied over the thread's spare values: a small message needs no heap
+  // block on its way to the client.
+  CefRefPtr<ProcessMessageImpl> result = new ProcessMessageImpl(message.name);
+  result->arguments_.Assign(message.args);
+  result->SetReadOnly();
   return result;
 }
 
 // static
 CefRefPtr<ProcessMessageImpl> ProcessMessageImpl::CreateReceived(
     ipc::Message&& message) {
-  CefRefPtr<ListValueImpl> args = new ListValueImpl(std::move(message.args));
-  args->SetReadOnly();
   CefRefPtr<ProcessMessageImpl> result =
-      new ProcessMessageImpl(message.name, args);
-  result->read_only_ = true;
+      new ProcessMessageImpl(message.name, std::move(message.args));
+  result->SetReadOnly();
   return result;
+}
+
+void ProcessMessageImpl::SetReadOnly() {
+  read_only_ = true;
+  arguments_.SetReadOnly();
 }
 
 bool ProcessMessageImpl::IsValid() {
@@ -227,7 +303,9 @@ bool ProcessMessageImpl::IsReadOnly() {
 }
 
 CefRefPtr<CefProcessMessage> ProcessMessageImpl::Copy() {
-  return new ProcessMessageImpl(name_, new ListValueImpl(arguments_->values()));
+  const std::span<const ipc::Value> values = arguments_.values();
+  return new ProcessMessageImpl(
+      name_, std::vector<ipc::Value>(values.begin(), values.end()));
 }
 
 CefString ProcessMessageImpl::GetName() {
@@ -235,7 +313,7 @@ CefString ProcessMessageImpl::GetName() {
 }
 
 CefRefPtr<CefListValue> ProcessMessageImpl::GetArgumentList() {
-  return arguments_;
+  return &arguments_;
 }
 
 }  // namespace velto

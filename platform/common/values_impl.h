@@ -2,6 +2,7 @@
 #ifndef PLATFORM_COMMON_VALUES_IMPL_H_
 #define PLATFORM_COMMON_VALUES_IMPL_H_
 
+#include <span>
 #include <vector>
 
 #include "include/cef_process_message.h"
@@ -11,13 +12,28 @@
 
 namespace velto {
 
-class ListValueImpl : public CefListValue {
+class ListValueImpl final : public CefListValue {
  public:
-  ListValueImpl() = default;
+  // Starts with this thread's spare values (SpareValues), as left-overs.
+  ListValueImpl();
   explicit ListValueImpl(std::vector<ipc::Value> values);
+  // A process message's own list, a member of |owner|: counted with it, so
+  // that a reference to either keeps both.
+  explicit ListValueImpl(const CefBase* owner);
+  ListValueImpl(const CefBase* owner, std::vector<ipc::Value> values);
+  ~ListValueImpl() override;
 
-  const std::vector<ipc::Value>& values() const { return values_; }
+  std::span<const ipc::Value> values() const {
+    return std::span<const ipc::Value>(values_.data(), size_);
+  }
   void SetReadOnly() { read_only_ = true; }
+  // Replaces the list with a copy of |values|, reusing left-overs' buffers.
+  void Assign(std::span<const ipc::Value> values);
+
+  // CefBase methods.
+  void AddRef() const override;
+  bool Release() const override;
+  bool HasOneRef() const override;
 
   // CefListValue methods.
   bool IsValid() override;
@@ -44,19 +60,26 @@ class ListValueImpl : public CefListValue {
  private:
   bool Set(size_t index, ipc::Value value);
   // The value at |index|, the list grown to hold it; null when read-only.
+  // A left-over there is the caller's to overwrite.
   ipc::Value* Slot(size_t index);
+  // Null values from size_ up to |size|, left-overs reused.
+  void GrowTo(size_t size);
 
+  // The list is the first size_ values; any after them are left-overs of
+  // an earlier list, whose buffers the next setters reuse.
   std::vector<ipc::Value> values_;
+  size_t size_ = 0;
   bool read_only_ = false;
+  const CefBase* const owner_ = nullptr;
+  CefRefCount ref_count_;  // unused when owned
 
-  IMPLEMENT_REFCOUNTING(ListValueImpl);
   VELTO_RECYCLE_MEMORY(ListValueImpl);
 };
 
-class ProcessMessageImpl : public CefProcessMessage {
+class ProcessMessageImpl final : public CefProcessMessage {
  public:
-  explicit ProcessMessageImpl(CefString name);
-  ProcessMessageImpl(CefString name, CefRefPtr<ListValueImpl> arguments);
+  explicit ProcessMessageImpl(const CefString& name);
+  ProcessMessageImpl(const CefString& name, std::vector<ipc::Value> arguments);
 
   // A read-only message of what came off the wire, as its receiver gets it.
   static CefRefPtr<ProcessMessageImpl> CreateReceived(
@@ -76,8 +99,12 @@ class ProcessMessageImpl : public CefProcessMessage {
   CefRefPtr<CefListValue> GetArgumentList() override;
 
  private:
+  void SetReadOnly();
+
   CefString name_;
-  CefRefPtr<ListValueImpl> arguments_;
+  // One block and one count for both: every script call makes a message and
+  // its list and drops them.
+  ListValueImpl arguments_{this};
   bool read_only_ = false;
 
   IMPLEMENT_REFCOUNTING(ProcessMessageImpl);

@@ -136,9 +136,12 @@ TEST(CefStringTest, FromASCII) {
 // moves and reassignments across that line, and onto the string's own text,
 // keep exactly the text.
 TEST(CefStringTest, ShortAndLongTextSurviveCopiesMovesAndReuse) {
-  const std::u16string lengths[] = {
-      u"", u"a", std::u16string(23, u'i'), std::u16string(24, u'h'),
-      std::u16string(1000, u'L'), std::u16string(u"n\0l", 3)};
+  const std::u16string lengths[] = {u"",
+                                    u"a",
+                                    std::u16string(23, u'i'),
+                                    std::u16string(24, u'h'),
+                                    std::u16string(1000, u'L'),
+                                    std::u16string(u"n\0l", 3)};
   for (const std::u16string& a : lengths) {
     for (const std::u16string& b : lengths) {
       SCOPED_TRACE(testing::Message() << a.size() << " then " << b.size());
@@ -151,7 +154,7 @@ TEST(CefStringTest, ShortAndLongTextSurviveCopiesMovesAndReuse) {
       CefString moved(std::move(copy));
       EXPECT_EQ(moved.ToString16(), b);
       EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move)
-      copy = first;  // a moved-from string takes text again
+      copy = first;               // a moved-from string takes text again
       EXPECT_EQ(copy.ToString16(), a);
       moved = std::move(copy);
       EXPECT_EQ(moved.ToString16(), a);
@@ -206,6 +209,24 @@ TEST(CefStringTest, Utf8AtTheInlineBoundary) {
   CefString short_text("abc");
   short_text.FromString(std::string("x\xC3\xA9"));
   EXPECT_EQ(short_text.ToString16(), u"x\u00e9");
+}
+
+// ASCII is widened sixteen bytes a step, the rest one at a time: a byte that
+// is not ASCII anywhere, in a step or in the rest, in the string's own
+// buffer or on the heap, sends the whole text through the decoder.
+TEST(CefStringTest, Utf8WithOneAccentAnywhere) {
+  for (size_t length : {1u, 15u, 16u, 17u, 23u, 24u, 31u, 32u, 33u, 100u}) {
+    const std::string ascii(length, 'a');
+    EXPECT_EQ(CefString(ascii).ToString16(), std::u16string(length, u'a'));
+    for (size_t at : {size_t{0}, length / 2, length - 1}) {
+      SCOPED_TRACE(testing::Message() << length << " bytes, accent at " << at);
+      std::string text = ascii;
+      text.replace(at, 1, "\xC3\xA9");
+      std::u16string expected(length, u'a');
+      expected[at] = u'\u00e9';
+      EXPECT_EQ(CefString(text).ToString16(), expected);
+    }
+  }
 }
 
 TEST(CefSettingsTest, ZeroedSizedAndDeepCopied) {

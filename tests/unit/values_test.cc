@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string>
+
 namespace velto {
 namespace {
 
@@ -140,6 +145,96 @@ TEST(ListValueTest, AStringReplacesAnyValueAtItsIndex) {
   EXPECT_TRUE(list->GetString(2).empty());
   EXPECT_EQ(list->GetType(5), VTYPE_NULL);
   EXPECT_EQ(list->GetString(6).ToString16(), std::u16string(u"e\0", 2));
+}
+
+// A message and its list are one object: holding either keeps both.
+TEST(ProcessMessageTest, TheArgumentListOutlivesItsMessage) {
+  CefRefPtr<CefListValue> sent;
+  CefRefPtr<CefListValue> received;
+  {
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("m");
+    sent = message->GetArgumentList();
+    EXPECT_FALSE(sent->HasOneRef());
+    sent->SetString(0, "kept");
+    received = ProcessMessageImpl::CreateReceived(
+                   ipc::Message{ipc::Kind::kProcessMessage, 1, u"r", {u"in"}})
+                   ->GetArgumentList();
+  }
+  EXPECT_TRUE(sent->HasOneRef());
+  EXPECT_EQ(sent->GetString(0).ToString(), "kept");
+  EXPECT_TRUE(sent->SetInt(1, 2));
+  EXPECT_EQ(sent->GetSize(), 2u);
+  EXPECT_TRUE(received->HasOneRef());
+  EXPECT_TRUE(received->IsReadOnly());
+  EXPECT_EQ(received->GetString(0).ToString(), "in");
+}
+
+// A list made where another was just dropped may reuse that list's values:
+// none of them may show through, whatever the earlier list held.
+TEST(ListValueTest, AListStartsEmptyWhateverTheListBeforeItHeld) {
+  const std::string long_text(200, 'l');
+  const struct {
+    const char* what;
+    std::function<void(CefListValue&)> fill;
+  } kBefore[] = {
+      {"nothing", [](CefListValue&) {}},
+      {"strings",
+       [](CefListValue& l) {
+         for (size_t i = 0; i < 6; ++i)
+           l.SetString(i, "left over");
+       }},
+      {"a long string", [&](CefListValue& l) { l.SetString(3, long_text); }},
+      {"mixed",
+       [](CefListValue& l) {
+         l.SetInt(0, 1);
+         l.SetString(1, "s");
+         l.SetDouble(2, 2.5);
+         l.SetBool(3, true);
+       }},
+      {"more than is kept",
+       [](CefListValue& l) {
+         for (size_t i = 0; i < 20; ++i)
+           l.SetString(i, "x");
+       }},
+  };
+  for (const auto& before : kBefore) {
+    SCOPED_TRACE(before.what);
+    {
+      CefRefPtr<CefProcessMessage> earlier = CefProcessMessage::Create("a");
+      before.fill(*earlier->GetArgumentList());
+    }
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("b");
+    CefRefPtr<CefListValue> list = message->GetArgumentList();
+    EXPECT_EQ(list->GetSize(), 0u);
+    EXPECT_EQ(list->GetType(0), VTYPE_INVALID);
+    EXPECT_TRUE(list->SetString(2, "c"));
+    ASSERT_EQ(list->GetSize(), 3u);
+    EXPECT_EQ(list->GetType(0), VTYPE_NULL);
+    EXPECT_EQ(list->GetType(1), VTYPE_NULL);
+    EXPECT_EQ(list->GetString(2).ToString(), "c");
+    EXPECT_EQ(list->GetType(3), VTYPE_INVALID);
+    EXPECT_TRUE(list->SetSize(5));
+    EXPECT_EQ(list->GetType(3), VTYPE_NULL);
+    EXPECT_EQ(list->GetType(4), VTYPE_NULL);
+
+    CefRefPtr<CefListValue> expected = new ListValueImpl(
+        {std::monostate{}, std::monostate{}, std::u16string(u"c"),
+         std::monostate{}, std::monostate{}});
+    EXPECT_TRUE(list->IsEqual(expected));
+    EXPECT_TRUE(list->Copy()->IsEqual(expected));
+    auto* impl = static_cast<ProcessMessageImpl*>(message.get());
+    EXPECT_EQ(impl->AsMessageView(1).args.size(), 5u);
+
+    // What arrives is copied over left-overs too.
+    const ipc::Message wire{
+        ipc::Kind::kProcessMessage, 1, u"m", {int32_t{7}, u"y"}};
+    message = nullptr;
+    list = nullptr;
+    CefRefPtr<ProcessMessageImpl> received =
+        ProcessMessageImpl::CreateReceived(wire);
+    const std::span<const ipc::Value> args = received->AsMessageView(1).args;
+    EXPECT_TRUE(std::ranges::equal(args, wire.args));
+  }
 }
 
 TEST(ProcessMessageTest, TheMessageViewIsTheMessageAsItNowIs) {
