@@ -52,7 +52,7 @@ json Convert(const std::vector<std::string>& lines) {
     log += line + "\n";
   }
   trace.AddLog(log);
-  const json out = json::parse(trace.Serialize());
+  json out = json::parse(trace.Serialize());
   EXPECT_EQ(out["otherData"]["skipped_lines"], trace.skipped_lines());
   return out;
 }
@@ -70,6 +70,7 @@ std::vector<json> Timeline(const json& trace) {
 
 std::vector<std::string> Phases(const std::vector<json>& events) {
   std::vector<std::string> phases;
+  phases.reserve(events.size());
   for (const json& event : events) {
     phases.push_back(event.at("ph").get<std::string>() + " " +
                      event.at("name").get<std::string>());

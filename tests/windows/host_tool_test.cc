@@ -302,11 +302,15 @@ TEST_F(HostToolTest, WritesTheRunAsAChromeTrace) {
   EXPECT_THAT(slices, testing::IsSupersetOf({"browser ui process.message",
                                              "renderer render timer.fire",
                                              "renderer render script.run"}));
+  // Windows' own wildcards would match run.json itself: the names are read.
   WIN32_FIND_DATAW found;
-  const HANDLE left = FindFirstFileW((timeline + L".*").c_str(), &found);
-  EXPECT_EQ(left, INVALID_HANDLE_VALUE) << Utf8(found.cFileName);
-  if (left != INVALID_HANDLE_VALUE)
-    FindClose(left);
+  const HANDLE files = FindFirstFileW(temp_.File(L"*").c_str(), &found);
+  ASSERT_NE(files, INVALID_HANDLE_VALUE);
+  do {
+    EXPECT_FALSE(std::wstring(found.cFileName).starts_with(L"run.json."))
+        << Utf8(found.cFileName);
+  } while (FindNextFileW(files, &found));
+  FindClose(files);
 }
 
 }  // namespace
