@@ -281,5 +281,36 @@ TEST_F(HostTimelineTest, ARunOpensAsTracksOfProcessesAndThreads) {
   EXPECT_EQ(requests, 2u);
 }
 
+// A trace that cannot be written when the run ends is no success: one line
+// on standard error, exit 1, and the log it was to be made from kept.
+TEST_F(HostTimelineTest, ATraceThatCannotBeWrittenFailsTheRun) {
+  ChildProcessIo io;
+  io.stdin_pipe = true;
+  io.stdout_pipe = true;
+  ChildProcess* host =
+      Start({"--url=" + PagePath("host_idle.html").string(), RunTimeoutSwitch(),
+             "--trace=" + TimelinePath().string(), "--trace-format=chrome"},
+            HostPath(), {}, io);
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->ReadStdoutLine(kTimeout)) << host->Describe();
+  // Where the trace was to go is a directory by now.
+  std::filesystem::remove(TimelinePath());
+  std::filesystem::create_directory(TimelinePath());
+  ASSERT_TRUE(host->WriteStdin(R"({"cmd":"close"})"
+                               "\n"));
+  host->CloseStdin();
+  const HostRun run = Finish(host);
+  EXPECT_EQ(run.exit_code, 1) << run.description;
+  const std::string log =
+      TimelinePath().string() + "." + std::to_string(host->pid()) + ".jsonl";
+  EXPECT_EQ(run.stderr_text,
+            "velto-host: the trace was not written: cannot "
+            "write " +
+                TimelinePath().string() + " (its event log is left in " + log +
+                ")\n");
+  const Events kept = TraceFile(log).Read();
+  EXPECT_FALSE(Filter(kept, "browser.close").empty()) << Dump(kept);
+}
+
 }  // namespace
 }  // namespace velto::e2e

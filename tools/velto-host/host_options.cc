@@ -169,11 +169,12 @@ on standard error, as it ends:
 
 Exit status: 0 once the last browser has closed (the page called
 window.close(), or "close"), 2 for bad input, 3 on --timeout, 1 when the
-browser could not be started or, with --trace-format=chrome, the trace could
-not be written (the JSON lines are then left in FILE.PID.jsonl); otherwise 4
-when a renderer crashed or exited with a code other than 0 (a sanitizer's
-report, for one). A renderer killed from outside or by the platform is
-reported and leaves the status alone.
+browser could not be started; otherwise 4 when a renderer crashed or exited
+with a code other than 0 (a sanitizer's report, for one). A renderer killed
+from outside or by the platform is reported and leaves the status alone.
+With --trace-format=chrome, a trace that could not be written is said on
+standard error and turns a status of 0 into 1; the JSON lines are then left
+in FILE.PID.jsonl.
 
 Example: open a page, wait until it has called getToken, then close it.
   printf '%s\n' '{"cmd":"wait","for":"getToken"}' '{"cmd":"close"}' |
