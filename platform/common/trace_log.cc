@@ -49,6 +49,7 @@ struct TraceState {
   TraceSinkForTesting* sink GUARDED_BY(mutex) = nullptr;
   // Read without the lock, so that a product without a file pays nothing.
   std::atomic<bool> has_sink{false};
+  // Only with a sink.
   std::atomic<bool> sink_timed{false};
 };
 
@@ -92,12 +93,10 @@ bool TraceEnabled() {
 }
 
 bool TraceTimed() {
-  TraceState& state = State();
-  if (state.has_sink.load(std::memory_order_acquire) &&
-      state.sink_timed.load(std::memory_order_acquire)) {
-    return true;
-  }
-  return TraceEnabled() && TraceTimes();
+  // Asked before every step a dispatch or a load makes: one flag read when
+  // the answer is no.
+  static const bool file_timed = TraceFd() >= 0 && TraceTimes();
+  return file_timed || State().sink_timed.load(std::memory_order_acquire);
 }
 
 int64_t TraceClockMicros() {

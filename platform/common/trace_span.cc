@@ -2,11 +2,6 @@
 
 namespace velto {
 
-// static
-TraceSpan TraceSpan::Start(Kind kind) {
-  return TraceTimed() ? TraceSpan(TraceClockMicros(), kind) : TraceSpan();
-}
-
 void TraceSpan::Stamp(nlohmann::json& event) const {
   if (!timing() || !event.is_object())
     return;

@@ -24,7 +24,9 @@ class TraceSpan {
 
   // Starts timing now when the log is timed; does nothing otherwise, so
   // that an untimed run pays for one check.
-  static TraceSpan Start(Kind kind = Kind::kOnThread);
+  static TraceSpan Start(Kind kind = Kind::kOnThread) {
+    return TraceTimed() ? TraceSpan(TraceClockMicros(), kind) : TraceSpan();
+  }
 
   bool timing() const { return start_us_ >= 0; }
 
