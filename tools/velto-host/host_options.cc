@@ -75,9 +75,10 @@ Switches:
                      (VELTO_TRACE_TIME=1): one track per process and
                      thread, each step that takes time (a load, a script,
                      a message's dispatch, a renderer's start) a slice, the
-                     other events instants. Open it in https://ui.perfetto.dev
-                     or chrome://tracing. Meanwhile the log goes to
-                     FILE.PID.jsonl, removed once FILE is written
+                     other events instants. Open it in
+                     https://ui.perfetto.dev or chrome://tracing. Meanwhile
+                     the log goes to FILE.PID.jsonl, removed once FILE is
+                     written
   --renderer=PATH    the renderer executable (default: veltoRenderer in
                      velto-host's own directory)
   --commands=FILE    read the commands from FILE instead of standard input
