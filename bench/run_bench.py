@@ -122,6 +122,19 @@ def throughput_wine(win_bin, runs):
         return {"wine_ms": median([wine.run() for _ in range(runs)])}
 
 
+def bridge_timeline(bin_dir, path):
+    """One more bridge run, traced, written to |path| as Chrome's Trace Event
+    Format. Tracing slows it: its times are for reading, not for the table."""
+    path = os.path.abspath(path)
+    subprocess.run([os.path.join(bin_dir, "velto-host"),
+                    "--url=" + os.path.join(PAGES, "bridge_throughput.html"),
+                    "--count", "--timeout=300", "--trace=" + path,
+                    "--trace-format=chrome"],
+                   check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL)
+    return path
+
+
 # --- start-up ---------------------------------------------------------------
 
 def startup_ours(bin_dir, trace_dir):
@@ -442,6 +455,10 @@ def print_table(r):
           "beside it). End to end: medians, first receipt to last (under Wine "
           "200,001 messages: the calls and the page's marker). Start-up: "
           "median of its runs.")
+    if r.get("timeline"):
+        print("Timeline of one more bridge run, traced (so slower than the "
+              "runs above): %s (open it in https://ui.perfetto.dev or "
+              "chrome://tracing)" % r["timeline"])
 
 
 def main():
@@ -455,6 +472,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=1,
                         help="run the whole set this many times")
     parser.add_argument("--json", help="also write the figures here")
+    parser.add_argument("--timeline", metavar="FILE",
+                        help="also write one traced bridge run here, as "
+                        "Chrome's Trace Event Format")
     args = parser.parse_args()
     with_node = shutil.which("node") is not None
     rounds = []
@@ -474,6 +494,8 @@ def main():
                 "memory": memory(args.bin, work_dir, args.quick),
                 "load_average": os.getloadavg(),
             }
+            if args.timeline and n == max(1, args.rounds) - 1:
+                results["timeline"] = bridge_timeline(args.bin, args.timeline)
         finally:
             shutil.rmtree(work_dir, ignore_errors=True)
         if args.rounds > 1:

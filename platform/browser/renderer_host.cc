@@ -72,6 +72,7 @@ bool RendererHost::Launch(const std::string& subprocess_path,
   for (size_t i = 1; i < argv.size(); ++i)
     options.args.push_back(argv[i].ToString());
   std::string error;
+  start_span_ = TraceSpan::Start(TraceSpan::Kind::kAsync);
   pid_ = os::LaunchProcess(*path, options, &error);
   os::CloseDescriptor(sockets->second);
   if (pid_ <= 0) {
@@ -94,6 +95,8 @@ bool RendererHost::Launch(const std::string& subprocess_path,
     std::vector<ipc::Message> batch = inbox->TakeAll();
     if (!weak_self)
       return;
+    if (weak_self->start_span_.timing())
+      weak_self->TraceStarted();
     // The handler may end this host; it must not run from inside it.
     MessageHandler handler = weak_self->on_message_;
     for (ipc::Message& message : batch) {
@@ -154,6 +157,14 @@ void RendererHost::OnChannelClosed(bool broken) {
   GoneHandler handler = on_gone_;
   if (handler)
     handler(exit_->exit_code);
+}
+
+void RendererHost::TraceStarted() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  TraceStep(start_span_, {{"event", trace_events::kRendererStart},
+                          {"type", kProcessTypeName},
+                          {"child", pid_}});
+  start_span_ = TraceSpan();
 }
 
 void RendererHost::RecordExit(const os::WaitedExit& waited,

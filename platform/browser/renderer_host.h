@@ -13,6 +13,7 @@
 #include "platform/browser/renderer_exit.h"
 #include "platform/common/ipc_channel.h"
 #include "platform/common/task_loop.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/weak_ptr.h"
 #include "platform/os/process.h"
 
@@ -57,6 +58,8 @@ class RendererHost {
   void OnChannelClosed(bool broken);
   // |reason|: why it was killed, if WaitForExit had to.
   void RecordExit(const os::WaitedExit& waited, PlatformKill reason);
+  // The first batch of messages has come: the renderer's start is over.
+  void TraceStarted();
 
   std::shared_ptr<TaskLoop> ui_loop_;
   MessageHandler on_message_;
@@ -66,6 +69,8 @@ class RendererHost {
   std::shared_ptr<ipc::Channel> channel_;
   int pid_ = -1;
   std::optional<RendererExit> exit_;
+  // From the launch to the first message; not timing once that has come.
+  TraceSpan start_span_;
   // Lets tasks posted by the reader thread notice a host that has gone.
   WeakPtrFactory<RendererHost> weak_factory_{this};
 };

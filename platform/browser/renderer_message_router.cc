@@ -18,6 +18,7 @@
 #include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
 
@@ -61,17 +62,20 @@ void RendererMessageRouter::OnProcessMessage(ipc::Message& message) {
           ? ProcessMessageImpl::CreateReceived(message)
           : ProcessMessageImpl::CreateReceived(std::move(message));
   CefRefPtr<CefClient> client = host_->GetClient();
+  const TraceSpan dispatch = TraceSpan::Start();
   const bool handled = client && client->OnProcessMessageReceived(
                                      host_, PID_RENDERER, process_message);
   // Built only for a log: a busy renderer sends many messages.
   if (!TraceEnabled())
     return;
-  Trace(trace_events::ProcessMessageEvent(
+  nlohmann::json event = trace_events::ProcessMessageEvent(
       "renderer", "browser", host_->GetIdentifier(),
       process_message->GetName().ToString(),
       WireValuesToJson(
           process_message->AsMessageView(host_->GetIdentifier()).args),
-      handled));
+      handled);
+  dispatch.Stamp(event);
+  Trace(std::move(event));
 }
 
 void RendererMessageRouter::OnControlMessage(const ipc::Message& message) {

@@ -18,6 +18,7 @@
 #include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/url_util.h"
 
 namespace velto::browser {
@@ -59,6 +60,7 @@ ResourceLoad::ResourceLoad(FetchRequest request,
                                : fetch_.frame_id),
       network_(std::move(network)),
       timeouts_(timeouts),
+      span_(TraceSpan::Start(TraceSpan::Kind::kAsync)),
       cookies_(fetch_, context_),
       body_(fetch_.body),
       done_(std::move(done)) {
@@ -567,9 +569,24 @@ void ResourceLoad::Finish(FetchResult result) {
     done.swap(done_);
     finished_ = true;
   }
-  if (done) {
-    done(std::move(result));
+  if (!done) {
+    return;
   }
+  if (span_.timing()) {
+    nlohmann::json event = {{"event", trace_events::kResourceLoad},
+                            {"browser", browser_id_},
+                            {"frame", frame_id_},
+                            {"url", UTF16ToUTF8(fetch_.url)},
+                            {"type", static_cast<int>(fetch_.type)},
+                            {"status", result.status},
+                            {"bytes", result.body.size()},
+                            {"error", result.error}};
+    if (result.error) {
+      event["error_text"] = UTF16ToUTF8(result.error_text);
+    }
+    TraceStep(span_, std::move(event));
+  }
+  done(std::move(result));
 }
 
 ResourceLoad::UrlKind ResourceLoad::Classify(const std::u16string& url) const {

@@ -19,6 +19,7 @@
 #include "platform/common/mutex.h"
 #include "platform/common/request_impl.h"
 #include "platform/common/thread_annotations.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/weak_ptr.h"
 
 namespace velto::browser {
@@ -91,6 +92,8 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   CefRefPtr<RequestImpl> request_;
   const std::shared_ptr<net::NetworkTransport> network_;
   const net::TransferTimeouts timeouts_;
+  // From the load's making to its result.
+  const TraceSpan span_;
 
   // IO thread only.
   LoadCookies cookies_;

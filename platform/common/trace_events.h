@@ -1,6 +1,8 @@
 // The names of the event log's events (each line's "event"), by area, and
 // the shapes that more than one place writes. Tests spell the names out
-// instead: they pin the log's format.
+// instead: they pin the log's format. Steps that take time carry
+// "start_us" and "dur_us" in a timed log (trace_span.h); those marked
+// "timed log only" are written only there.
 #ifndef PLATFORM_COMMON_TRACE_EVENTS_H_
 #define PLATFORM_COMMON_TRACE_EVENTS_H_
 
@@ -24,6 +26,9 @@ inline constexpr char kProcessMessage[] = "process.message";
 inline constexpr char kProcessMessageRefused[] = "process.message_refused";
 inline constexpr char kProcessThreads[] = "process.threads";
 inline constexpr char kIpcError[] = "ipc.error";
+// A renderer from its launch to its first message on the UI thread (timed
+// log only).
+inline constexpr char kRendererStart[] = "renderer.start";
 
 // Browsers, in the browser process.
 inline constexpr char kBrowserCreate[] = "browser.create";
@@ -42,6 +47,9 @@ inline constexpr char kDisplayConsole[] = "display.console";
 
 // Loads: each request as sent, the network library, failed loads.
 inline constexpr char kRequest[] = "request";
+// A load from its start to its one result, redirects and all (timed log
+// only).
+inline constexpr char kResourceLoad[] = "resource.load";
 inline constexpr char kNetworkError[] = "network.error";
 inline constexpr char kLoadError[] = "load.error";
 // Cookies: a Set-Cookie line or a script's write with what the jar made of
@@ -52,6 +60,16 @@ inline constexpr char kCookieFile[] = "cookie.file";
 // Documents and script, in the renderer process.
 inline constexpr char kNavigation[] = "navigation";
 inline constexpr char kFrameDocument[] = "frame.document";
+// Timed log only: a frame's navigation in the renderer, from its start to
+// its document's load end or its error; the part of it that makes the new
+// document the frame's, up to the commit sent to the browser; a script
+// run (the document's, or one the browser sent); a timer's callback; an
+// XMLHttpRequest's event handed to its listeners.
+inline constexpr char kFrameLoad[] = "frame.load";
+inline constexpr char kFrameCommit[] = "frame.commit";
+inline constexpr char kScriptRun[] = "script.run";
+inline constexpr char kTimerFire[] = "timer.fire";
+inline constexpr char kXhrEvent[] = "xhr.event";
 inline constexpr char kContextCreate[] = "context.create";
 inline constexpr char kContextRelease[] = "context.release";
 inline constexpr char kConsole[] = "console";

@@ -9,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/ascii.h"
 #include "platform/common/mutex.h"
+#include "platform/common/thread_check.h"
 #include "platform/common/trace_log_for_testing.h"
 #include "platform/os/append_file.h"
 #include "platform/os/process.h"
+#include "platform/os/threads.h"
 
 namespace velto {
 namespace {
@@ -28,8 +31,9 @@ int TraceFd() {
   return fd;
 }
 
-// VELTO_TRACE_TIME=1: events carry the time they happened at. Off by
-// default, so an event's fields stay exactly what they were.
+// VELTO_TRACE_TIME=1: events carry the time and thread they happened on,
+// and steps their durations. Off by default, so an event's fields stay
+// exactly what they were.
 bool TraceTimes() {
   static const bool on = [] {
     const char* value = std::getenv("VELTO_TRACE_TIME");
@@ -45,6 +49,8 @@ struct TraceState {
   TraceSinkForTesting* sink GUARDED_BY(mutex) = nullptr;
   // Read without the lock, so that a product without a file pays nothing.
   std::atomic<bool> has_sink{false};
+  // Only with a sink.
+  std::atomic<bool> sink_timed{false};
 };
 
 TraceState& State() {
@@ -52,19 +58,49 @@ TraceState& State() {
   return state;
 }
 
-TraceSinkForTesting* ExchangeSink(TraceSinkForTesting* sink) {
+TraceSinkForTesting* ExchangeSink(TraceSinkForTesting* sink, bool timed) {
   TraceState& state = State();
   MutexLock lock(&state.mutex);
   TraceSinkForTesting* previous = state.sink;
   state.sink = sink;
+  state.sink_timed.store(sink != nullptr && timed, std::memory_order_release);
   state.has_sink.store(sink != nullptr, std::memory_order_release);
   return previous;
+}
+
+// The thread's own name, else the name of the platform thread it is
+// registered as ("ui", "render", ...); empty for neither.
+std::string ThreadName() {
+  std::string name = os::CurrentThreadName();
+  if (name.empty()) {
+    name = CurrentNamedThreadName();
+    if (name == "unnamed")
+      return {};
+  }
+  return ToLowerAscii(std::move(name));
+}
+
+int64_t Micros(std::chrono::steady_clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             time.time_since_epoch())
+      .count();
 }
 
 }  // namespace
 
 bool TraceEnabled() {
   return TraceFd() >= 0 || State().has_sink.load(std::memory_order_acquire);
+}
+
+bool TraceTimed() {
+  // Asked before every step a dispatch or a load makes: one flag read when
+  // the answer is no.
+  static const bool file_timed = TraceFd() >= 0 && TraceTimes();
+  return file_timed || State().sink_timed.load(std::memory_order_acquire);
+}
+
+int64_t TraceClockMicros() {
+  return Micros(std::chrono::steady_clock::now());
 }
 
 void Trace(nlohmann::json event) {
@@ -77,11 +113,11 @@ void Trace(nlohmann::json event) {
     if (!event.is_object())
       event = nlohmann::json{{"event", event}};
     event["pid"] = static_cast<int64_t>(os::CurrentProcessId());
-    if (TraceTimes()) {
-      event["mono_us"] = static_cast<int64_t>(
-          std::chrono::duration_cast<std::chrono::microseconds>(
-              now.time_since_epoch())
-              .count());
+    if (TraceTimed()) {
+      event["mono_us"] = Micros(now);
+      event["tid"] = os::CurrentThreadId();
+      if (std::string thread = ThreadName(); !thread.empty())
+        event["thread"] = std::move(thread);
     }
     std::string line =
         event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -98,10 +134,11 @@ void Trace(nlohmann::json event) {
   }
 }
 
-TraceSinkForTesting::TraceSinkForTesting() : previous_(ExchangeSink(this)) {}
+TraceSinkForTesting::TraceSinkForTesting(Times times)
+    : timed_(times == Times::kTimed), previous_(ExchangeSink(this, timed_)) {}
 
 TraceSinkForTesting::~TraceSinkForTesting() {
-  ExchangeSink(previous_);
+  ExchangeSink(previous_, previous_ && previous_->timed_);
 }
 
 std::vector<nlohmann::json> TraceSinkForTesting::Events() const {

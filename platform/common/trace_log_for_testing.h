@@ -21,10 +21,14 @@ namespace velto {
 // While it lives, every event this process traces, on any thread, is kept
 // here too, read back from the very line the file gets ("pid" and all),
 // whether or not VELTO_TRACE names a file; TraceEnabled() is true
-// meanwhile. Sinks nest: the latest one made collects.
+// meanwhile. A timed sink makes the log timed too (TraceTimed(), as
+// VELTO_TRACE_TIME=1 does, which a process reads once). Sinks nest: the
+// latest one made collects.
 class TraceSinkForTesting {
  public:
-  TraceSinkForTesting();
+  enum class Times { kUntimed, kTimed };
+
+  explicit TraceSinkForTesting(Times times = Times::kUntimed);
   TraceSinkForTesting(const TraceSinkForTesting&) = delete;
   TraceSinkForTesting& operator=(const TraceSinkForTesting&) = delete;
   ~TraceSinkForTesting();
@@ -39,6 +43,7 @@ class TraceSinkForTesting {
 
   void Add(const std::string& line);
 
+  const bool timed_;
   TraceSinkForTesting* const previous_;
   mutable Mutex mutex_;
   std::vector<nlohmann::json> events_ GUARDED_BY(mutex_);

@@ -13,6 +13,14 @@ namespace velto::os {
 // name than the OS keeps (15 bytes on Linux) is cut.
 void SetCurrentThreadName(const char* name);
 
+// The name the calling thread last gave itself, whole (up to 31 bytes),
+// whatever the OS keeps; empty when it never named itself.
+const char* CurrentThreadName();
+
+// The calling thread's id as the system tells threads apart (gettid on
+// Linux, GetCurrentThreadId on Windows).
+int64_t CurrentThreadId();
+
 struct ThreadInfo {
   int64_t id = 0;
   std::string name;

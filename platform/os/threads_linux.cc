@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace velto::os {
 namespace {
 
 constexpr size_t kMaxNameBytes = 15;
+
+// Trivially destructible, so that a thread's last words still read it.
+thread_local char g_thread_name[32] = {};
 
 // The state letter of /proc/self/task/<tid>/stat, after the name in
 // parentheses (which may itself hold parentheses).
@@ -28,8 +32,18 @@ char TaskState(const std::string& tid) {
 }  // namespace
 
 void SetCurrentThreadName(const char* name) {
+  std::strncpy(g_thread_name, name, sizeof(g_thread_name) - 1);
   const std::string cut = std::string(name).substr(0, kMaxNameBytes);
   pthread_setname_np(pthread_self(), cut.c_str());
+}
+
+const char* CurrentThreadName() {
+  return g_thread_name;
+}
+
+int64_t CurrentThreadId() {
+  thread_local const int64_t id = syscall(SYS_gettid);
+  return id;
 }
 
 std::vector<ThreadInfo> OtherThreads() {

@@ -1,9 +1,29 @@
 #include "platform/os/threads.h"
 
-namespace velto::os {
+#include <windows.h>
 
-void SetCurrentThreadName(const char* /*name*/) {
-  // Thread descriptions need Windows 10; the names only help debugging.
+#include <cstring>
+
+namespace velto::os {
+namespace {
+
+// Trivially destructible, so that a thread's last words still read it.
+thread_local char g_thread_name[32] = {};
+
+}  // namespace
+
+void SetCurrentThreadName(const char* name) {
+  // Thread descriptions for debuggers need Windows 10; the event log keeps
+  // the name itself.
+  std::strncpy(g_thread_name, name, sizeof(g_thread_name) - 1);
+}
+
+const char* CurrentThreadName() {
+  return g_thread_name;
+}
+
+int64_t CurrentThreadId() {
+  return static_cast<int64_t>(GetCurrentThreadId());
 }
 
 std::vector<ThreadInfo> OtherThreads() {

@@ -9,6 +9,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/url_util.h"
 #include "platform/renderer/data_url.h"
 #include "platform/renderer/document_script.h"
@@ -90,6 +91,12 @@ void RenderFrame::BeginNavigation(const std::u16string& url,
                                   int history_index) {
   if (!browser_ || !RenderProcess::Get())
     return;
+  const ScopedTraceStep step([&] {
+    return nlohmann::json{{"event", trace_events::kFrameLoad},
+                          {"browser", browser_id()},
+                          {"frame", id_},
+                          {"url", Utf8(url)}};
+  });
   const bool cancelled = IsNavigationCancelled(url, type, false);
   if (cancelled || !MayLeave(type == NAVIGATION_RELOAD)) {
     // The frame keeps its document; only the load handlers hear of it.
@@ -194,6 +201,7 @@ void RenderFrame::Commit(const std::string& bytes,
   RenderProcess* process = RenderProcess::Get();
   if (!browser_ || !process)
     return;
+  const TraceSpan commit = TraceSpan::Start();
   ReleaseDocument();
   document_weak_factory_.InvalidateWeakPtrs();
   url_ = url;
@@ -240,6 +248,10 @@ void RenderFrame::Commit(const std::string& bytes,
                            .history_index = static_cast<int32_t>(history_index),
                            .title = title_,
                            .has_title = document.has_title()});
+  TraceStep(commit, {{"event", trace_events::kFrameCommit},
+                     {"browser", browser_id()},
+                     {"frame", id_},
+                     {"url", Utf8(url)}});
 
   const std::u16string base =
       document.has_base_href() ? ResolveUrl(url_, document.base_href()) : url_;
@@ -313,9 +325,19 @@ void RenderFrame::RunScript(const std::u16string& code,
                             int line) {
   if (!script_)
     return;
+  ScopedTraceStep step([&] {
+    return nlohmann::json{{"event", trace_events::kScriptRun},
+                          {"browser", browser_id()},
+                          {"frame", id_},
+                          {"url", Utf8(url)},
+                          {"line", line}};
+  });
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack_trace;
-  if (!script_->Execute(code, url, line, &exception, &stack_trace))
+  const bool ran = script_->Execute(code, url, line, &exception, &stack_trace);
+  if (step.timing())
+    step.event()["ok"] = ran;
+  if (!ran)
     ReportException(exception, stack_trace);
 }
 

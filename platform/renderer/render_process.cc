@@ -12,6 +12,7 @@
 #include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
 #include "platform/os/process.h"
@@ -314,13 +315,19 @@ void RenderProcess::OnProcessMessage(const ipc::Message& message) {
   if (it == browsers_.end())
     return;
   CefRefPtr<RenderBrowser> browser = it->second;
+  const TraceSpan dispatch = TraceSpan::Start();
   const bool handled =
       handler_ &&
       handler_->OnProcessMessageReceived(
           browser, PID_BROWSER, ProcessMessageImpl::CreateReceived(message));
-  Trace(trace_events::ProcessMessageEvent(
+  // Built only for a log: a busy browser sends many messages.
+  if (!TraceEnabled())
+    return;
+  nlohmann::json event = trace_events::ProcessMessageEvent(
       "browser", "renderer", message.browser_id, UTF16ToUTF8(message.name),
-      WireValuesToJson(message.args), handled));
+      WireValuesToJson(message.args), handled);
+  dispatch.Stamp(event);
+  Trace(std::move(event));
 }
 
 }  // namespace velto::renderer

@@ -10,11 +10,14 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/common/named_threads.h"
 #include "platform/common/trace_log_for_testing.h"
+#include "platform/os/threads.h"
 
 extern char** environ;
 
@@ -185,7 +188,52 @@ TEST(TraceLogTest, TimesOnlyWhenAsked) {
     EXPECT_LE(micros(before), first);
     EXPECT_LE(first, second);
     EXPECT_LE(second, micros(after));
-    EXPECT_EQ(events[1].size(), 3u) << events[1];
+    // The test's main thread: the system's id, and no name of ours.
+    EXPECT_EQ(events[1].at("tid"), pid);
+    EXPECT_EQ(events[1].size(), 4u) << events[1];
+  }
+}
+
+// A timed event names the thread it was logged on: by the name the thread
+// gave itself, whole, else by the platform thread it is; one with neither
+// has only its id.
+TEST(TraceLogTest, TimedEventsNameTheirThread) {
+  struct Case {
+    const char* given;  // null: none
+    std::optional<CefThreadId> registered;
+    const char* logged;  // null: no "thread"
+  };
+  const Case cases[] = {
+      {"ipc-reader", std::nullopt, "ipc-reader"},
+      {"a-name-longer-than-the-os-keeps", std::nullopt,
+       "a-name-longer-than-the-os-keeps"},
+      {nullptr, TID_UI, "ui"},
+      {nullptr, TID_RENDERER, "render"},
+      {"io", TID_IO, "io"},
+      {nullptr, std::nullopt, nullptr},
+  };
+  TraceSinkForTesting sink(TraceSinkForTesting::Times::kTimed);
+  std::vector<int64_t> tids;
+  for (const Case& c : cases) {
+    std::thread([&] {
+      if (c.given)
+        os::SetCurrentThreadName(c.given);
+      if (c.registered)
+        RegisterNamedThread(*c.registered, nullptr);
+      tids.push_back(os::CurrentThreadId());
+      Trace({{"event", "test.thread"}});
+    }).join();
+  }
+  const std::vector<nlohmann::json> events = sink.EventsNamed("test.thread");
+  ASSERT_EQ(events.size(), std::size(cases));
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(events[i].dump());
+    EXPECT_EQ(events[i].at("tid"), tids[i]);
+    EXPECT_NE(tids[i], ::getpid());
+    if (cases[i].logged)
+      EXPECT_EQ(events[i].at("thread"), cases[i].logged);
+    else
+      EXPECT_FALSE(events[i].contains("thread"));
   }
 }
 

@@ -3,6 +3,8 @@
 // pipe, and the page it opens with veltoRenderer.exe from its own directory.
 #include <windows.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -249,6 +251,66 @@ TEST_F(HostToolTest, SaysThePlatformEndedABusyRenderer) {
   EXPECT_THAT(host->ErrorLines(),
               ElementsAre(FirstRendererLine() +
                           "ended by the platform: unload timeout"));
+}
+
+// --trace-format=chrome under Windows: the run opens as JSON with a track
+// for the browser's and the renderer's threads, the timer's callback and
+// each message's dispatch slices of non-negative duration, and the log it
+// was made from gone.
+TEST_F(HostToolTest, WritesTheRunAsAChromeTrace) {
+  ASSERT_TRUE(temp_.Write(L"timeline.html",
+                          "<!doctype html><script>getToken('first');"
+                          "setTimeout(function () { getToken('timer');"
+                          " window.close(); }, 10);</script>"));
+  const std::wstring timeline = temp_.File(L"run.json");
+  const HostRun run =
+      RunHost(L"--url=" + temp_.File(L"timeline.html") + L" --trace=" +
+                  timeline + L" --trace-format=chrome",
+              "");
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_THAT(run.error, IsEmpty());
+  ASSERT_EQ(run.output.size(), 2u);
+
+  std::ifstream in(Utf8(timeline), std::ios::binary);
+  const nlohmann::json trace = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(trace.is_object()) << "the timeline is not a JSON object";
+  std::map<int64_t, std::string> processes;
+  std::map<std::pair<int64_t, int64_t>, std::string> threads;
+  for (const nlohmann::json& event : trace.at("traceEvents")) {
+    if (event.at("name") == "process_name")
+      processes[event.at("pid").get<int64_t>()] = event["args"]["name"];
+    if (event.at("name") == "thread_name")
+      threads[{event.at("pid").get<int64_t>(),
+               event.at("tid").get<int64_t>()}] = event["args"]["name"];
+  }
+  std::vector<std::string> names;
+  for (const auto& [pid, name] : processes)
+    names.push_back(name);
+  EXPECT_THAT(names, testing::UnorderedElementsAre("browser", "renderer"));
+  std::vector<std::string> slices;
+  for (const nlohmann::json& event : trace.at("traceEvents")) {
+    if (event.at("ph") != "X")
+      continue;
+    EXPECT_GE(event.at("dur").get<int64_t>(), 0) << event;
+    const auto thread = threads.find(
+        {event.at("pid").get<int64_t>(), event.at("tid").get<int64_t>()});
+    ASSERT_NE(thread, threads.end()) << event;
+    slices.push_back(processes[event.at("pid").get<int64_t>()] + " " +
+                     thread->second + " " +
+                     event.at("name").get<std::string>());
+  }
+  EXPECT_THAT(slices, testing::IsSupersetOf({"browser ui process.message",
+                                             "renderer render timer.fire",
+                                             "renderer render script.run"}));
+  // Windows' own wildcards would match run.json itself: the names are read.
+  WIN32_FIND_DATAW found;
+  const HANDLE files = FindFirstFileW(temp_.File(L"*").c_str(), &found);
+  ASSERT_NE(files, INVALID_HANDLE_VALUE);
+  do {
+    EXPECT_FALSE(std::wstring(found.cFileName).starts_with(L"run.json."))
+        << Utf8(found.cFileName);
+  } while (FindNextFileW(files, &found));
+  FindClose(files);
 }
 
 }  // namespace

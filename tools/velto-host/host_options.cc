@@ -23,6 +23,7 @@ constexpr char kUrl[] = "url";
 constexpr char kRenderer[] = "renderer";
 constexpr char kTimeout[] = "timeout";
 constexpr char kTrace[] = "trace";
+constexpr char kTraceFormat[] = "trace-format";
 constexpr char kCommands[] = "commands";
 constexpr char kDialog[] = "dialog";
 constexpr char kPromptText[] = "prompt-text";
@@ -39,7 +40,8 @@ constexpr int64_t kMaxTimeoutSeconds = 1'000'000'000;
 
 constexpr std::string_view kUsage =
     R"(Usage: velto-host --url=URL [--timeout=SECONDS] [--trace=FILE]
-                  [--renderer=PATH] [--commands=FILE] [--dialog=ok|cancel]
+                  [--trace-format=jsonl|chrome] [--renderer=PATH]
+                  [--commands=FILE] [--dialog=ok|cancel]
                   [--prompt-text=TEXT] [--leave-page=yes|no] [--count]
                   [--console=none|error|warning|info|all]
                   [--cache-path=DIR] [--javascript=on|off]
@@ -65,6 +67,18 @@ Switches:
                      everything and exit 3
   --trace=FILE       append the event log of every process to FILE (sets
                      VELTO_TRACE for them)
+  --trace-format=jsonl|chrome
+                     jsonl (the default): FILE gets the log's JSON lines as
+                     they are written. chrome: once the run has ended
+                     (whatever its exit status), FILE is replaced by the
+                     run as Chrome's Trace Event Format, timed
+                     (VELTO_TRACE_TIME=1): one track per process and
+                     thread, each step that takes time (a load, a script,
+                     a message's dispatch, a renderer's start) a slice, the
+                     other events instants. Open it in
+                     https://ui.perfetto.dev or chrome://tracing. Meanwhile
+                     the log goes to FILE.PID.jsonl, removed once FILE is
+                     written
   --renderer=PATH    the renderer executable (default: veltoRenderer in
                      velto-host's own directory)
   --commands=FILE    read the commands from FILE instead of standard input
@@ -159,6 +173,9 @@ window.close(), or "close"), 2 for bad input, 3 on --timeout, 1 when the
 browser could not be started; otherwise 4 when a renderer crashed or exited
 with a code other than 0 (a sanitizer's report, for one). A renderer killed
 from outside or by the platform is reported and leaves the status alone.
+With --trace-format=chrome, a trace that could not be written is said on
+standard error and turns a status of 0 into 1; the JSON lines are then left
+in FILE.PID.jsonl.
 
 Example: open a page, wait until it has called getToken, then close it.
   printf '%s\n' '{"cmd":"wait","for":"getToken"}' '{"cmd":"close"}' |
@@ -253,6 +270,7 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   std::string console_input;
   std::string cache_path_input;
   std::string javascript_input;
+  std::string trace_format_input;
   for (const std::string& arg : args) {
     if (!arg.starts_with("--") || arg.size() == 2) {
       *error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -269,6 +287,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       value = &timeout_input;
     } else if (name == kTrace) {
       value = &options->trace_file;
+    } else if (name == kTraceFormat) {
+      value = &trace_format_input;
     } else if (name == kCommands) {
       value = &options->commands_file;
     } else if (name == kDialog) {
@@ -319,12 +339,20 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   if (seen.contains(kPromptText)) {
     options->prompt_text = std::move(prompt_text);
   }
+  bool lines = true;
   if (!ParseChoice(dialog_input, kDialog, "ok", "cancel",
                    &options->dialog_accept, error) ||
       !ParseChoice(leave_page_input, kLeavePage, "yes", "no",
                    &options->leave_page, error) ||
       !ParseChoice(javascript_input, kJavascript, "on", "off",
-                   &options->javascript, error)) {
+                   &options->javascript, error) ||
+      !ParseChoice(trace_format_input, kTraceFormat, "jsonl", "chrome", &lines,
+                   error)) {
+    return false;
+  }
+  options->chrome_trace = !lines;
+  if (options->chrome_trace && options->trace_file.empty()) {
+    *error = "--trace-format=chrome needs --trace=FILE";
     return false;
   }
 
@@ -397,6 +425,11 @@ bool ParseHostOptions(const std::vector<std::string>& args,
     if (!CheckTraceFile(options->trace_file, error)) {
       return false;
     }
+  }
+  if (options->chrome_trace) {
+    // Beside FILE, whose directory has just proved writable.
+    options->trace_log_file = options->trace_file + "." +
+                              std::to_string(os::CurrentProcessId()) + ".jsonl";
   }
   return true;
 }

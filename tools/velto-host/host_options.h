@@ -22,6 +22,11 @@ struct HostOptions {
   int64_t timeout_seconds = 0;
   // Absolute; empty: the event log is left as the environment has it.
   std::string trace_file;
+  // --trace-format=chrome: |trace_file| gets the run as Chrome's Trace
+  // Event Format once it has ended, and the processes log meanwhile, timed,
+  // to |trace_log_file| beside it (absolute, fresh), which goes then.
+  bool chrome_trace = false;
+  std::string trace_log_file;
   // Empty: the commands come from standard input.
   std::string commands_file;
   // How the platform's own dialogs answer when the client leaves a dialog

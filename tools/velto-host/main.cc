@@ -1,5 +1,6 @@
 // velto-host: the host client's browser process, as far as the renderer can
 // tell. See HostUsage() for what it does.
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "platform/common/exit_threads.h"
 #include "platform/common/string_util.h"
 #include "platform/os/standard_io.h"
+#include "tools/velto-host/chrome_trace.h"
 #include "tools/velto-host/command_runner.h"
 #include "tools/velto-host/host_app.h"
 #include "tools/velto-host/host_client.h"
@@ -54,6 +56,36 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error) {
   }
   *text = out.str();
   return true;
+}
+
+// --trace-format=chrome, once every process of the run has ended: the log
+// as a timeline in the trace file, and the log gone. The run's own failure
+// outranks a trace that could not be written.
+int WriteChromeTrace(const HostOptions& options, int exit_code) {
+  std::string error;
+  std::ifstream in(options.trace_log_file, std::ios::binary);
+  velto::host::ChromeTrace trace;
+  for (std::string line; std::getline(in, line);) {
+    trace.AddLine(line);
+  }
+  if (!in.eof()) {
+    error = "cannot read " + options.trace_log_file;
+  } else {
+    std::ofstream out(options.trace_file, std::ios::binary | std::ios::trunc);
+    trace.WriteTo(out);
+    out.close();
+    if (out) {
+      in.close();
+      std::error_code ec;
+      std::filesystem::remove(options.trace_log_file, ec);
+      return exit_code;
+    }
+    error = "cannot write " + options.trace_file;
+  }
+  Fail(kExitStartFailed, "the trace was not written: " + error +
+                             " (its event log is left in " +
+                             options.trace_log_file + ")");
+  return exit_code == 0 ? kExitStartFailed : exit_code;
 }
 
 // A file, or standard input redirected from one, is all there already: its
@@ -137,11 +169,21 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The platform reads the variable, in this process and in the renderers
-  // it starts.
-  if (!options.trace_file.empty() &&
-      !velto::os::SetEnvironmentValue("VELTO_TRACE", options.trace_file)) {
+  // The platform reads the variables, in this process and in the renderers
+  // it starts, before its first event.
+  const std::string& log_file =
+      options.chrome_trace ? options.trace_log_file : options.trace_file;
+  if (!log_file.empty() &&
+      !velto::os::SetEnvironmentValue("VELTO_TRACE", log_file)) {
     return Fail(kExitStartFailed, "cannot set VELTO_TRACE");
+  }
+  if (options.chrome_trace) {
+    // What a killed run of the same pid left would be taken for this run's.
+    std::error_code ec;
+    std::filesystem::remove(options.trace_log_file, ec);
+    if (!velto::os::SetEnvironmentValue("VELTO_TRACE_TIME", "1")) {
+      return Fail(kExitStartFailed, "cannot set VELTO_TRACE_TIME");
+    }
   }
 
   velto::browser::PlatformDialogAnswers answers;
@@ -167,7 +209,10 @@ int main(int argc, char** argv) {
   CefString(&settings.browser_subprocess_path) = options.renderer_path;
   CefString(&settings.cache_path) = options.cache_path;
   if (!CefInitialize(CefMainArgs(), settings, app, nullptr)) {
-    return Fail(kExitStartFailed, "the browser process could not start");
+    const int exit_code =
+        Fail(kExitStartFailed, "the browser process could not start");
+    return options.chrome_trace ? WriteChromeTrace(options, exit_code)
+                                : exit_code;
   }
   // The runner is the UI thread's, which CefInitialize has just made this
   // one; nothing runs before the loop does.
@@ -204,8 +249,10 @@ int main(int argc, char** argv) {
   }
   output->Flush();
   velto::TraceThreadsLeftAtExit();
-  if (client->exit_code() == 0 && client->renderer_failed()) {
-    return kExitRendererFailed;
+  int exit_code = client->exit_code();
+  if (exit_code == 0 && client->renderer_failed()) {
+    exit_code = kExitRendererFailed;
   }
-  return client->exit_code();
+  return options.chrome_trace ? WriteChromeTrace(options, exit_code)
+                              : exit_code;
 }

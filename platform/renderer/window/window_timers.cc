@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
+#include "platform/common/trace_span.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/script_values.h"
 #include "platform/renderer/window/window_core.h"
@@ -125,11 +127,18 @@ void WindowTimers::Fire(int timer_id) {
   WeakPtr<WindowTimers> self = weak_factory_.GetWeakPtr();
   const int outer_nesting = nesting_level_;
   nesting_level_ = nesting_level;
-  if (function) {
-    core_->CallPageFunction(function, core_->context()->GetGlobal(), arguments,
-                            nullptr);
-  } else {
-    core_->RunPageCode(code);
+  {
+    const ScopedTraceStep step([&] {
+      return nlohmann::json{{"event", trace_events::kTimerFire},
+                            {"timer", timer_id},
+                            {"repeat", repeat}};
+    });
+    if (function) {
+      core_->CallPageFunction(function, core_->context()->GetGlobal(),
+                              arguments, nullptr);
+    } else {
+      core_->RunPageCode(code);
+    }
   }
   if (!self || !core_->host()) {
     return;  // The callback ended the document.

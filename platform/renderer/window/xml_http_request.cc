@@ -6,6 +6,8 @@
 #include "platform/common/ascii.h"
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
+#include "platform/common/trace_events.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/url_util.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/script_values.h"
@@ -439,6 +441,14 @@ bool XmlHttpRequest::Fire(CefRefPtr<CefV8Value> self,
       }
     }
   }
+  if (functions.empty()) {
+    return IsCurrent(send);
+  }
+  const ScopedTraceStep step([&] {
+    return nlohmann::json{{"event", trace_events::kXhrEvent},
+                          {"type", type},
+                          {"url", UTF16ToUTF8(url_)}};
+  });
   for (const CefRefPtr<CefV8Value>& function : functions) {
     if (!IsCurrent(send)) {
       return false;
