@@ -13,7 +13,9 @@
 #include "platform/common/url_util.h"
 #include "platform/renderer/data_url.h"
 #include "platform/renderer/document_script.h"
+#include "platform/renderer/dom/document.h"
 #include "platform/renderer/encoding/text_decoder.h"
+#include "platform/renderer/html/document_tree_builder.h"
 #include "platform/renderer/html/html_document.h"
 #include "platform/renderer/html/html_encoding.h"
 #include "platform/renderer/muted_script_error.h"
@@ -213,6 +215,12 @@ void RenderFrame::Commit(const std::string& bytes,
   const HtmlDocument document = HtmlDocument::Parse(html.utf8, html.encoding);
   title_ = document.title();
   document_encoding_ = document.encoding();
+  document_ = dom::Document::Create();
+  document_->set_url(url);
+  document_->set_character_set(
+      UTF8ToUTF16(std::string(EncodingName(document_encoding_))));
+  document_->set_scripting_enabled(true);
+  dom::DocumentTreeBuilder(document_, html.utf8).RunToEnd();
 
   CefRefPtr<CefLoadHandler> load_handler = process->load_handler();
   if (load_handler)
@@ -380,6 +388,7 @@ void RenderFrame::ReleaseDocument() {
   if (process && process->handler() && browser_)
     process->handler()->OnContextReleased(browser_, this, script->context());
   script->Dispose();
+  document_ = nullptr;
   // Counted after the release, so a handler that outlives its context shows.
   Trace({{"event", trace_events::kContextRelease},
          {"browser", browser_id()},
@@ -500,6 +509,10 @@ std::u16string RenderFrame::GetCookies() {
 void RenderFrame::SetCookie(const std::u16string& line) {
   SendToBrowser(control::CookieWrite{.frame_id = static_cast<int32_t>(id_),
                                      .line = line});
+}
+
+dom::Document* RenderFrame::GetDocument() {
+  return document_.get();
 }
 
 std::u16string RenderFrame::GetTitle() {

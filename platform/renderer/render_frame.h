@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "include/cef_frame.h"
+#include "include/internal/cef_ptr.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/origin.h"
@@ -67,6 +68,7 @@ class RenderFrame : public CefFrame, public PageHost {
   std::u16string GetDocumentUrl() override;
   const Origin& GetOrigin() override;
   bool ScriptEnabled() override;
+  dom::Document* GetDocument() override;
   std::u16string GetTitle() override;
   void SetTitle(const std::u16string& title) override;
   void Navigate(const std::u16string& url, cef_navigation_type_t type) override;
@@ -140,6 +142,9 @@ class RenderFrame : public CefFrame, public PageHost {
   // The URLs of the document's scripts that came from another origin: what
   // they throw is reported as "Script error.", with no source or line.
   std::set<std::u16string> muted_scripts_;
+  // The committed document's tree; held from the commit until the document
+  // goes.
+  CefRefPtr<dom::Document> document_;
   std::unique_ptr<DocumentScript> script_;
   std::vector<CefRefPtr<RenderFrame>> children_;
   // Posted work holds a pointer of this; a new document (or none) ends them
