@@ -4,9 +4,9 @@
 // browser each time it changes. URLs are read against the base URL as the
 // element comes; what the parser inserts before the commit waits for
 // Start(), so that the browser hears of the document before any of its
-// loads. Only a title element's insertion, removal or text leads to
-// the title being read again: a page that never changes it costs a pointer
-// compare per mutation.
+// loads. Only a title element's insertion, removal or text leads to the
+// title being read again: for a page that never changes it, a mutation
+// costs a few name compares.
 #ifndef PLATFORM_RENDERER_FRAME_TREE_OBSERVER_H_
 #define PLATFORM_RENDERER_FRAME_TREE_OBSERVER_H_
 

@@ -423,11 +423,13 @@ void RenderFrame::ReleaseDocument() {
     process->handler()->OnContextReleased(browser_, this, script->context());
   script->Dispose();
   document_ = nullptr;
-  // Counted after the release, so a handler that outlives its context shows.
+  // Counted after the release, so a handler or a tree that outlives its
+  // document shows.
   Trace({{"event", trace_events::kContextRelease},
          {"browser", browser_id()},
          {"frame", id_},
-         {"held_handlers", DocumentScript::HeldHandlerCount()}});
+         {"held_handlers", DocumentScript::HeldHandlerCount()},
+         {"live_nodes", dom::Node::LiveCount()}});
 }
 
 void RenderFrame::ReleaseChild(const CefRefPtr<RenderFrame>& child) {
