@@ -405,10 +405,13 @@ bool RenderFrame::MayLeave(bool is_reload) {
 }
 
 void RenderFrame::ReleaseDocument() {
-  std::vector<ChildFrame> children;
-  children.swap(children_);
-  for (const ChildFrame& child : children)
-    ReleaseChild(child.frame);
+  {
+    // Scoped: each child holds its iframe, and so the tree, until here.
+    std::vector<ChildFrame> children;
+    children.swap(children_);
+    for (const ChildFrame& child : children)
+      ReleaseChild(child.frame);
+  }
   tree_observer_.reset();
   loader_.reset();
   if (!script_) {

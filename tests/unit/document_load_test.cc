@@ -58,10 +58,11 @@ class RecordedLoad : public DocumentLoader::Client,
   using Script = std::function<void(Document&)>;
 
   explicit RecordedLoad(std::string markup,
-                        TextEncoding encoding = TextEncoding::kUtf8)
+                        TextEncoding encoding = TextEncoding::kUtf8,
+                        bool scripting = true)
       : document_(Document::Create()) {
     document_->set_url(kPageUrl);
-    document_->set_scripting_enabled(true);
+    document_->set_scripting_enabled(scripting);
     observer_ = std::make_unique<FrameTreeObserver>(document_, this);
     loader_ = std::make_unique<DocumentLoader>(document_, std::move(markup),
                                                encoding, this);
@@ -323,6 +324,22 @@ TEST(DocumentLoadTest, TemplateAndNoscriptContentsLoadNothing) {
               "<title>no</title><script>no()</script></noscript>"
               "<script>yes()</script>"),
       ElementsAre("commit untitled", "script@1 yes()", "loaded"));
+}
+
+// With script off (CefBrowserSettings.javascript) no script element runs
+// or is fetched, and a <noscript> is markup, so what it holds loads.
+TEST(DocumentLoadTest, WithScriptOffNoScriptRunsAndNoscriptLoads) {
+  RecordedLoad load(
+      "<script>no()</script><script src=no.js></script>"
+      "<script defer src=later.js></script><p>x</p>"
+      "<noscript><iframe src=tag.html></iframe><img src=pixel.png>"
+      "</noscript>",
+      TextEncoding::kUtf8, /*scripting=*/false);
+  load.resources["http://h/dir/no.js"] = "no()";
+  EXPECT_THAT(load.Run(), ElementsAre("commit untitled",
+                                      "iframe http://h/dir/tag.html name=",
+                                      "img http://h/dir/pixel.png", "loaded"));
+  EXPECT_EQ(load.document().ready_state(), Document::ReadyState::kComplete);
 }
 
 // The base URL is the tree's first <base href> when each URL is read.
