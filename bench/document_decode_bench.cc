@@ -1,12 +1,14 @@
 // What decoding adds to reading a document: a page of markup and Chinese
 // text (about 64 KiB) decoded as UTF-8 (a validation pass) and as GBK
-// (split here, converted by iconv), against gumbo's parse of the same text.
+// (split here, converted by iconv), against reading the same text into a
+// document's tree.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "platform/renderer/dom/document.h"
 #include "platform/renderer/encoding/text_decoder.h"
-#include "platform/renderer/html/html_document.h"
+#include "platform/renderer/html/document_tree_builder.h"
 #include "platform/renderer/html/html_encoding.h"
 
 namespace {
@@ -45,8 +47,12 @@ BENCHMARK_CAPTURE(BM_DecodeDocument, gbk, kGbkWords, TextEncoding::kGbk);
 
 void BM_ParseDocument(benchmark::State& state) {
   const std::string page = Page(kUtf8Words);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(velto::renderer::HtmlDocument::Parse(page));
+  for (auto _ : state) {
+    CefRefPtr<velto::renderer::dom::Document> document =
+        velto::renderer::dom::Document::Create();
+    velto::renderer::dom::DocumentTreeBuilder(document, page).RunToEnd();
+    benchmark::DoNotOptimize(document->first_child());
+  }
   state.SetBytesProcessed(state.iterations() * page.size());
 }
 BENCHMARK(BM_ParseDocument);

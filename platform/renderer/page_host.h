@@ -16,6 +16,10 @@
 
 namespace velto::renderer {
 
+namespace dom {
+class Document;
+}
+
 using velto::ConsoleLevel;
 using velto::FetchRequest;
 using velto::FetchResult;
@@ -38,6 +42,9 @@ class PageHost {
   // CefBrowserSettings.javascript: when false no page script runs, neither
   // a handler nor a timer; only what the client runs itself.
   virtual bool ScriptEnabled() = 0;
+  // The tree of the document the page's script runs in, there from before
+  // OnContextCreated until the document goes; null when there is none.
+  virtual dom::Document* GetDocument() = 0;
   virtual std::u16string GetTitle() = 0;
   virtual void SetTitle(const std::u16string& title) = 0;
   // location.href = url (NAVIGATION_OTHER), location.reload()

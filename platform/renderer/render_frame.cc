@@ -1,5 +1,6 @@
 #include "platform/renderer/render_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -13,8 +14,9 @@
 #include "platform/common/url_util.h"
 #include "platform/renderer/data_url.h"
 #include "platform/renderer/document_script.h"
+#include "platform/renderer/dom/document.h"
+#include "platform/renderer/dom/element.h"
 #include "platform/renderer/encoding/text_decoder.h"
-#include "platform/renderer/html/html_document.h"
 #include "platform/renderer/html/html_encoding.h"
 #include "platform/renderer/muted_script_error.h"
 #include "platform/renderer/render_browser.h"
@@ -201,18 +203,28 @@ void RenderFrame::Commit(const std::string& bytes,
   RenderProcess* process = RenderProcess::Get();
   if (!browser_ || !process)
     return;
-  const TraceSpan commit = TraceSpan::Start();
+  commit_span_ = TraceSpan::Start();
   ReleaseDocument();
   document_weak_factory_.InvalidateWeakPtrs();
   url_ = url;
   origin_ = Origin::ForDocument(url, parent_ ? &parent_->origin_ : nullptr,
                                 /*sandboxed=*/false);
   muted_scripts_.clear();
+  committed_ = {
+      .type = type, .history_index = history_index, .http_status = http_status};
 
-  const DecodedText html = DecodeHtml(bytes, transport_encoding);
-  const HtmlDocument document = HtmlDocument::Parse(html.utf8, html.encoding);
-  title_ = document.title();
-  document_encoding_ = document.encoding();
+  DecodedText html = DecodeHtml(bytes, transport_encoding);
+  document_ = dom::Document::Create();
+  document_->set_url(url);
+  document_->set_character_set(
+      UTF8ToUTF16(std::string(EncodingName(html.encoding))));
+  // Whatever the response's type, the frame reads it as HTML.
+  document_->set_content_type(u"text/html");
+  // With script off the parser reads <noscript> as markup and the loader
+  // runs no script element.
+  document_->set_scripting_enabled(ScriptEnabled());
+  tree_observer_ = std::make_unique<FrameTreeObserver>(
+      document_, static_cast<FrameTreeObserver::Client*>(this));
 
   CefRefPtr<CefLoadHandler> load_handler = process->load_handler();
   if (load_handler)
@@ -220,6 +232,8 @@ void RenderFrame::Commit(const std::string& bytes,
   SendToBrowser(control::LoadStart{.frame_id = static_cast<int32_t>(id_),
                                    .main = IsMain()});
 
+  const WeakPtr<RenderFrame> this_document =
+      document_weak_factory_.GetWeakPtr();
   script_ = std::make_unique<DocumentScript>(browser_, this, this);
   Trace({{"event", trace_events::kContextCreate},
          {"browser", browser_id()},
@@ -232,92 +246,120 @@ void RenderFrame::Commit(const std::string& bytes,
     handler->OnContextCreated(browser_, this, context);
     context->Exit();
   }
+  if (!browser_ || !this_document)
+    return;
   Trace({{"event", trace_events::kFrameDocument},
          {"browser", browser_id()},
          {"frame", id_},
          {"main", IsMain()},
          {"url", Utf8(url)},
          {"source", source},
-         {"encoding", EncodingName(document_encoding_)},
+         {"encoding", EncodingName(html.encoding)},
          {"html", html.utf8}});
-  SendToBrowser(
-      control::FrameCommit{.frame_id = static_cast<int32_t>(id_),
-                           .main = IsMain(),
-                           .url = url,
-                           .navigation_type = static_cast<int32_t>(type),
-                           .history_index = static_cast<int32_t>(history_index),
-                           .title = title_,
-                           .has_title = document.has_title()});
-  TraceStep(commit, {{"event", trace_events::kFrameCommit},
-                     {"browser", browser_id()},
-                     {"frame", id_},
-                     {"url", Utf8(url)}});
+  loader_ = std::make_unique<DocumentLoader>(
+      document_, std::move(html.utf8), html.encoding,
+      static_cast<DocumentLoader::Client*>(this));
+  loader_->Start();
+}
 
-  const std::u16string base =
-      document.has_base_href() ? ResolveUrl(url_, document.base_href()) : url_;
-  const WeakPtr<RenderFrame> this_document =
-      document_weak_factory_.GetWeakPtr();
-  for (const HtmlItem& item : document.items()) {
-    if (!browser_ || !this_document)
-      return;
-    switch (item.kind) {
-      case HtmlItem::Kind::kScript:
-        // With script off nothing of a script element is fetched or run.
-        if (!ScriptEnabled()) {
-          break;
-        }
-        if (!item.has_src) {
-          RunScript(item.source, url_, item.line);
-        } else {
-          FetchRequest fetch;
-          fetch.url = ResolveUrl(base, item.url);
-          fetch.type = RT_SCRIPT;
-          fetch.credentials = CredentialsMode::kInclude;
-          FetchResult script = Fetch(fetch);
-          if (script.error == 0) {
-            if (!script.cors_same_origin)
-              muted_scripts_.insert(fetch.url);
-            const TextEncoding fallback =
-                ResponseEncoding(script.headers).value_or(document_encoding_);
-            RunScript(UTF8ToUTF16(DecodeText(script.body, fallback).utf8),
-                      fetch.url, 1);
-          }
-        }
-        break;
-      case HtmlItem::Kind::kIframe: {
-        CefRefPtr<RenderFrame> child =
-            browser_->CreateChildFrame(this, item.name);
-        if (!child)
-          break;
-        children_.push_back(child);
-        const std::u16string child_url = ResolveUrl(base, item.url);
-        // Sub-frames load after their parent's scripts, as tasks.
-        process->loop().PostTask([child, child_url] {
-          if (child->IsValid())
-            child->BeginNavigation(child_url, NAVIGATION_OTHER, -1);
-        });
-        break;
-      }
-      case HtmlItem::Kind::kImage:
-      case HtmlItem::Kind::kStylesheet: {
-        FetchRequest fetch;
-        fetch.url = ResolveUrl(base, item.url);
-        fetch.type =
-            item.kind == HtmlItem::Kind::kImage ? RT_IMAGE : RT_STYLESHEET;
-        fetch.credentials = CredentialsMode::kInclude;
-        FetchAsync(fetch, [](FetchResult) {});
-        break;
-      }
-    }
-  }
-  if (!browser_ || !this_document)
+void RenderFrame::DocumentCommitted() {
+  if (!browser_)
     return;
-  if (load_handler)
-    load_handler->OnLoadEnd(browser_, this, http_status);
-  SendToBrowser(
-      control::LoadEnd{.frame_id = static_cast<int32_t>(id_),
-                       .main = IsMain(),
-                       .http_status = static_cast<int32_t>(http_status)});
+  SendToBrowser(control::FrameCommit{
+      .frame_id = static_cast<int32_t>(id_),
+      .main = IsMain(),
+      .url = url_,
+      .navigation_type = static_cast<int32_t>(committed_.type),
+      .history_index = static_cast<int32_t>(committed_.history_index),
+      .title = document_->Title(),
+      .has_title = document_->TitleElement() != nullptr});
+  TraceStep(commit_span_, {{"event", trace_events::kFrameCommit},
+                           {"browser", browser_id()},
+                           {"frame", id_},
+                           {"url", Utf8(url_)}});
+  tree_observer_->Start();
+}
+
+void RenderFrame::EvaluateScript(const std::u16string& text,
+                                 const std::u16string& url,
+                                 int line) {
+  RunScript(text, url, line);
+}
+
+void RenderFrame::FetchScript(
+    const std::u16string& url,
+    TextEncoding fallback,
+    std::function<void(std::optional<std::u16string>)> done) {
+  FetchRequest fetch;
+  fetch.url = url;
+  fetch.type = RT_SCRIPT;
+  fetch.credentials = CredentialsMode::kInclude;
+  FetchResult script = Fetch(fetch);
+  if (script.error != 0) {
+    done(std::nullopt);
+    return;
+  }
+  if (!script.cors_same_origin)
+    muted_scripts_.insert(url);
+  const TextEncoding encoding =
+      ResponseEncoding(script.headers).value_or(fallback);
+  done(UTF8ToUTF16(DecodeText(script.body, encoding).utf8));
+}
+
+void RenderFrame::DocumentLoaded() {
+  RenderProcess* process = RenderProcess::Get();
+  if (!browser_ || !process)
+    return;
+  if (CefRefPtr<CefLoadHandler> load_handler = process->load_handler())
+    load_handler->OnLoadEnd(browser_, this, committed_.http_status);
+  SendToBrowser(control::LoadEnd{
+      .frame_id = static_cast<int32_t>(id_),
+      .main = IsMain(),
+      .http_status = static_cast<int32_t>(committed_.http_status)});
+}
+
+void RenderFrame::CreateChildFrame(dom::Element& iframe,
+                                   const std::u16string& url,
+                                   const std::u16string& name) {
+  RenderProcess* process = RenderProcess::Get();
+  if (!browser_ || !process)
+    return;
+  CefRefPtr<RenderFrame> child = browser_->CreateChildFrame(this, name);
+  if (!child)
+    return;
+  children_.push_back(
+      {.iframe = CefRefPtr<dom::Element>(&iframe), .frame = child});
+  // Sub-frames load as tasks, after the parent's running script (and, for
+  // the parser's iframes, after the parser).
+  process->loop().PostTask([child, url] {
+    if (child->IsValid())
+      child->BeginNavigation(url, NAVIGATION_OTHER, -1);
+  });
+}
+
+void RenderFrame::ReleaseChildFrame(dom::Element& iframe) {
+  auto it = std::find_if(
+      children_.begin(), children_.end(),
+      [&iframe](const ChildFrame& child) { return child.iframe == &iframe; });
+  if (it == children_.end())
+    return;
+  const CefRefPtr<RenderFrame> child = it->frame;
+  children_.erase(it);
+  ReleaseChild(child);
+}
+
+void RenderFrame::FetchSubresource(const std::u16string& url,
+                                   cef_resource_type_t type) {
+  FetchRequest fetch;
+  fetch.url = url;
+  fetch.type = type;
+  fetch.credentials = CredentialsMode::kInclude;
+  FetchAsync(fetch, [](const FetchResult&) {});
+}
+
+void RenderFrame::TitleChanged(const std::u16string& title) {
+  if (IsMain())
+    SendToBrowser(control::TitleChange{title});
 }
 
 void RenderFrame::RunScript(const std::u16string& code,
@@ -363,16 +405,19 @@ bool RenderFrame::MayLeave(bool is_reload) {
 }
 
 void RenderFrame::ReleaseDocument() {
-  std::vector<CefRefPtr<RenderFrame>> children;
-  children.swap(children_);
-  for (const CefRefPtr<RenderFrame>& child : children) {
-    child->ReleaseDocument();
-    if (browser_)
-      browser_->ForgetFrame(child->GetIdentifier());
-    child->Detach();
+  {
+    // Scoped: each child holds its iframe, and so the tree, until here.
+    std::vector<ChildFrame> children;
+    children.swap(children_);
+    for (const ChildFrame& child : children)
+      ReleaseChild(child.frame);
   }
-  if (!script_)
+  tree_observer_.reset();
+  loader_.reset();
+  if (!script_) {
+    document_ = nullptr;
     return;
+  }
   document_weak_factory_.InvalidateWeakPtrs();
   std::unique_ptr<DocumentScript> script = std::move(script_);
   script->Shutdown();
@@ -380,11 +425,21 @@ void RenderFrame::ReleaseDocument() {
   if (process && process->handler() && browser_)
     process->handler()->OnContextReleased(browser_, this, script->context());
   script->Dispose();
-  // Counted after the release, so a handler that outlives its context shows.
+  document_ = nullptr;
+  // Counted after the release, so a handler or a tree that outlives its
+  // document shows.
   Trace({{"event", trace_events::kContextRelease},
          {"browser", browser_id()},
          {"frame", id_},
-         {"held_handlers", DocumentScript::HeldHandlerCount()}});
+         {"held_handlers", DocumentScript::HeldHandlerCount()},
+         {"live_nodes", dom::Node::LiveCount()}});
+}
+
+void RenderFrame::ReleaseChild(const CefRefPtr<RenderFrame>& child) {
+  child->ReleaseDocument();
+  if (browser_)
+    browser_->ForgetFrame(child->GetIdentifier());
+  child->Detach();
 }
 
 void RenderFrame::Detach() {
@@ -502,14 +557,18 @@ void RenderFrame::SetCookie(const std::u16string& line) {
                                      .line = line});
 }
 
+dom::Document* RenderFrame::GetDocument() {
+  return document_.get();
+}
+
 std::u16string RenderFrame::GetTitle() {
-  return title_;
+  return document_ ? document_->Title() : std::u16string();
 }
 
 void RenderFrame::SetTitle(const std::u16string& title) {
-  title_ = title;
-  if (IsMain())
-    SendToBrowser(control::TitleChange{title});
+  // The browser hears of it from the tree (TitleChanged).
+  if (document_)
+    document_->SetTitle(title);
 }
 
 void RenderFrame::Navigate(const std::u16string& url,

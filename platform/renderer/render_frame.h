@@ -1,5 +1,6 @@
-// A frame in a renderer process: its current document with its script
-// context, its navigations, and what page script reaches through it.
+// A frame in a renderer process: its current document (its tree, its load
+// and its script context), its child frames, its navigations, and what page
+// script reaches through it.
 #ifndef PLATFORM_RENDERER_RENDER_FRAME_H_
 #define PLATFORM_RENDERER_RENDER_FRAME_H_
 
@@ -10,11 +11,15 @@
 #include <vector>
 
 #include "include/cef_frame.h"
+#include "include/internal/cef_ptr.h"
 #include "platform/common/control_codec.h"
 #include "platform/common/control_messages.h"
 #include "platform/common/origin.h"
+#include "platform/common/trace_span.h"
 #include "platform/common/weak_ptr.h"
+#include "platform/renderer/document_loader.h"
 #include "platform/renderer/encoding/text_encoding.h"
+#include "platform/renderer/frame_tree_observer.h"
 #include "platform/renderer/page_host.h"
 
 namespace velto::renderer {
@@ -22,7 +27,10 @@ namespace velto::renderer {
 class DocumentScript;
 class RenderBrowser;
 
-class RenderFrame : public CefFrame, public PageHost {
+class RenderFrame : public CefFrame,
+                    public PageHost,
+                    private DocumentLoader::Client,
+                    private FrameTreeObserver::Client {
  public:
   // |browser| and |parent| are not owned; the browser detaches its frames
   // when it goes.
@@ -67,6 +75,7 @@ class RenderFrame : public CefFrame, public PageHost {
   std::u16string GetDocumentUrl() override;
   const Origin& GetOrigin() override;
   bool ScriptEnabled() override;
+  dom::Document* GetDocument() override;
   std::u16string GetTitle() override;
   void SetTitle(const std::u16string& title) override;
   void Navigate(const std::u16string& url, cef_navigation_type_t type) override;
@@ -90,6 +99,37 @@ class RenderFrame : public CefFrame, public PageHost {
   TaskLoop& Loop() override;
 
  private:
+  struct ChildFrame {
+    CefRefPtr<dom::Element> iframe;
+    CefRefPtr<RenderFrame> frame;
+  };
+  // What the commit of the current document was, for its load's end.
+  struct Committed {
+    cef_navigation_type_t type = NAVIGATION_OTHER;
+    int history_index = -1;
+    int http_status = 0;
+  };
+
+  // DocumentLoader::Client methods:
+  void DocumentCommitted() override;
+  void EvaluateScript(const std::u16string& text,
+                      const std::u16string& url,
+                      int line) override;
+  void FetchScript(
+      const std::u16string& url,
+      TextEncoding fallback,
+      std::function<void(std::optional<std::u16string>)> done) override;
+  void DocumentLoaded() override;
+
+  // FrameTreeObserver::Client methods:
+  void CreateChildFrame(dom::Element& iframe,
+                        const std::u16string& url,
+                        const std::u16string& name) override;
+  void ReleaseChildFrame(dom::Element& iframe) override;
+  void FetchSubresource(const std::u16string& url,
+                        cef_resource_type_t type) override;
+  void TitleChanged(const std::u16string& title) override;
+
   // Asks the render-process handler, then loads and commits |url|.
   // |history_index| names the browser's history entry a back or forward
   // navigation goes to, else -1.
@@ -104,8 +144,8 @@ class RenderFrame : public CefFrame, public PageHost {
   // follows it; the load's next result.
   FetchResult AnswerRedirect(int redirect_id, bool follow);
   // Replaces the document with the one |bytes| hold under |url|, decoded
-  // as a browser decodes them: |transport_encoding| is the charset the
-  // response's Content-Type gave.
+  // as a browser decodes them (|transport_encoding| is the charset the
+  // response's Content-Type gave), and runs its load as far as it goes.
   void Commit(const std::string& bytes,
               std::optional<TextEncoding> transport_encoding,
               const std::u16string& url,
@@ -126,6 +166,8 @@ class RenderFrame : public CefFrame, public PageHost {
   }
   void SendControl(const std::u16string& name, std::vector<ipc::Value> args);
   int browser_id() const;
+  // Releases |child| with its document.
+  void ReleaseChild(const CefRefPtr<RenderFrame>& child);
 
   RenderBrowser* browser_;
   RenderFrame* parent_;
@@ -133,15 +175,20 @@ class RenderFrame : public CefFrame, public PageHost {
   const std::u16string name_;
   std::u16string url_;
   Origin origin_;
-  std::u16string title_;
-  // What the current document's bytes were read as; its external scripts
-  // fall back to it.
-  TextEncoding document_encoding_ = TextEncoding::kUtf8;
   // The URLs of the document's scripts that came from another origin: what
   // they throw is reported as "Script error.", with no source or line.
   std::set<std::u16string> muted_scripts_;
+  Committed committed_;
+  // From the commit's start until the browser hears of it.
+  TraceSpan commit_span_;
+  // The committed document's tree; held from the commit until the document
+  // goes.
+  CefRefPtr<dom::Document> document_;
+  std::unique_ptr<FrameTreeObserver> tree_observer_;
+  std::unique_ptr<DocumentLoader> loader_;
   std::unique_ptr<DocumentScript> script_;
-  std::vector<CefRefPtr<RenderFrame>> children_;
+  // One for each iframe in the document.
+  std::vector<ChildFrame> children_;
   // Posted work holds a pointer of this; a new document (or none) ends them
   // all, so work meant for a document that has gone does nothing.
   WeakPtrFactory<RenderFrame> document_weak_factory_{this};

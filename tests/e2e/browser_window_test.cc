@@ -195,7 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"NoTitle", "", {"{url}", "Second", ""}},
         TitleCase{"WhitespaceCollapsed",
                   "<title>\n  Two \t words  </title>",
-                  {"Two words", "Second", ""}}),
+                  {"Two words", "Second", ""}},
+        // A title set to what it is changes nothing.
+        TitleCase{"SetToItself",
+                  "<title>First</title><script>document.title = 'First';"
+                  "document.title = ' First ';</script>",
+                  {"First", "Second", ""}},
+        // The browser hears of the document before its first script runs;
+        // a title the parser reaches after it comes as a change.
+        TitleCase{"AfterTheFirstScript",
+                  "<script>var early = 1;</script><title>Late</title>",
+                  {"{url}", "Late", "Second", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A popup is a second browser of the same client; the process ends only

@@ -131,6 +131,9 @@ TEST_F(SoakTest, ReloadsLeakNoHandlerAndKeepTheRendererFlat) {
     if (event.value("frame", int64_t{0}) == main_frame) {
       ++main_releases;
       EXPECT_EQ(held, 0) << "after main frame release " << main_releases;
+      // The page's tree and its frame's went with them.
+      EXPECT_EQ(event.value("live_nodes", int64_t{-1}), 0)
+          << "after main frame release " << main_releases;
     } else {
       ++frame_releases;
       held_after_frame.push_back(held);

@@ -1,7 +1,7 @@
 // Any bytes a server may send as a document, decoded in any encoding the
 // page or its response may name: the text is always well-formed UTF-8 (what
 // gumbo and the engines are given), a BOM-less decode of UTF-8 keeps
-// well-formed input as it was, and gumbo reads the result.
+// well-formed input as it was, and the result is read into a document.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -10,8 +10,9 @@
 #include <string>
 
 #include "platform/common/string_util.h"
+#include "platform/renderer/dom/document.h"
 #include "platform/renderer/encoding/text_decoder.h"
-#include "platform/renderer/html/html_document.h"
+#include "platform/renderer/html/document_tree_builder.h"
 #include "platform/renderer/html/html_encoding.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const velto::renderer::DecodedText html =
       velto::renderer::DecodeHtml(bytes, transport);
   FUZZ_CHECK(IsWellFormedUtf8(html.utf8));
-  velto::renderer::HtmlDocument::Parse(html.utf8, html.encoding);
+  velto::renderer::dom::DocumentTreeBuilder(
+      velto::renderer::dom::Document::Create(), html.utf8)
+      .RunToEnd();
 
   for (TextEncoding encoding : kEncodings) {
     const std::string text =

@@ -10,7 +10,8 @@
 
 #include "gtest/gtest.h"
 #include "platform/common/string_util.h"
-#include "platform/renderer/html/html_document.h"
+#include "platform/renderer/dom/document.h"
+#include "platform/renderer/html/document_tree_builder.h"
 
 namespace velto::renderer {
 namespace {
@@ -64,9 +65,10 @@ TEST_P(HtmlEncodingTest, ReadsThePageAsABrowserDoes) {
   const std::optional<TextEncoding> transport =
       c.content_type ? EncodingFromContentType(c.content_type) : std::nullopt;
   const DecodedText text = DecodeHtml(c.bytes, transport);
-  const HtmlDocument document = HtmlDocument::Parse(text.utf8, text.encoding);
-  EXPECT_EQ(EncodingName(document.encoding()), c.character_set);
-  EXPECT_EQ(UTF16ToUTF8(document.title()), c.title);
+  EXPECT_EQ(EncodingName(text.encoding), c.character_set);
+  CefRefPtr<dom::Document> document = dom::Document::Create();
+  dom::DocumentTreeBuilder(document, text.utf8).RunToEnd();
+  EXPECT_EQ(UTF16ToUTF8(document->Title()), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,6 +60,8 @@ class FakePageHost : public PageHost {
   void SetCookie(const std::u16string& line) override {
     calls.push_back("SetCookie " + UTF16ToUTF8(line));
   }
+  // The window API reaches no tree.
+  dom::Document* GetDocument() override { return nullptr; }
   std::u16string GetTitle() override { return title; }
   void SetTitle(const std::u16string& new_title) override {
     calls.push_back("SetTitle " + UTF16ToUTF8(new_title));

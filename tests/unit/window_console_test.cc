@@ -32,6 +32,8 @@ class ConsoleHost : public PageHost {
   bool ScriptEnabled() override { return true; }
   std::u16string GetCookies() override { return u""; }
   void SetCookie(const std::u16string&) override {}
+  // The console reaches no tree.
+  dom::Document* GetDocument() override { return nullptr; }
   std::u16string GetTitle() override { return u""; }
   void SetTitle(const std::u16string&) override {}
   void Navigate(const std::u16string&, cef_navigation_type_t) override {}

@@ -72,6 +72,7 @@ void Document::LastReferenceReleased() const {
 
 void Document::DropTree() {
   dropping_tree_ = true;
+  current_script_ = nullptr;
   while (Node* child = last_child()) {
     Remove(*child);
   }
@@ -83,6 +84,10 @@ void Document::ReleaseNodeReference() {
   if (node_references_ == 0 && !HasAtLeastOneRef() && !dropping_tree_) {
     delete this;
   }
+}
+
+void Document::set_current_script(CefRefPtr<Element> script) {
+  current_script_ = std::move(script);
 }
 
 std::u16string Document::CompatModeName() const {

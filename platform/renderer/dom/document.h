@@ -1,6 +1,6 @@
 // A document: the root of its tree, the node document of its nodes, the
 // factory of new ones, and the fields the bindings read (URL, character
-// set, content type, compat mode, ready state).
+// set, content type, compat mode, ready state, current script).
 //
 // Lifetime: references to the document from outside (the frame, script
 // wrappers, C++ callers) are its ScriptWrappable count; each node whose
@@ -68,6 +68,10 @@ class Document : public Node {
   std::u16string CompatModeName() const;
   ReadyState ready_state() const { return ready_state_; }
   void set_ready_state(ReadyState state) { ready_state_ = state; }
+  // document.currentScript: the script element whose script runs now, set
+  // by whoever runs it and put back after; held only while it runs.
+  Element* current_script() const { return current_script_.get(); }
+  void set_current_script(CefRefPtr<Element> script);
   // Whether scripting is enabled for the document's nodes: the parser reads
   // <noscript> as text and the serializer writes it back as such.
   bool scripting_enabled() const { return scripting_enabled_; }
@@ -169,6 +173,7 @@ class Document : public Node {
   CompatMode compat_mode_ = CompatMode::kNoQuirks;
   ReadyState ready_state_ = ReadyState::kComplete;
   bool scripting_enabled_ = false;
+  CefRefPtr<Element> current_script_;
 
   uint32_t node_references_ = 0;
   bool dropping_tree_ = false;

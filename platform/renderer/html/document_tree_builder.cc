@@ -72,6 +72,18 @@ Document::CompatMode CompatModeOf(GumboQuirksModeEnum mode) {
   return Document::CompatMode::kNoQuirks;
 }
 
+int ScriptLine(const GumboNode& script) {
+  const GumboVector& children = script.v.element.children;
+  if (children.length > 0) {
+    const auto& first = *static_cast<const GumboNode*>(children.data[0]);
+    if (first.type == GUMBO_NODE_TEXT || first.type == GUMBO_NODE_WHITESPACE ||
+        first.type == GUMBO_NODE_CDATA) {
+      return static_cast<int>(first.v.text.start_pos.line);
+    }
+  }
+  return static_cast<int>(script.v.element.start_pos.line);
+}
+
 bool IsScript(const Element& element) {
   const DomNames& names = Names();
   return element.local_name() == names.script &&
@@ -206,8 +218,10 @@ CefRefPtr<Element> DocumentTreeBuilder::Continue() {
         InsertDoctypeIfDue(SIZE_MAX);
       }
       CefRefPtr<Element> script = std::move(frame.script);
+      const GumboNode* script_node = frame.gumbo;
       stack_.pop_back();
       if (script && script->IsConnected()) {
+        script_line_ = ScriptLine(*script_node);
         return script;
       }
       continue;
@@ -228,6 +242,7 @@ CefRefPtr<Element> DocumentTreeBuilder::Continue() {
            is_script ? last_element_ : nullptr);
     } else if (is_script && last_element_->IsConnected()) {
       CefRefPtr<Element> script = std::move(last_element_);
+      script_line_ = ScriptLine(child);
       return script;
     }
   }

@@ -51,6 +51,10 @@ class DocumentTreeBuilder {
   // in a template or a removed subtree) and gives it; null once the whole
   // tree is in.
   CefRefPtr<Element> Continue();
+  // The 1-based source line where the script Continue() last gave starts
+  // its text (its start tag's when it has none): what its errors count
+  // from.
+  int script_line() const { return script_line_; }
   bool done() const { return stack_.empty(); }
   // Continue() until done, skipping the scripts.
   void RunToEnd();
@@ -84,6 +88,7 @@ class DocumentTreeBuilder {
   // The element just made by InsertChild, with where its children go.
   CefRefPtr<Element> last_element_;
   CefRefPtr<Node> last_container_;
+  int script_line_ = 0;
 };
 
 }  // namespace velto::renderer::dom

@@ -7,22 +7,6 @@
 
 namespace velto::renderer {
 
-std::string CollapseWhitespace(std::string_view text) {
-  std::string out;
-  bool pending_space = false;
-  for (char c : text) {
-    if (IsAsciiWhitespace(c)) {
-      pending_space = !out.empty();
-      continue;
-    }
-    if (pending_space)
-      out += ' ';
-    pending_space = false;
-    out += c;
-  }
-  return out;
-}
-
 bool IsBlank(std::string_view text) {
   return TrimAsciiWhitespace(text).empty();
 }

@@ -1,5 +1,5 @@
-// HTML text rules over plain strings, apart from any tree: whitespace,
-// blank URLs, classic scripts and rel tokens.
+// HTML text rules over plain strings, apart from any tree: blank URLs,
+// classic scripts and rel tokens.
 #ifndef PLATFORM_RENDERER_HTML_HTML_TEXT_H_
 #define PLATFORM_RENDERER_HTML_HTML_TEXT_H_
 
@@ -9,8 +9,6 @@
 
 namespace velto::renderer {
 
-// Trimmed, with each run of whitespace inside made one space.
-std::string CollapseWhitespace(std::string_view text);
 // Empty or whitespace only, as a URL attribute that names nothing.
 bool IsBlank(std::string_view text);
 
