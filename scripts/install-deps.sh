@@ -11,6 +11,8 @@ packages=(
   # The public suffix list, compiled into both builds (cmake/public_suffix.cmake).
   publicsuffix
   python3 ca-certificates
+  # tests/e2e/security_test.cc watches what the browser writes through it.
+  strace
   # The fuzz build: libFuzzer's runtime is in libclang-rt-dev, which clang
   # only recommends.
   clang libclang-rt-dev
