@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12. When nothing is
 # missing it changes nothing and needs no network, so every script can call it.
+# scripts/test.sh calls it once for the whole command and sets
+# VELTO_DEPS_CHECKED=1 for the scripts it runs, which then skip it.
 set -euo pipefail
+
+if [ "${VELTO_DEPS_CHECKED:-}" = 1 ]; then
+  exit 0
+fi
 
 packages=(
   g++ cmake ninja-build pkg-config
