@@ -71,8 +71,8 @@ install_deps() {
 if [ $# -gt 0 ]; then
   preset=$1
   if [ $# -gt 1 ] || [[ ! " ${runnable[*]} " == *" $preset "* ]]; then
-    if [ "$preset" = release ]; then
-      echo "test.sh: the release preset has no tests; it builds the" \
+    if [ "$preset" = release ] || [ "$preset" = release-windows-x86 ]; then
+      echo "test.sh: the $preset preset has no tests; it builds the" \
         "benchmarks (bash scripts/bench.sh)" >&2
     else
       echo "test.sh: cannot run '$*': give one of ${runnable[*]}," \
