@@ -40,7 +40,11 @@ const TestTree& Document() {
     TestElement* body = html->AppendChild(Html(u"body"));
     for (int s = 0; s < 100; ++s) {
       TestElement* section = body->AppendChild(Html(u"div"));
-      section->SetAttribute(u"", u"id", u"s" + Number(s));
+      // Not u"s" + Number(s): gcc 12 at -O3 takes that for an overlapping
+      // copy (-Wrestrict).
+      std::u16string id = u"s";
+      id += Number(s);
+      section->SetAttribute(u"", u"id", id);
       section->SetAttribute(u"", u"class", u"section main");
       section->AppendChild(Html(u"h1"))->AppendText(u"title");
       TestElement* list = section->AppendChild(Html(u"ul"));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with a CMake preset (default: "default"; also asan, tsan,
-# thread-safety).
+# fuzz, thread-safety, windows-x86, release; see CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset "fuzz", build/fuzz) and runs each for
+# Builds the libFuzzer targets (preset "fuzz", build-fuzz/) and runs each for
 # SECONDS (default 20) over a scratch copy of its seed corpus in
 # tests/fuzz/corpus/<target>/, so that the repository is never written to.
+# First it runs the free list's test built with clang's sanitizers: the
+# free lists must stay off in this build as in gcc's.
 # Exits non-zero when any target finds a crash, and keeps the scratch
 # directory with the crashing input then.
 set -euo pipefail
@@ -10,7 +12,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-20}
 bash scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)" --target velto_fuzzers
+cmake --build --preset fuzz -j"$(nproc)"
+
+build-fuzz/bin/velto_free_list_test --gtest_brief=1
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velto-fuzz.XXXXXX")
 # The targets are single-threaded, so they run side by side: the whole run
@@ -23,7 +27,7 @@ for seeds in tests/fuzz/corpus/*/; do
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "$seeds"* "$work/corpus/"
   # A hang counts as a crash; leaks do too (ASan's default).
-  build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 \
+  build-fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
     "$work/corpus" >"$work/log" 2>&1 &
   targets+=("$target")

@@ -5,8 +5,14 @@
 # the Linux build's libgumbo-dev, so both builds parse alike), unpacked in
 # /var/cache/velto/gumbo-parser, where cmake/gumbo.cmake looks for it. When
 # nothing is missing it changes nothing, prints nothing and needs no network.
+# scripts/test.sh calls it once for the whole command and sets
+# VELTO_WINDOWS_DEPS_CHECKED=1 for the scripts it runs, which then skip it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+if [ "${VELTO_WINDOWS_DEPS_CHECKED:-}" = 1 ]; then
+  exit 0
+fi
 
 # The Linux packages come first: once i386 is a foreign architecture, apt
 # would take i386's nodejs for libnode-dev.

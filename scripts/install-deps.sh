@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12. When nothing is
 # missing it changes nothing and needs no network, so every script can call it.
+# scripts/test.sh calls it once for the whole command and sets
+# VELTO_DEPS_CHECKED=1 for the scripts it runs, which then skip it.
 set -euo pipefail
+
+if [ "${VELTO_DEPS_CHECKED:-}" = 1 ]; then
+  exit 0
+fi
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -11,6 +17,8 @@ packages=(
   # The public suffix list, compiled into both builds (cmake/public_suffix.cmake).
   publicsuffix
   python3 ca-certificates
+  # tests/e2e/security_test.cc watches what the browser writes through it.
+  strace
   # The fuzz build: libFuzzer's runtime is in libclang-rt-dev, which clang
   # only recommends.
   clang libclang-rt-dev

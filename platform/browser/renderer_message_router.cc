@@ -128,18 +128,17 @@ void RendererMessageRouter::OnRequest(const ipc::Message& message) {
     std::shared_ptr<ipc::Channel> open = channel.lock();
     if (!open)
       return;
-    // The id first. Not by insert: gcc 12 warns of a string that insert's
-    // temporary would read uninitialized, which it does not.
-    std::vector<ipc::Value> with_id;
-    with_id.reserve(args.size() + 1);
-    with_id.emplace_back(request_id);
-    std::move(args.begin(), args.end(), std::back_inserter(with_id));
-    args = std::move(with_id);
+    // Built in place rather than inserted: gcc 12 takes the string member of
+    // an inserted temporary for uninitialized (-Wmaybe-uninitialized).
+    std::vector<ipc::Value> reply_args;
+    reply_args.reserve(args.size() + 1);
+    reply_args.emplace_back(std::in_place_type<int32_t>, request_id);
+    std::move(args.begin(), args.end(), std::back_inserter(reply_args));
     // A renderer may block on its request: an answer too large for the
     // channel becomes one that says nothing, which every request reads as a
     // failure.
-    if (!open->Send(
-            ipc::Message{ipc::Kind::kReply, browser, name, std::move(args)}))
+    if (!open->Send(ipc::Message{ipc::Kind::kReply, browser, name,
+                                 std::move(reply_args)}))
       open->Send(ipc::Message{ipc::Kind::kReply, browser, name, {request_id}});
   };
 

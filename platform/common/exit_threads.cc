@@ -7,17 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/sanitizer_build.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/os/threads.h"
-
-#if defined(__SANITIZE_THREAD__)
-#define VELTO_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VELTO_THREAD_SANITIZER 1
-#endif
-#endif
 
 namespace velto {
 namespace {

@@ -2,23 +2,20 @@
 // (value wrappers, process messages, their lists): a class that routes its
 // operator new and delete here gets its blocks back from a per-thread list
 // instead of from malloc, which is slow when one thread allocates and
-// another frees.
+// another frees. Sanitizer builds skip the list: a kept block would hide a
+// use after free from AddressSanitizer and a race on it from
+// ThreadSanitizer.
 #ifndef PLATFORM_COMMON_FREE_LIST_H_
 #define PLATFORM_COMMON_FREE_LIST_H_
 
 #include <cstddef>
 #include <new>
 
-// Sanitizer builds recycle nothing: a recycled block would hide a use after
-// free, and memory handed between threads outside their view.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include "platform/common/sanitizer_build.h"
+
+#if defined(VELTO_SANITIZER_BUILD)
 #define VELTO_RECYCLING 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VELTO_RECYCLING 0
-#endif
-#endif
-#ifndef VELTO_RECYCLING
+#else
 #define VELTO_RECYCLING 1
 #endif
 

@@ -221,7 +221,10 @@ std::string Origin::Serialize() const {
   }
   std::string text = scheme_ + "://" + host_;
   if (port_ != DefaultPortForScheme(scheme_)) {
-    text += ":" + std::to_string(port_);
+    // Not ":" + a string: gcc 12 at -O3 takes that for an overlapping copy
+    // (-Wrestrict).
+    text += ':';
+    text += std::to_string(port_);
   }
   return text;
 }

@@ -85,7 +85,11 @@ size_t PublicSuffixLabels(const std::vector<std::string_view>& labels,
   // An exception rule prevails over every other: its suffix is the rule
   // without its first label.
   for (size_t first = 0; first < count; ++first) {
-    if (rules.contains("!" + suffix(first))) {
+    // Not "!" + a string: gcc 12 at -O3 takes that for an overlapping copy
+    // (-Wrestrict).
+    std::string exception = "!";
+    exception += host.substr(offsets[first]);
+    if (rules.contains(exception)) {
       return count - first - 1;
     }
   }

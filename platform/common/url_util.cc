@@ -443,17 +443,18 @@ std::u16string PathToFileUrl(const std::string& path) {
       end = normalized.size();
     }
     authority = UTF8ToUTF16(normalized.substr(2, end - 2));
-    normalized = normalized.substr(end);
+    normalized.erase(0, end);
     if (normalized.empty()) {
-      normalized = "/";
+      normalized.push_back('/');
     }
-  } else if (windows_drive) {
-    normalized = "/" + normalized;
-  } else if (!normalized.starts_with("/")) {
+  } else if (!windows_drive && !normalized.starts_with("/")) {
     return std::u16string();
   }
   static constexpr std::string_view kKept = "-._~/:@!$&'()*+,;=";
   std::u16string out = u"file://" + authority;
+  // A drive's path is rooted under the empty authority: file:///C:/...
+  if (windows_drive)
+    out += u'/';
   for (char c : normalized) {
     auto b = static_cast<unsigned char>(c);
     if ((b < 0x80 && (IsAsciiAlpha(c) || IsAsciiDigit(c))) ||

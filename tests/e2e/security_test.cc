@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/typed_host_test.h"
+#include "tests/support/regex.h"
 
 namespace velto::e2e {
 namespace {
@@ -228,35 +228,33 @@ TEST_P(PageContentTest, GoesNowhereButTheEventLogAskedFor) {
       {"XDG_CONFIG_HOME", (root / "home").string()},
   };
   const std::filesystem::path strace = StracePath();
-  if (!strace.empty()) {
-    // The leak checker stops the world with ptrace, which strace holds.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env["ASAN_OPTIONS"] =
-        std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
-  }
+  ASSERT_FALSE(strace.empty())
+      << "no strace to see what the browser writes: scripts/install-deps.sh "
+         "installs it";
+  // The leak checker stops the world with ptrace, which strace holds.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env["ASAN_OPTIONS"] =
+      std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
   const std::vector<std::string> browser_args = {
       "--url=file://" + PagePath("security_secret.html").string()};
   const std::filesystem::path strace_log = root / "strace.txt";
-  std::vector<std::string> args;
-  if (!strace.empty()) {
-    args = {"-f",
-            "-qq",
-            "-o",
-            strace_log.string(),
-            "-e",
-            "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,"
-            "renameat2,link,linkat,symlink,symlinkat,mknod,mknodat,truncate,"
-            "unlink,unlinkat,bind",
-            RendererPath().string()};
-  }
+  std::vector<std::string> args = {
+      "-f",
+      "-qq",
+      "-o",
+      strace_log.string(),
+      "-e",
+      "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,"
+      "renameat2,link,linkat,symlink,symlinkat,mknod,mknodat,truncate,"
+      "unlink,unlinkat,bind",
+      RendererPath().string()};
   args.insert(args.end(), browser_args.begin(), browser_args.end());
   ChildProcessIo io;
   io.working_dir = root / "cwd";
   // Not Start(): that would turn the event log on.
   std::string error;
   std::unique_ptr<ChildProcess> browser =
-      ChildProcess::Start(strace.empty() ? RendererPath() : strace, args, env,
-                          temp_dir(), &error, io);
+      ChildProcess::Start(strace, args, env, temp_dir(), &error, io);
   ASSERT_TRUE(browser) << error;
   ASSERT_EQ(browser->Wait(kTimeout), 0) << browser->Describe();
 
@@ -273,9 +271,10 @@ TEST_P(PageContentTest, GoesNowhereButTheEventLogAskedFor) {
   } else {
     EXPECT_TRUE(IsEmptyDir(root / "log"));
   }
-  if (strace.empty()) {
-    GTEST_SKIP() << "no strace: only the directories were checked";
-  }
+  // strace saw the browser at work: it opened the page.
+  EXPECT_NE(
+      ReadFile(strace_log).find(PagePath("security_secret.html").string()),
+      std::string::npos);
   std::set<std::string> written = WrittenPaths(strace_log);
   written.erase("/dev/null");
   std::erase_if(written, [](const std::string& path) {

@@ -8,20 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/common/sanitizer_build.h"
+
 namespace velto::e2e {
 
-// GCC tells by macros, older Clang only by __has_feature.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr bool kUnderSanitizer = true;
-#else
-inline constexpr bool kUnderSanitizer = false;
-#endif
-#else
-inline constexpr bool kUnderSanitizer = false;
-#endif
+inline constexpr bool kUnderSanitizer = kSanitizerBuild;
 
 // Generous: a loaded CI machine must not turn waiting into failing, and a
 // sanitizer slows every process several times over (a run that takes 45 s

@@ -181,8 +181,12 @@ void TestElement::AppendText(View text) {
 
 std::string TestElement::Label() const {
   std::string label = Narrow(local_name_);
-  if (!id_.empty())
-    label += "#" + Narrow(id_);
+  // Appended piece by piece: gcc 12 at -O3 takes "#" + a string for an
+  // overlapping copy (-Wrestrict).
+  if (!id_.empty()) {
+    label += '#';
+    label += Narrow(id_);
+  }
   return label;
 }
 

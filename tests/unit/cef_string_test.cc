@@ -75,7 +75,9 @@ TEST(CefStringTest, CopyMoveAndCompare) {
   CefString d;
   d = std::move(c);
   EXPECT_EQ(d.ToString(), "beta");
-  d = d;  // self-assignment
+  // Self-assignment, through a reference as it happens in real code.
+  const CefString& same = d;
+  d = same;
   EXPECT_EQ(d.ToString(), "beta");
   std::ostringstream os;
   os << d;

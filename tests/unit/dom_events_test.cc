@@ -142,7 +142,9 @@ std::string NameOf(EventTarget* target) {
     return "null";
   if (target->IsWindow())
     return "window";
-  return static_cast<TestNode*>(target)->name();
+  // A test's own kind of target is neither node nor window.
+  auto* node = dynamic_cast<TestNode*>(target);
+  return node ? node->name() : "other";
 }
 
 const char* PhaseName(Event::Phase phase) {

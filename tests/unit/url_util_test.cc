@@ -197,6 +197,7 @@ TEST(UrlUtilTest, PathToFileUrl) {
       {"C:\\dir\\a.html", u"file:///C:/dir/a.html"},
       {"c:/dir/a.html", u"file:///c:/dir/a.html"},
       {"\\\\server\\share\\x.html", u"file://server/share/x.html"},
+      {"\\\\server", u"file://server/"},
       // On POSIX a backslash is part of a name.
       {"/a\\b", u"file:///a%5Cb"},
       {"relative/a.html", u""},

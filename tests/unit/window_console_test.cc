@@ -1,7 +1,6 @@
 // The page's console over both engines: what each call sends to the frame,
 // at which level, formatted as the console formats it.
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "platform/common/task_loop.h"
 #include "platform/renderer/page_host.h"
 #include "platform/renderer/window_api.h"
+#include "tests/support/regex.h"
 #include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {

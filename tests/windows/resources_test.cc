@@ -1,13 +1,13 @@
 // What windres linked into veltoRenderer.exe: its icon group and manifest,
 // read back from the built executable.
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "libcef_renderer/resources/resource.h"
+#include "tests/support/regex.h"
 #include "tests/windows/pe_resources.h"
 
 namespace velto::test {
@@ -43,8 +43,8 @@ std::string ExecutionLevelAttribute(const std::string& manifest,
 class WindowsResourcesTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::ifstream(VELTO_WINDOWS_EXE))
-      GTEST_SKIP() << "no Windows build at " << VELTO_WINDOWS_EXE;
+    ASSERT_TRUE(std::ifstream(VELTO_WINDOWS_EXE))
+        << "no Windows build at " << VELTO_WINDOWS_EXE;
     resources_ = PeResources::ReadFile(VELTO_WINDOWS_EXE);
     ASSERT_TRUE(resources_)
         << VELTO_WINDOWS_EXE << " has no readable resource tree";

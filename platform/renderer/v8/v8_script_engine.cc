@@ -106,11 +106,6 @@ V8ScriptEngine::V8ScriptEngine() {
   g_engine = this;
 }
 
-// libnode is built without RTTI, so the sanitizer's dynamic type check of the
-// allocator would need type information that does not exist.
-#if defined(__GNUC__)
-__attribute__((no_sanitize("vptr")))
-#endif
 V8ScriptEngine::~V8ScriptEngine() {
   if (!isolate_) {
     return;

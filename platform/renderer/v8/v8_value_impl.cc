@@ -316,7 +316,7 @@ bool V8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
   if (!other || !other->IsValid() || other->isolate_ != isolate_) {
     return false;
   }
-  return ReadValue(false, [other, this](v8::Local<v8::Value> v) {
+  return ReadValue(false, [other](v8::Local<v8::Value> v) {
     return v->StrictEquals(other->Handle());
   });
 }

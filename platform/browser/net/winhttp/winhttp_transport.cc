@@ -93,9 +93,14 @@ std::optional<HttpUrl> WinHttpTransport::ParseHttpUrl(
   rest = rest.substr(0, rest.find(u'#'));
   const std::string host8 = UTF16ToUTF8(host);
   HttpUrl parsed;
-  parsed.url = scheme + "://" + host8 +
-               (default_port ? "" : ":" + std::to_string(port)) +
-               UTF16ToUTF8(rest);
+  parsed.url = scheme + "://" + host8;
+  // The port appended piece by piece: gcc 12 at -O3 takes ":" + a string for
+  // an overlapping copy (-Wrestrict).
+  if (!default_port) {
+    parsed.url += ':';
+    parsed.url += std::to_string(port);
+  }
+  parsed.url += UTF16ToUTF8(rest);
   parsed.host = host8;
   parsed.port = port;
   parsed.origin = scheme + "://" + host8 + ":" + std::to_string(port);
