@@ -3,6 +3,8 @@
 // transport of a build without HTTP.
 #include "platform/browser/resource_load.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -527,6 +529,85 @@ TEST_F(ResourceLoadTest, CookiesComeWithEveryResponseAndGoWithEveryRequest) {
   EXPECT_EQ(set[0]["status"], "stored");
   EXPECT_EQ(set[1]["url"], "http://a.test/second");
   EXPECT_EQ(set[0].dump().find("2;"), std::string::npos);
+}
+
+// --- What a renderer cannot loosen -----------------------------------------
+
+// The mode an XMLHttpRequest runs in, its Origin and the headers the
+// browser keeps for itself are the browser's to set: a renderer that names
+// another mode or sends them itself reads nothing more.
+TEST_F(ResourceLoadTest, ARendererCannotLoosenTheCorsCheck) {
+  initiator_ = Origin::FromUrl("http://a.test/page");
+  const struct {
+    const char* label;
+    RequestMode mode;
+    HeaderList headers;
+  } cases[] = {
+      {"no-cors", RequestMode::kNoCors, {}},
+      {"navigate", RequestMode::kNavigate, {}},
+      {"its own Origin and Cookie",
+       RequestMode::kCors,
+       {{u"Origin", u"http://b.test"}, {u"Cookie", u"sid=1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake_ = std::make_shared<FakeTransport>(
+        [ui = context().shared_ui_loop()] { Wake(ui); });
+    *done_calls_ = 0;
+    FetchRequest request = Get("http://b.test/secret");
+    request.type = RT_XHR;
+    request.mode = c.mode;
+    request.headers = c.headers;
+    Start(request, nullptr);
+    ASSERT_TRUE(WaitForTransfers(1));
+    EXPECT_THAT(fake_->request(0).headers,
+                ElementsAre(std::pair<std::string, std::string>(
+                    "Origin", "http://a.test")));
+    fake_->Answer(0, Response(200, {{"Content-Type", "text/plain"}}, "top"));
+    const std::optional<FetchResult> result = WaitForResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, ERR_FAILED);
+    EXPECT_EQ(result->body, "");
+    EXPECT_EQ(result->console_error,
+              u"Access to XMLHttpRequest at 'http://b.test/secret' from "
+              u"origin 'http://a.test' has been blocked by CORS policy: No "
+              u"'Access-Control-Allow-Origin' header is present on the "
+              u"requested resource.");
+  }
+}
+
+// Methods no page may send and files no web page may read never reach a
+// transport or the disk.
+TEST_F(ResourceLoadTest, ForbiddenMethodsAndFilesGoNowhere) {
+  initiator_ = Origin::FromUrl("http://a.test/page");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("velto-cors-secret-" + std::to_string(getpid()));
+  std::ofstream(file) << "top secret";
+  const struct {
+    const char* label;
+    std::string url;
+    const char16_t* method;
+    int error;
+  } cases[] = {
+      {"TRACE", "http://a.test/x", u"TRACE", ERR_INVALID_ARGUMENT},
+      {"track", "http://a.test/x", u"track", ERR_INVALID_ARGUMENT},
+      {"a file", "file://" + file.string(), u"GET", ERR_FAILED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    *done_calls_ = 0;
+    FetchRequest request = Get(c.url);
+    request.type = RT_XHR;
+    request.method = c.method;
+    Start(request, nullptr);
+    const std::optional<FetchResult> result = WaitForResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, c.error);
+    EXPECT_EQ(result->body, "");
+  }
+  EXPECT_EQ(fake_->count(), 0u);
+  std::filesystem::remove(file);
 }
 
 // --- Answers that come too late ---------------------------------------------
