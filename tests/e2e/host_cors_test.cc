@@ -481,8 +481,11 @@ class HostLocalFileTest : public HostCorsTest {
   // |calls| was made: the loads end apart from the page's own script.
   HostRun RunUntil(const std::string& url,
                    const std::vector<std::string>& errors,
-                   const std::vector<std::string>& calls) {
-    ChildProcess* host = StartTypedHost({"--url=" + url, RunTimeoutSwitch()});
+                   const std::vector<std::string>& calls,
+                   std::vector<std::string> switches = {}) {
+    switches.push_back("--url=" + url);
+    switches.push_back(RunTimeoutSwitch());
+    ChildProcess* host = StartTypedHost(switches);
     if (!host)
       return {};
     for (const std::string& error : errors) {
@@ -557,6 +560,63 @@ TEST_F(HostLocalFileTest, AFilePageLoadsFilesButReadsNone) {
                                       {"isCefStyle", "xhr", "NetworkError"}}))
       << run.description;
   EXPECT_EQ(ConsoleErrors(run.events), expected) << run.description;
+}
+
+// Each setting lifts its own rule and no other: the file settings let a
+// file page read, web security off lets a page read other origins, and no
+// setting lets a web page read a file.
+TEST_F(HostLocalFileTest, TheSettingsLiftTheirRulesOnly) {
+  other_server_.Route("/secret", HttpTestServer::Text(200, "OK", "top secret"));
+  const std::string reads =
+      "<script>function read(url) {"
+      "  var x = new XMLHttpRequest(); x.open('GET', url, false);"
+      "  try { x.send(); return x.responseText; } catch (e) { return e.name; }"
+      "}"
+      "isCefStyle('reads', read('" +
+      files_ + "/secret.txt'), read('" + other_server_.Url("/secret") +
+      "'));</script>";
+  std::ofstream(dir_.path() / "page.html") << reads;
+  page_server_.Route("/page", Page(reads));
+  const std::string file_page = files_ + "/page.html";
+  const std::string web_page = page_server_.Url("/page");
+  const struct {
+    const char* label;
+    std::string url;
+    std::vector<std::string> switches;
+    // What the page read of the file, and of the other origin.
+    const char* file;
+    const char* other;
+  } cases[] = {
+      {"file page", file_page, {}, "NetworkError", "NetworkError"},
+      {"file page, file access",
+       file_page,
+       {"--file-access-from-file-urls=on"},
+       "top secret",
+       "NetworkError"},
+      {"file page, universal access",
+       file_page,
+       {"--universal-access-from-file-urls=on"},
+       "top secret",
+       "top secret"},
+      {"web page, universal access",
+       web_page,
+       {"--universal-access-from-file-urls=on"},
+       "NetworkError",
+       "NetworkError"},
+      {"web page, no web security",
+       web_page,
+       {"--web-security=off"},
+       "NetworkError",
+       "top secret"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const HostRun run = RunUntil(c.url, {}, {"reads"}, c.switches);
+    ASSERT_EQ(run.exit_code, 0) << run.description;
+    EXPECT_EQ(run.calls,
+              (std::vector<Call>{{"isCefStyle", "reads", c.file, c.other}}))
+        << run.description;
+  }
 }
 
 }  // namespace
