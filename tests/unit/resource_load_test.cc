@@ -235,6 +235,9 @@ class ResourceLoadTest : public BrowserProcessTest {
     load_context.cookie_jar = cookie_jar_;
     load_context.initiator = initiator_;
     load_context.top_frame_origin = initiator_;
+    load_context.initiator_url = page_url_;
+    load_context.top_frame_url = page_url_;
+    load_context.security = security_;
     std::shared_ptr<TaskLoop> ui = context().shared_ui_loop();
     load_ = std::make_shared<ResourceLoad>(
         request, load_context, transport ? transport : fake_, timeouts,
@@ -293,6 +296,8 @@ class ResourceLoadTest : public BrowserProcessTest {
   // The jar the loads go through, and the document that asks for them.
   std::shared_ptr<CookieJar> cookie_jar_;
   std::optional<Origin> initiator_;
+  std::u16string page_url_;
+  WebSecuritySettings security_;
   std::shared_ptr<ResourceLoad> load_;
   std::shared_ptr<std::optional<FetchResult>> result_ =
       std::make_shared<std::optional<FetchResult>>();
@@ -608,6 +613,56 @@ TEST_F(ResourceLoadTest, ForbiddenMethodsAndFilesGoNowhere) {
   }
   EXPECT_EQ(fake_->count(), 0u);
   std::filesystem::remove(file);
+}
+
+// An https page's insecure scripts never reach the network; its images do,
+// with a warning, as its scripts do once the setting allows them.
+TEST_F(ResourceLoadTest, MixedContentIsBlockedBeforeTheNetwork) {
+  initiator_ = Origin::FromUrl("https://a.test/page");
+  page_url_ = u"https://a.test/page";
+  const std::u16string start =
+      u"Mixed Content: The page at 'https://a.test/page' was loaded over "
+      u"HTTPS, but requested an insecure ";
+  const struct {
+    const char* label;
+    cef_resource_type_t type;
+    bool allow_insecure;
+    bool sent;
+    std::u16string error;
+    std::u16string warning;
+  } cases[] = {
+      {"script", RT_SCRIPT, false, false,
+       start +
+           u"script 'http://cdn.test/x'. This request has been blocked; the "
+           u"content must be served over HTTPS.",
+       u""},
+      {"image", RT_IMAGE, false, true, u"",
+       start + u"image 'http://cdn.test/x'. This content should also be "
+               u"served over HTTPS."},
+      {"script, insecure content allowed", RT_SCRIPT, true, true, u"",
+       start + u"script 'http://cdn.test/x'. This content should also be "
+               u"served over HTTPS."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake_ = std::make_shared<FakeTransport>(
+        [ui = context().shared_ui_loop()] { Wake(ui); });
+    *done_calls_ = 0;
+    security_.allow_running_insecure_content = c.allow_insecure;
+    FetchRequest request = Get("http://cdn.test/x");
+    request.type = c.type;
+    Start(request, nullptr);
+    if (c.sent) {
+      ASSERT_TRUE(WaitForTransfers(1));
+      fake_->Answer(0, Response(200, {}, "x"));
+    }
+    const std::optional<FetchResult> result = WaitForResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(fake_->count(), c.sent ? 1u : 0u);
+    EXPECT_EQ(result->error, c.sent ? 0 : ERR_ABORTED);
+    EXPECT_EQ(result->console_error, c.error);
+    EXPECT_EQ(result->console_warning, c.warning);
+  }
 }
 
 // --- Answers that come too late ---------------------------------------------
