@@ -58,8 +58,8 @@ LoadPolicyAnswer CorsSchemeRefusal(const LoadPolicyRequest& request) {
   LoadPolicyAnswer answer;
   answer.error = ERR_FAILED;
   answer.console_error = cors::CorsErrorMessage(
-      {cors::CorsError::kCorsDisabledScheme}, request.type, request.url,
-      request.url, request.initiator->Serialize());
+      cors::CorsErrorStatus(cors::CorsError::kCorsDisabledScheme), request.type,
+      request.url, request.url, request.initiator->Serialize());
   return answer;
 }
 

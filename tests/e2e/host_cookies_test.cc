@@ -131,8 +131,9 @@ TEST_F(HostCookiesTest, SessionLastsAcrossRequests) {
   EXPECT_EQ(refused->value("status", ""), "overwrites_http_only");
   // No value reaches the log, but in what the page sent itself.
   for (const json& event : run.events) {
-    if (event.value("event", "") != "process.message")
+    if (event.value("event", "") != "process.message") {
       EXPECT_EQ(event.dump().find("abc"), std::string::npos) << event;
+    }
   }
 }
 

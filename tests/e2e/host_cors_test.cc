@@ -434,7 +434,11 @@ isCefStyle('done');)";
       // A refusal after a redirect names where the request ended and
       // where it began.
       if (c.answer.status == 302 && c.asked.size() > 1)
-        line += Fill("{C}") + path + "-next' (redirected from '" + url + "')";
+        line += Fill("{C}")
+                    .append(path)
+                    .append("-next' (redirected from '")
+                    .append(url)
+                    .append("')");
       else
         line += url + "'";
       console.push_back(line + " from origin '" + page_server_.Url("") +

@@ -153,14 +153,17 @@ TEST(CorsCheckTest, TheConsoleLineNamesTheUrlTheRedirectAndTheOrigin) {
       "Response to preflight request doesn't pass access control check: No "
       "'Access-Control-Allow-Origin' header is present on the requested "
       "resource.");
-  EXPECT_EQ(CorsErrorReason({CorsError::kCorsDisabledScheme}, RT_XHR),
-            "Cross origin requests are only supported for protocol schemes: "
-            "http, data, chrome, chrome-extension, chrome-untrusted, https.");
+  EXPECT_EQ(
+      CorsErrorReason(CorsErrorStatus(CorsError::kCorsDisabledScheme), RT_XHR),
+      "Cross origin requests are only supported for protocol schemes: "
+      "http, data, chrome, chrome-extension, chrome-untrusted, https.");
   // Only XMLHttpRequest has a withCredentials attribute to point to.
-  EXPECT_EQ(CorsErrorReason({CorsError::kWildcardOriginNotAllowed}, RT_SCRIPT),
-            "The value of the 'Access-Control-Allow-Origin' header in the "
-            "response must not be the wildcard '*' when the request's "
-            "credentials mode is 'include'.");
+  EXPECT_EQ(
+      CorsErrorReason(CorsErrorStatus(CorsError::kWildcardOriginNotAllowed),
+                      RT_SCRIPT),
+      "The value of the 'Access-Control-Allow-Origin' header in the "
+      "response must not be the wildcard '*' when the request's "
+      "credentials mode is 'include'.");
 }
 
 TEST(CorsCheckTest, RedirectLocations) {
@@ -416,7 +419,7 @@ class PreflightCacheTest : public ::testing::Test {
 
   bool Skips(const PreflightCache::Key& key,
              const char* method = "PUT",
-             std::vector<std::string> headers = {"x-a"},
+             const std::vector<std::string>& headers = {"x-a"},
              bool credentials = false) {
     return cache_.CanSkipPreflight(key, method, headers, credentials);
   }

@@ -31,9 +31,8 @@ enum class CorsError {
 };
 
 struct CorsErrorStatus {
-  CorsErrorStatus(CorsError error,
-                  std::string hint = {},
-                  bool preflight = false)
+  explicit CorsErrorStatus(CorsError error) : error(error) {}
+  CorsErrorStatus(CorsError error, std::string hint, bool preflight = false)
       : error(error), hint(std::move(hint)), preflight(preflight) {}
 
   CorsError error;
