@@ -4,7 +4,8 @@
 # choices below what needs libcurl or V8, which Debian does not build for
 # mingw. Gumbo is compiled from Debian's source (cmake/gumbo.cmake).
 file(GLOB platform_sources CONFIGURE_DEPENDS
-  common/*.cc browser/*.cc browser/cookies/*.cc renderer/*.cc renderer/encoding/*.cc
+  common/*.cc browser/*.cc browser/cookies/*.cc browser/cors/*.cc
+  renderer/*.cc renderer/encoding/*.cc
   renderer/html/*.cc renderer/window/*.cc app/*.cc
   os/*_win.cc win32/*_win.cc)
 # The window table is shared; native_window_win.cc makes its real windows.

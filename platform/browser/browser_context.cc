@@ -56,7 +56,8 @@ BrowserContext::BrowserContext(const CefSettings& settings,
       app_(std::move(app)),
       ui_loop_(std::make_shared<TaskLoop>()),
       io_loop_(std::make_shared<TaskLoop>()),
-      cookie_jar_(std::make_shared<CookieJar>()) {}
+      cookie_jar_(std::make_shared<CookieJar>()),
+      preflight_cache_(std::make_shared<cors::PreflightCache>()) {}
 
 void BrowserContext::StartCookieFile() {
   const std::string directory = CefString(&settings_.cache_path).ToString();

@@ -12,6 +12,7 @@
 #include "include/cef_app.h"
 #include "include/cef_client.h"
 #include "platform/browser/cookies/cookie_jar.h"
+#include "platform/browser/cors/preflight_cache.h"
 #include "platform/browser/renderer_exit.h"
 #include "platform/common/task_loop.h"
 
@@ -38,6 +39,10 @@ class BrowserContext {
   const CefSettings& settings() const { return settings_; }
   // The one jar of every browser and request.
   const std::shared_ptr<CookieJar>& cookie_jar() const { return cookie_jar_; }
+  // The preflight answers every browser's CORS requests share.
+  const std::shared_ptr<cors::PreflightCache>& preflight_cache() const {
+    return preflight_cache_;
+  }
 
   // UI thread. Makes the window and the renderer now; OnAfterCreated follows
   // as a task.
@@ -84,6 +89,7 @@ class BrowserContext {
   std::thread io_thread_;
   std::shared_ptr<CookieJar> cookie_jar_;
   std::shared_ptr<CookieFileWriter> cookie_writer_;
+  std::shared_ptr<cors::PreflightCache> preflight_cache_;
   int termination_fd_ = -1;
   int right_click_fd_ = -1;
   std::map<int, CefRefPtr<BrowserHostImpl>> browsers_;

@@ -71,6 +71,7 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // The frame |id|, made known on first mention.
   CefRefPtr<BrowserFrame> FrameFor(int64 id);
   CefRefPtr<BrowserFrame> main_frame() const { return main_frame_; }
+  const CefBrowserSettings& settings() const { return settings_; }
   // document.cookie of frame |frame_id|'s document, for the URL the browser
   // loaded there: "" for a frame it knows no such URL of.
   std::u16string DocumentCookies(int64 frame_id);

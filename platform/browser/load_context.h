@@ -11,6 +11,8 @@
 #include "include/cef_client.h"
 #include "include/cef_frame.h"
 #include "platform/browser/cookies/cookie_jar.h"
+#include "platform/browser/cors/preflight_cache.h"
+#include "platform/browser/web_security_settings.h"
 #include "platform/common/origin.h"
 
 namespace velto::browser {
@@ -40,6 +42,19 @@ struct LoadContext {
   // site for cookies; unused for a main-frame navigation, whose site is its
   // own URL's.
   std::optional<Origin> top_frame_origin;
+
+  // What the asking document may load and read. Its URL and the top
+  // frame's, as the browser loaded them, name the page in the console's
+  // mixed-content lines.
+  std::u16string initiator_url;
+  std::u16string top_frame_url;
+  WebSecuritySettings security;
+  // The browser context's; without one every CORS request is preflighted.
+  std::shared_ptr<cors::PreflightCache> preflight_cache;
+  // The load is the CORS preflight of another, which made its request
+  // whole: no header of it is dropped, no rule of the page applies again,
+  // and a redirect or a challenge is its answer, not followed.
+  bool cors_preflight = false;
 };
 
 }  // namespace velto::browser

@@ -187,6 +187,7 @@ void RendererMessageRouter::OnFetch(const ipc::Message& message,
       request->frame_id != 0 ? host_->FrameFor(request->frame_id) : nullptr;
   context.frame = frame;
   AddCookieContext(*request, frame, &context);
+  AddSecurityContext(*request, frame, &context);
   auto replier = std::make_shared<NavigationRedirects::Replier>(reply);
   std::function<void(FetchResult)> done = [replier](const FetchResult& result) {
     replier->Send(control::EncodeArgs(result));
@@ -238,10 +239,26 @@ void RendererMessageRouter::AddCookieContext(const FetchRequest& request,
       context->initiator = top.origin();
       break;
     default:
-      if (frame)
-        context->initiator = frame->document().origin();
+      // A frame the browser never saw commit asks with an opaque origin.
+      context->initiator = frame ? frame->document().origin() : Origin();
       break;
   }
+}
+
+void RendererMessageRouter::AddSecurityContext(const FetchRequest& request,
+                                               CefRefPtr<BrowserFrame> frame,
+                                               LoadContext* context) {
+  context->security = WebSecuritySettingsFrom(host_->settings());
+  const CommittedDocument& top = host_->main_frame()->document();
+  context->top_frame_url = top.cookie_url();
+  const bool is_frame =
+      request.type == RT_MAIN_FRAME || request.type == RT_SUB_FRAME;
+  if (is_frame)
+    context->initiator_url = top.cookie_url();
+  else if (frame)
+    context->initiator_url = frame->document().cookie_url();
+  if (BrowserContext* browser_context = BrowserContext::Get())
+    context->preflight_cache = browser_context->preflight_cache();
 }
 
 void RendererMessageRouter::WaitAtRedirect(

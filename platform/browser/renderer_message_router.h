@@ -47,6 +47,11 @@ class RendererMessageRouter {
   void AddCookieContext(const FetchRequest& request,
                         CefRefPtr<BrowserFrame> frame,
                         LoadContext* context);
+  // What the asking document may load and read: the browser's settings,
+  // its URL and the top frame's, and the shared preflight answers.
+  void AddSecurityContext(const FetchRequest& request,
+                          CefRefPtr<BrowserFrame> frame,
+                          LoadContext* context);
 
   BrowserHostImpl* const host_;
   NavigationRedirects redirects_;

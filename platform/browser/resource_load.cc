@@ -6,12 +6,15 @@
 
 #include "platform/browser/auth_callback_impl.h"
 #include "platform/browser/file_resource.h"
+#include "platform/browser/load_policy.h"
 #include "platform/browser/net/http_util.h"
 #include "platform/browser/net/net_error_names.h"
 #include "platform/browser/request_callback_impl.h"
+#include "platform/browser/resource_loader.h"
 #include "platform/browser/response_impl.h"
 #include "platform/browser/ssl_info_impl.h"
 #include "platform/common/ascii.h"
+#include "platform/common/fetch_headers.h"
 #include "platform/common/frame_ids.h"
 #include "platform/common/named_threads.h"
 #include "platform/common/string_util.h"
@@ -52,7 +55,8 @@ ResourceLoad::ResourceLoad(FetchRequest request,
                            std::shared_ptr<NetworkTransport> network,
                            net::TransferTimeouts timeouts,
                            Done done)
-    : fetch_(std::move(request)),
+    : fetch_(LoadAccessControl::Vet(std::move(request),
+                                    context.cors_preflight)),
       context_(std::move(context)),
       browser_id_(context_.browser ? context_.browser->GetIdentifier()
                                    : BrowserIdOfFrame(fetch_.frame_id)),
@@ -62,6 +66,8 @@ ResourceLoad::ResourceLoad(FetchRequest request,
       timeouts_(timeouts),
       span_(TraceSpan::Start(TraceSpan::Kind::kAsync)),
       cookies_(fetch_, context_),
+      access_(fetch_, context_),
+      script_headers_(fetch_.headers),
       body_(fetch_.body),
       done_(std::move(done)) {
   request_ = new RequestImpl(
@@ -83,6 +89,21 @@ void ResourceLoad::Start() {
   if (Classify(fetch_.url) == UrlKind::kInvalid) {
     Finish(NetErrorResult(ERR_INVALID_URL, fetch_.url));
     return;
+  }
+  if (!context_.cors_preflight) {
+    // No page may send these, whatever its renderer says.
+    if (IsForbiddenMethod(UTF16ToUTF8(fetch_.method))) {
+      Finish(NetErrorResult(ERR_INVALID_ARGUMENT, fetch_.url));
+      return;
+    }
+    if (!PassesLoadPolicy(fetch_.url)) {
+      return;
+    }
+    if (std::optional<cors::CorsErrorStatus> error =
+            access_.EnterUrl(fetch_.url)) {
+      RefuseCors(*error);
+      return;
+    }
   }
   if (IsFrameRequest() && handler_) {
     AskBeforeBrowse(false, &ResourceLoad::AfterBeforeBrowse);
@@ -194,10 +215,60 @@ void ResourceLoad::AfterBeforeResourceLoad() {
       Fail(ERR_UNKNOWN_URL_SCHEME);
       return;
     case UrlKind::kHttp:
+      PreflightIfNeeded();
+      return;
     case UrlKind::kFile:
       SendRequest();
       return;
   }
+}
+
+void ResourceLoad::PreflightIfNeeded() {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  // The client's handler may have pointed the request elsewhere.
+  if (std::optional<cors::CorsErrorStatus> error =
+          access_.EnterUrl(request_->GetURL())) {
+    RefuseCors(*error);
+    return;
+  }
+  const std::string method = UTF16ToUTF8(request_->GetMethod().ToString16());
+  if (!access_.NeedsPreflight(method, script_headers_)) {
+    SendRequest();
+    return;
+  }
+  LoadContext preflight_context;
+  preflight_context.browser = context_.browser;
+  preflight_context.frame = context_.frame;
+  preflight_context.client = context_.client;
+  preflight_context.cors_preflight = true;
+  FetchRequest preflight = access_.PreflightRequest(method, script_headers_);
+  preflight.frame_id = fetch_.frame_id;
+  StartResourceLoad(
+      preflight, std::move(preflight_context),
+      [self = shared_from_this(), wait = BeginWait(),
+       method](FetchResult result) {
+        self->PostToIo([self, wait, method, result = std::move(result)] {
+          if (self->EndWait(wait)) {
+            self->AfterPreflight(result, method);
+          }
+        });
+      });
+}
+
+void ResourceLoad::AfterPreflight(const FetchResult& preflight,
+                                  const std::string& method) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  // A preflight that got no answer fails the request with its own error.
+  if (preflight.error) {
+    Fail(preflight.error);
+    return;
+  }
+  if (std::optional<cors::CorsErrorStatus> error =
+          access_.TakePreflightResult(preflight, method, script_headers_)) {
+    RefuseCors(*error);
+    return;
+  }
+  SendRequest();
 }
 
 void ResourceLoad::SendRequest() {
@@ -217,6 +288,7 @@ void ResourceLoad::SendRequest() {
   const std::string cookies = Classify(url) == UrlKind::kHttp
                                   ? cookies_.CookieHeader(method)
                                   : std::string();
+  const std::optional<std::string> origin = access_.OriginHeader(method);
   for (const auto& [name16, value16] : map) {
     const std::string name = UTF16ToUTF8(name16.ToString16());
     const std::string value = UTF16ToUTF8(value16.ToString16());
@@ -231,12 +303,19 @@ void ResourceLoad::SendRequest() {
     if (!cookies.empty() && EqualsIgnoringAsciiCase(name, "Cookie")) {
       continue;
     }
+    if (origin && EqualsIgnoringAsciiCase(name, "Origin")) {
+      continue;
+    }
     wire.emplace_back(name, value);
     logged.push_back({name, value});
   }
   if (!authorization_.empty()) {
     wire.emplace_back("Authorization", authorization_);
     logged.push_back({"Authorization", kRedactedBasic});
+  }
+  if (origin) {
+    wire.emplace_back("Origin", *origin);
+    logged.push_back({"Origin", *origin});
   }
   if (!cookies.empty()) {
     wire.emplace_back("Cookie", cookies);
@@ -323,6 +402,10 @@ void ResourceLoad::OnTransferDone(net::TransferResult result) {
   cookies_.TakeSetCookies(result.head.headers,
                           UTF16ToUTF8(request_->GetMethod().ToString16()),
                           browser_id_, frame_id_);
+  if (context_.cors_preflight) {
+    RespondWithHttp(std::move(result));
+    return;
+  }
   if (net::IsRedirectStatus(result.head.status) &&
       !result.redirect_url.empty()) {
     FollowRedirect(result);
@@ -341,6 +424,11 @@ void ResourceLoad::OnTransferDone(net::TransferResult result) {
 
 void ResourceLoad::RespondWithHttp(net::TransferResult result) {
   VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  if (std::optional<cors::CorsErrorStatus> error =
+          access_.CheckResponse(result.head)) {
+    RefuseCors(*error);
+    return;
+  }
   FetchResult fetched;
   fetched.status = result.head.status;
   fetched.status_text = UTF8ToUTF16(result.head.status_text);
@@ -399,6 +487,11 @@ void ResourceLoad::FollowRedirect(const net::TransferResult& result) {
     return;
   }
   ++redirects_;
+  if (std::optional<cors::CorsErrorStatus> error =
+          access_.CheckRedirect(result.head, result.redirect_url)) {
+    RefuseCors(*error);
+    return;
+  }
   CefString new_url(UTF8ToUTF16(result.redirect_url));
   if (handler_) {
     handler_->OnResourceRedirect(context_.browser, context_.frame,
@@ -416,19 +509,27 @@ void ResourceLoad::FollowRedirect(const net::TransferResult& result) {
       Fail(ERR_UNSAFE_REDIRECT);
       return;
   }
+  if (!PassesLoadPolicy(new_url.ToString16())) {
+    return;
+  }
+  if (std::optional<cors::CorsErrorStatus> error =
+          access_.EnterUrl(new_url.ToString16())) {
+    RefuseCors(*error);
+    return;
+  }
   const std::string method = UTF16ToUTF8(request_->GetMethod().ToString16());
   // The handlers see the redirected request afresh, with the page's own
   // headers: what they added to the first one they add again.
-  CefRequest::HeaderMap map;
-  for (const auto& [name, value] : fetch_.headers) {
-    map.emplace(name, value);
-  }
   if (net::RedirectBecomesGet(method, result.head.status)) {
     request_->SetMethod(u"GET");
     body_.clear();
-    std::erase_if(map, [](const auto& entry) {
-      return net::IsBodyHeader(UTF16ToUTF8(entry.first.ToString16()));
+    std::erase_if(script_headers_, [](const auto& header) {
+      return net::IsBodyHeader(UTF16ToUTF8(header.first));
     });
+  }
+  CefRequest::HeaderMap map;
+  for (const auto& [name, value] : script_headers_) {
+    map.emplace(name, value);
   }
   request_->SetHeaderMap(map);
   request_->SetURL(new_url);
@@ -538,11 +639,10 @@ void ResourceLoad::Respond(FetchResult result) {
                                      static_cast<int64>(result.body.size()));
   }
   // The client's handlers see a response whole; no renderer is told its
-  // cookies, HttpOnly ones least of all.
-  std::erase_if(result.headers, [](const auto& header) {
-    return EqualsIgnoringAsciiCase(header.first, u"Set-Cookie") ||
-           EqualsIgnoringAsciiCase(header.first, u"Set-Cookie2");
-  });
+  // cookies, HttpOnly ones least of all, nor what another origin keeps
+  // from it.
+  access_.FilterResponseHeaders(&result.headers);
+  result.console_warning = console_warning_;
   Finish(std::move(result));
 }
 
@@ -559,7 +659,46 @@ void ResourceLoad::Fail(int error) {
         context_.browser, context_.frame, request_.get(), response.get(),
         error == ERR_ABORTED ? UR_CANCELED : UR_FAILED, 0);
   }
-  Finish(NetErrorResult(error, url));
+  FetchResult result = NetErrorResult(error, url);
+  result.console_error = console_error_;
+  result.console_warning = console_warning_;
+  Finish(std::move(result));
+}
+
+void ResourceLoad::Refuse(int error, const std::string& console_error) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  console_error_ = UTF8ToUTF16(console_error);
+  Fail(error);
+}
+
+void ResourceLoad::RefuseCors(const cors::CorsErrorStatus& status) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  console_error_ = access_.ErrorMessage(status);
+  Fail(ERR_FAILED);
+}
+
+bool ResourceLoad::PassesLoadPolicy(const std::u16string& url) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_IO);
+  const std::optional<Origin>& initiator = context_.initiator;
+  const std::optional<Origin>& top = context_.top_frame_origin;
+  LoadPolicyRequest request;
+  request.url = UTF16ToUTF8(url);
+  request.type = fetch_.type;
+  request.mode = fetch_.mode;
+  request.initiator = initiator ? &*initiator : nullptr;
+  request.initiator_url = UTF16ToUTF8(context_.initiator_url);
+  request.top_frame_origin = top ? &*top : nullptr;
+  request.top_frame_url = UTF16ToUTF8(context_.top_frame_url);
+  request.settings = context_.security;
+  const LoadPolicyAnswer answer = CheckLoadPolicy(request);
+  if (answer.error) {
+    Refuse(answer.error, answer.console_error);
+    return false;
+  }
+  if (!answer.console_warning.empty()) {
+    console_warning_ = UTF8ToUTF16(answer.console_warning);
+  }
+  return true;
 }
 
 void ResourceLoad::Finish(FetchResult result) {

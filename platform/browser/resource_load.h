@@ -12,6 +12,8 @@
 #include <string>
 
 #include "include/cef_request_handler.h"
+#include "platform/browser/cors/cors_error.h"
+#include "platform/browser/load_access_control.h"
 #include "platform/browser/load_context.h"
 #include "platform/browser/load_cookies.h"
 #include "platform/browser/net/network_transport.h"
@@ -52,6 +54,9 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   void AskProtocolExecution();
   void BeforeResourceLoad();
   void AfterBeforeResourceLoad();
+  // A cross-origin request that is not safelisted asks first.
+  void PreflightIfNeeded();
+  void AfterPreflight(const FetchResult& preflight, const std::string& method);
   void SendRequest();
   void OnTransferDone(net::TransferResult result);
   void RespondWithHttp(net::TransferResult result);
@@ -65,6 +70,12 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
   void AskCredentials(net::TransferResult result, const std::u16string& realm);
   void Respond(FetchResult result);
   void Fail(int error);
+  // Fails the load with |error|, telling the asking document's console why.
+  void Refuse(int error, const std::string& console_error);
+  void RefuseCors(const cors::CorsErrorStatus& status);
+  // The local-file and mixed-content rules for a load of |url|: false when
+  // they refused it (the load has failed).
+  bool PassesLoadPolicy(const std::u16string& url);
   // Any thread: hands the result on, once.
   void Finish(FetchResult result) EXCLUDES(done_mutex_);
   // Any thread: drops the transfer in flight, if there is one.
@@ -97,6 +108,13 @@ class ResourceLoad : public std::enable_shared_from_this<ResourceLoad> {
 
   // IO thread only.
   LoadCookies cookies_;
+  LoadAccessControl access_;
+  // The page's own headers as they go now: a redirect that turns a POST
+  // into a GET drops those of its body.
+  HeaderList script_headers_;
+  // What the asking document's console hears with the result.
+  std::u16string console_error_;
+  std::u16string console_warning_;
   std::string body_;
   // Our credentials for the current URL, once the client gave them.
   std::string authorization_;

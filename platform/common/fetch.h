@@ -22,6 +22,13 @@ using HeaderList = std::vector<std::pair<std::u16string, std::u16string>>;
 // origin, or always.
 enum class CredentialsMode { kOmit, kSameOrigin, kInclude };
 
+// How a request treats another origin, as the Fetch Standard's modes: a
+// frame's navigation; only its document's own origin; anything, unread
+// (a script, an image); or anything the other origin's CORS headers allow
+// (XMLHttpRequest). The browser decides the mode a load runs in by its
+// type and takes the renderer's word only where that is stricter.
+enum class RequestMode { kNavigate, kSameOrigin, kNoCors, kCors };
+
 struct FetchRequest {
   static constexpr char16_t kName[] = u"resource.fetch";
   std::u16string url;
@@ -34,11 +41,12 @@ struct FetchRequest {
   // Navigations and the document's own scripts, images and style sheets
   // include them; so does an XMLHttpRequest withCredentials.
   CredentialsMode credentials = CredentialsMode::kSameOrigin;
+  RequestMode mode = RequestMode::kNoCors;
   static constexpr auto Fields() {
     return std::make_tuple(&FetchRequest::url, &FetchRequest::method,
                            &FetchRequest::body, &FetchRequest::type,
                            &FetchRequest::frame_id, &FetchRequest::credentials,
-                           &FetchRequest::headers);
+                           &FetchRequest::mode, &FetchRequest::headers);
   }
 };
 
@@ -59,13 +67,19 @@ struct FetchResult {
   // Whether every URL the load went through was of the asking document's
   // origin: a script that was not runs with its errors muted.
   bool cors_same_origin = false;
+  // For the asking document's console, in Chromium's words: why the
+  // browser refused the load (a CORS failure, a local file, mixed
+  // content), or what it let through that it warns of. Empty when nothing.
+  std::u16string console_error;
+  std::u16string console_warning;
   static constexpr auto Fields() {
-    return std::make_tuple(&FetchResult::error, &FetchResult::error_text,
-                           &FetchResult::status, &FetchResult::status_text,
-                           &FetchResult::mime_type, &FetchResult::final_url,
-                           &FetchResult::redirect_id,
-                           &FetchResult::cors_same_origin, &FetchResult::body,
-                           &FetchResult::headers);
+    return std::make_tuple(
+        &FetchResult::error, &FetchResult::error_text, &FetchResult::status,
+        &FetchResult::status_text, &FetchResult::mime_type,
+        &FetchResult::final_url, &FetchResult::redirect_id,
+        &FetchResult::cors_same_origin, &FetchResult::console_error,
+        &FetchResult::console_warning, &FetchResult::body,
+        &FetchResult::headers);
   }
 };
 
@@ -79,6 +93,11 @@ template <>
 struct FieldCodec<CredentialsMode> : EnumFieldCodec<CredentialsMode,
                                                     CredentialsMode::kOmit,
                                                     CredentialsMode::kInclude> {
+};
+
+template <>
+struct FieldCodec<RequestMode>
+    : EnumFieldCodec<RequestMode, RequestMode::kNavigate, RequestMode::kCors> {
 };
 
 }  // namespace control

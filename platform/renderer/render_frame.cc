@@ -190,7 +190,11 @@ FetchResult RenderFrame::AnswerRedirect(int redirect_id, bool follow) {
     return result;
   std::optional<FetchResult> decoded =
       control::DecodeArgs<FetchResult>(std::move(reply->args), 1);
-  return decoded ? std::move(*decoded) : result;
+  if (!decoded)
+    return result;
+  ReportFetchConsoleMessages(IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME,
+                             *decoded);
+  return std::move(*decoded);
 }
 
 void RenderFrame::Commit(const std::string& bytes,
@@ -653,7 +657,22 @@ FetchResult RenderFrame::Fetch(const FetchRequest& request) {
     return result;
   std::optional<FetchResult> decoded =
       control::DecodeArgs<FetchResult>(std::move(reply->args), 1);
-  return decoded ? std::move(*decoded) : result;
+  if (!decoded)
+    return result;
+  ReportFetchConsoleMessages(request.type, *decoded);
+  return std::move(*decoded);
+}
+
+void RenderFrame::ReportFetchConsoleMessages(cef_resource_type_t type,
+                                             const FetchResult& result) {
+  RenderFrame* frame =
+      type == RT_SUB_FRAME && !HasDocument() && parent_ ? parent_ : this;
+  if (!result.console_error.empty())
+    frame->AddConsoleMessage(ConsoleLevel::kError, result.console_error,
+                             frame->url_, 0);
+  if (!result.console_warning.empty())
+    frame->AddConsoleMessage(ConsoleLevel::kWarning, result.console_warning,
+                             frame->url_, 0);
 }
 
 void RenderFrame::FetchAsync(const FetchRequest& request,
@@ -665,15 +684,17 @@ void RenderFrame::FetchAsync(const FetchRequest& request,
   framed.frame_id = static_cast<int>(id_);
   process->RequestAsync(
       browser_id(), FetchRequest::kName, control::EncodeArgs(framed),
-      [document = document_weak_factory_.GetWeakPtr(),
+      [document = document_weak_factory_.GetWeakPtr(), type = request.type,
        done = std::move(done)](ipc::Message reply) {
         if (!document || !document->IsValid())
           return;
         FetchResult result;
         result.error = ERR_FAILED;
         if (std::optional<FetchResult> decoded =
-                control::DecodeArgs<FetchResult>(std::move(reply.args), 1))
+                control::DecodeArgs<FetchResult>(std::move(reply.args), 1)) {
           result = std::move(*decoded);
+          document->ReportFetchConsoleMessages(type, result);
+        }
         done(std::move(result));
       });
 }

@@ -143,6 +143,10 @@ class RenderFrame : public CefFrame,
   // Tells the browser whether the load waiting at redirect |redirect_id|
   // follows it; the load's next result.
   FetchResult AnswerRedirect(int redirect_id, bool follow);
+  // What the browser said of a load of |type| for the console: a frame
+  // refused before its first document tells its parent's.
+  void ReportFetchConsoleMessages(cef_resource_type_t type,
+                                  const FetchResult& result);
   // Replaces the document with the one |bytes| hold under |url|, decoded
   // as a browser decodes them (|transport_encoding| is the charset the
   // response's Content-Type gave), and runs its load as far as it goes.

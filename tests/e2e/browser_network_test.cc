@@ -1,6 +1,6 @@
 // The browser role on the network: the fixed Accept-Language on every
-// request, and the error page of a load that fails (certificate errors
-// included).
+// request, a CORS preflight's included, and the error page of a load that fails
+// (certificate errors included).
 
 #include <algorithm>
 #include <memory>
@@ -206,6 +206,54 @@ get('/redirect', false);
                                                         << request.raw_head;
   }
 
+  EXPECT_EQ(CloseAndWait(browser), 0) << browser->Describe();
+}
+
+// A CORS preflight is a request like any other: the handler gives it the
+// fixed entry too, and what it asks for names only what script set.
+TEST_F(BrowserNetworkTest, ThePreflightCarriesTheFixedAcceptLanguage) {
+  HttpTestServer page_server;
+  HttpTestServer other_server;
+  ASSERT_NE(page_server.port(), 0);
+  ASSERT_NE(other_server.port(), 0);
+  page_server.Route(
+      "/page", Html("<script>var x = new XMLHttpRequest();"
+                    "x.open('PUT', '" +
+                    other_server.Url("/data") +
+                    "', false); x.setRequestHeader('X-Token', '1'); x.send();"
+                    "</script>"));
+  other_server.Route("/data", [&](const HttpTestServer::Request& request) {
+    HttpTestServer::Reply reply = HttpTestServer::Text(200, "OK", "x");
+    reply.headers = {{"Access-Control-Allow-Origin", page_server.Url("")}};
+    if (request.method == "OPTIONS") {
+      reply.headers.emplace_back("Access-Control-Allow-Methods", "PUT");
+      reply.headers.emplace_back("Access-Control-Allow-Headers", "X-Token");
+    }
+    return reply;
+  });
+
+  ChildProcess* browser = Open(page_server.Url("/page"));
+  ASSERT_NE(browser, nullptr);
+  const bool both_seen = trace()
+                             .WaitFor(
+                                 [&](const Events&) {
+                                   return other_server.requests().size() >= 2;
+                                 },
+                                 kTimeout)
+                             .has_value();
+  ASSERT_TRUE(both_seen) << Dump(trace().Read());
+  const std::vector<HttpTestServer::Request> requests = other_server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "OPTIONS");
+  EXPECT_EQ(requests[0].Header("Access-Control-Request-Headers"), "x-token");
+  EXPECT_EQ(requests[1].method, "PUT");
+  for (const HttpTestServer::Request& request : requests) {
+    EXPECT_EQ(LinesNamed(request, {"accept-language"}),
+              std::vector<std::string>{kAcceptLanguageLine})
+        << request.raw_head;
+    EXPECT_EQ(request.Header("Origin"), page_server.Url(""))
+        << request.raw_head;
+  }
   EXPECT_EQ(CloseAndWait(browser), 0) << browser->Describe();
 }
 

@@ -223,8 +223,15 @@ TEST_F(HostCookiesTest, SameSiteCookiesStayInTheirSite) {
                       {"Set-Cookie", "none=1; SameSite=None; Secure"}}));
   server_.Route("/b-img", HttpTestServer::Text(200, "OK", "img"));
   server_.Route("/b-script.js", Script("isCefStyle('b-script')"));
-  server_.Route("/b-xhr", HttpTestServer::Text(200, "OK", "x"));
-  server_.Route("/b-plain-xhr", HttpTestServer::Text(200, "OK", "x"));
+  // The other origin lets the page read its answers, with and without
+  // credentials.
+  HttpTestServer::Reply credentialed = HttpTestServer::Text(200, "OK", "x");
+  credentialed.headers = {{"Access-Control-Allow-Origin", server_.Url("")},
+                          {"Access-Control-Allow-Credentials", "true"}};
+  server_.Route("/b-xhr", credentialed);
+  HttpTestServer::Reply plain = HttpTestServer::Text(200, "OK", "x");
+  plain.headers = {{"Access-Control-Allow-Origin", "*"}};
+  server_.Route("/b-plain-xhr", plain);
   const std::string b = LocalhostUrl(server_, "");
   server_.Route("/a-page",
                 Page("<img src='" + b + "/b-img'><script src='" + b +

@@ -35,6 +35,8 @@ T Sample() {
             message.*member = RT_SERVICE_WORKER;
           else if constexpr (std::is_same_v<Field, CredentialsMode>)
             message.*member = CredentialsMode::kInclude;
+          else if constexpr (std::is_same_v<Field, RequestMode>)
+            message.*member = RequestMode::kCors;
           else if constexpr (std::is_same_v<Field, std::string>)
             message.*member = std::string("\0\xff\x80 body", 8) +
                               std::string(static_cast<size_t>(n), 'b');
@@ -129,20 +131,23 @@ TEST(ControlCodecTest, FetchBodiesAreBytesAndHeadersPairs) {
   request.headers = {{u"A", u"1"}, {u"A", u"2"}};
   request.type = RT_XHR;
   request.frame_id = 7;
+  request.mode = RequestMode::kCors;
   EXPECT_EQ(EncodeArgs(request),
             (std::vector<ipc::Value>{u"http://127.0.0.1/x", u"POST",
                                      ipc::Bytes{std::string("a\0\xff", 3)},
                                      int32_t{RT_XHR}, int32_t{7}, int32_t{1},
-                                     int32_t{2}, u"A", u"1", u"A", u"2"}));
+                                     int32_t{3}, int32_t{2}, u"A", u"1", u"A",
+                                     u"2"}));
 }
 
 // What a renderer may send that no field can hold.
 TEST(ControlCodecTest, RefusesFetchRequestsNoFieldCanHold) {
   const auto request = [](ipc::Value type, std::vector<ipc::Value> headers,
-                          ipc::Value credentials = int32_t{0}) {
-    std::vector<ipc::Value> args = {u"about:blank", u"GET",
-                                    ipc::Bytes{},   std::move(type),
-                                    int32_t{0},     std::move(credentials)};
+                          ipc::Value credentials = int32_t{0},
+                          ipc::Value mode = int32_t{0}) {
+    std::vector<ipc::Value> args = {
+        u"about:blank", u"GET",     ipc::Bytes{},         std::move(type),
+        int32_t{0},     std::move(credentials), std::move(mode)};
     args.insert(args.end(), headers.begin(), headers.end());
     return args;
   };
@@ -155,13 +160,15 @@ TEST(ControlCodecTest, RefusesFetchRequestsNoFieldCanHold) {
       {"type past the last", request(int32_t{RT_SERVICE_WORKER + 1}, {0})},
       {"credentials below omit", request(int32_t{0}, {0}, int32_t{-1})},
       {"credentials past include", request(int32_t{0}, {0}, int32_t{3})},
+      {"mode below navigate", request(int32_t{0}, {0}, int32_t{0}, int32_t{-1})},
+      {"mode past cors", request(int32_t{0}, {0}, int32_t{0}, int32_t{4})},
       {"negative header count", request(int32_t{0}, {-1})},
       {"more headers than follow", request(int32_t{0}, {1, u"A"})},
       {"a header count past any list",
        request(int32_t{0}, {std::numeric_limits<int32_t>::max(), u"A", u"1"})},
       {"a body as text",
        {u"about:blank", u"GET", u"body", int32_t{0}, int32_t{0}, int32_t{0},
-        int32_t{0}}},
+        int32_t{0}, int32_t{0}}},
   };
   for (const auto& c : cases)
     EXPECT_FALSE(DecodeArgs<FetchRequest>(c.args)) << c.label;

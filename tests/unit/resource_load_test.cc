@@ -3,6 +3,8 @@
 // transport of a build without HTTP.
 #include "platform/browser/resource_load.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -233,6 +235,9 @@ class ResourceLoadTest : public BrowserProcessTest {
     load_context.cookie_jar = cookie_jar_;
     load_context.initiator = initiator_;
     load_context.top_frame_origin = initiator_;
+    load_context.initiator_url = page_url_;
+    load_context.top_frame_url = page_url_;
+    load_context.security = security_;
     std::shared_ptr<TaskLoop> ui = context().shared_ui_loop();
     load_ = std::make_shared<ResourceLoad>(
         request, load_context, transport ? transport : fake_, timeouts,
@@ -291,6 +296,8 @@ class ResourceLoadTest : public BrowserProcessTest {
   // The jar the loads go through, and the document that asks for them.
   std::shared_ptr<CookieJar> cookie_jar_;
   std::optional<Origin> initiator_;
+  std::u16string page_url_;
+  WebSecuritySettings security_;
   std::shared_ptr<ResourceLoad> load_;
   std::shared_ptr<std::optional<FetchResult>> result_ =
       std::make_shared<std::optional<FetchResult>>();
@@ -527,6 +534,135 @@ TEST_F(ResourceLoadTest, CookiesComeWithEveryResponseAndGoWithEveryRequest) {
   EXPECT_EQ(set[0]["status"], "stored");
   EXPECT_EQ(set[1]["url"], "http://a.test/second");
   EXPECT_EQ(set[0].dump().find("2;"), std::string::npos);
+}
+
+// --- What a renderer cannot loosen -----------------------------------------
+
+// The mode an XMLHttpRequest runs in, its Origin and the headers the
+// browser keeps for itself are the browser's to set: a renderer that names
+// another mode or sends them itself reads nothing more.
+TEST_F(ResourceLoadTest, ARendererCannotLoosenTheCorsCheck) {
+  initiator_ = Origin::FromUrl("http://a.test/page");
+  const struct {
+    const char* label;
+    RequestMode mode;
+    HeaderList headers;
+  } cases[] = {
+      {"no-cors", RequestMode::kNoCors, {}},
+      {"navigate", RequestMode::kNavigate, {}},
+      {"its own Origin and Cookie",
+       RequestMode::kCors,
+       {{u"Origin", u"http://b.test"}, {u"Cookie", u"sid=1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake_ = std::make_shared<FakeTransport>(
+        [ui = context().shared_ui_loop()] { Wake(ui); });
+    *done_calls_ = 0;
+    FetchRequest request = Get("http://b.test/secret");
+    request.type = RT_XHR;
+    request.mode = c.mode;
+    request.headers = c.headers;
+    Start(request, nullptr);
+    ASSERT_TRUE(WaitForTransfers(1));
+    EXPECT_THAT(fake_->request(0).headers,
+                ElementsAre(std::pair<std::string, std::string>(
+                    "Origin", "http://a.test")));
+    fake_->Answer(0, Response(200, {{"Content-Type", "text/plain"}}, "top"));
+    const std::optional<FetchResult> result = WaitForResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, ERR_FAILED);
+    EXPECT_EQ(result->body, "");
+    EXPECT_EQ(result->console_error,
+              u"Access to XMLHttpRequest at 'http://b.test/secret' from "
+              u"origin 'http://a.test' has been blocked by CORS policy: No "
+              u"'Access-Control-Allow-Origin' header is present on the "
+              u"requested resource.");
+  }
+}
+
+// Methods no page may send and files no web page may read never reach a
+// transport or the disk.
+TEST_F(ResourceLoadTest, ForbiddenMethodsAndFilesGoNowhere) {
+  initiator_ = Origin::FromUrl("http://a.test/page");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("velto-cors-secret-" + std::to_string(getpid()));
+  std::ofstream(file) << "top secret";
+  const struct {
+    const char* label;
+    std::string url;
+    const char16_t* method;
+    int error;
+  } cases[] = {
+      {"TRACE", "http://a.test/x", u"TRACE", ERR_INVALID_ARGUMENT},
+      {"track", "http://a.test/x", u"track", ERR_INVALID_ARGUMENT},
+      {"a file", "file://" + file.string(), u"GET", ERR_FAILED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    *done_calls_ = 0;
+    FetchRequest request = Get(c.url);
+    request.type = RT_XHR;
+    request.method = c.method;
+    Start(request, nullptr);
+    const std::optional<FetchResult> result = WaitForResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, c.error);
+    EXPECT_EQ(result->body, "");
+  }
+  EXPECT_EQ(fake_->count(), 0u);
+  std::filesystem::remove(file);
+}
+
+// An https page's insecure scripts never reach the network; its images do,
+// with a warning, as its scripts do once the setting allows them.
+TEST_F(ResourceLoadTest, MixedContentIsBlockedBeforeTheNetwork) {
+  initiator_ = Origin::FromUrl("https://a.test/page");
+  page_url_ = u"https://a.test/page";
+  const std::u16string start =
+      u"Mixed Content: The page at 'https://a.test/page' was loaded over "
+      u"HTTPS, but requested an insecure ";
+  const struct {
+    const char* label;
+    cef_resource_type_t type;
+    bool allow_insecure;
+    bool sent;
+    std::u16string error;
+    std::u16string warning;
+  } cases[] = {
+      {"script", RT_SCRIPT, false, false,
+       start +
+           u"script 'http://cdn.test/x'. This request has been blocked; the "
+           u"content must be served over HTTPS.",
+       u""},
+      {"image", RT_IMAGE, false, true, u"",
+       start + u"image 'http://cdn.test/x'. This content should also be "
+               u"served over HTTPS."},
+      {"script, insecure content allowed", RT_SCRIPT, true, true, u"",
+       start + u"script 'http://cdn.test/x'. This content should also be "
+               u"served over HTTPS."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake_ = std::make_shared<FakeTransport>(
+        [ui = context().shared_ui_loop()] { Wake(ui); });
+    *done_calls_ = 0;
+    security_.allow_running_insecure_content = c.allow_insecure;
+    FetchRequest request = Get("http://cdn.test/x");
+    request.type = c.type;
+    Start(request, nullptr);
+    if (c.sent) {
+      ASSERT_TRUE(WaitForTransfers(1));
+      fake_->Answer(0, Response(200, {}, "x"));
+    }
+    const std::optional<FetchResult> result = WaitForResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(fake_->count(), c.sent ? 1u : 0u);
+    EXPECT_EQ(result->error, c.sent ? 0 : ERR_ABORTED);
+    EXPECT_EQ(result->console_error, c.error);
+    EXPECT_EQ(result->console_warning, c.warning);
+  }
 }
 
 // --- Answers that come too late ---------------------------------------------

@@ -484,9 +484,11 @@ TYPED_TEST(WindowApiTest, SyncXhrFetchesBeforeSendReturns) {
   EXPECT_EQ(request.url, u"http://site.test/dir/data.txt?x=1");
   EXPECT_EQ(request.method, u"GET");
   EXPECT_EQ(request.type, RT_XHR);
+  EXPECT_EQ(request.mode, RequestMode::kCors);
   EXPECT_EQ(request.body, "");
+  // A name set twice goes once, its values joined.
   EXPECT_EQ(request.headers,
-            (HeaderList{{u"X-A", u"1"}, {u"X-B", u"2"}, {u"X-A", u"3"}}));
+            (HeaderList{{u"X-A", u"1, 3"}, {u"X-B", u"2"}}));
   EXPECT_EQ(this->EvalString("events.join()"),
             "readystatechange1,readystatechange4,load4,loadend4,returned");
   EXPECT_EQ(this->EvalString("[xhr.readyState, xhr.status, xhr.statusText,"
@@ -515,6 +517,37 @@ TYPED_TEST(WindowApiTest, XhrSendsBodiesAndMethods) {
   EXPECT_EQ(this->host_.fetches[1].body, "\xC3\xA9");
   EXPECT_EQ(this->host_.fetches[2].method, u"PUT");
   EXPECT_EQ(this->host_.fetches[2].body, "");
+}
+
+// The browser sets these itself: script's are dropped with a word on the
+// console, and the rest of the request goes as asked.
+TYPED_TEST(WindowApiTest, XhrDropsForbiddenHeaders) {
+  this->Run(
+      "var x = new XMLHttpRequest(); x.open('GET', 'a', false);"
+      "x.setRequestHeader('Host', 'evil.test');"
+      "x.setRequestHeader('cookie', 'sid=1');"
+      "x.setRequestHeader('Sec-Fetch-Site', 'same-origin');"
+      "x.setRequestHeader('Proxy-Authorization', 'x');"
+      "x.setRequestHeader('X-HTTP-Method-Override', 'TRACE');"
+      "x.setRequestHeader('X-HTTP-Method-Override', 'PUT');"
+      "x.setRequestHeader('X-Kept', '1');"
+      "x.send();");
+  ASSERT_EQ(this->host_.fetches.size(), 1u);
+  EXPECT_EQ(this->host_.fetches[0].headers,
+            (HeaderList{{u"X-HTTP-Method-Override", u"PUT"},
+                        {u"X-Kept", u"1"}}));
+  std::vector<std::string> lines;
+  for (const auto& line : this->host_.console) {
+    EXPECT_EQ(line.level, ConsoleLevel::kError) << line.message;
+    lines.push_back(line.message);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Refused to set unsafe header \"Host\"",
+                       "Refused to set unsafe header \"cookie\"",
+                       "Refused to set unsafe header \"Sec-Fetch-Site\"",
+                       "Refused to set unsafe header \"Proxy-Authorization\"",
+                       "Refused to set unsafe header "
+                       "\"X-HTTP-Method-Override\""}));
 }
 
 TYPED_TEST(WindowApiTest, AsyncXhrFiresEventsLater) {
@@ -567,19 +600,24 @@ TYPED_TEST(WindowApiTest, NetworkFailureFiresError) {
   };
   this->Run(kRecordEvents);
   this->Run(
-      "var sync = record(new XMLHttpRequest());"
-      "sync.open('GET', 'http://nowhere.test/', false); sync.send();"
-      "var syncState = [sync.status, sync.statusText, sync.responseText,"
-      "  sync.getAllResponseHeaders(), sync.getResponseHeader('A'),"
-      "  sync.responseURL].join('|');"
+      "var sync = record(new XMLHttpRequest()); var thrown;"
+      "sync.open('GET', 'http://nowhere.test/', false);"
+      "try { sync.send(); } catch (e) { thrown = e.name + ': ' + e.message; }"
+      "var syncState = [sync.readyState, sync.status, sync.statusText,"
+      "  sync.responseText, sync.getAllResponseHeaders(),"
+      "  sync.getResponseHeader('A'), sync.responseURL].join('|');"
       "events.push('|');"
       "var async = record(new XMLHttpRequest());"
       "async.open('GET', 'http://nowhere.test/'); async.send();");
-  EXPECT_EQ(this->EvalString("syncState"), "0|||||");
+  // A synchronous send throws and fires nothing.
+  EXPECT_EQ(this->EvalString("thrown"),
+            "NetworkError: Failed to execute 'send' on 'XMLHttpRequest': "
+            "Failed to load 'http://nowhere.test/'.");
+  EXPECT_EQ(this->EvalString("syncState"), "4|0|||||");
   this->RunLoopUntil([&] { return this->EvalBool("async.readyState === 4"); });
   this->RunLoopFor(5);
   EXPECT_EQ(this->EvalString("events.join()"),
-            "readystatechange1,readystatechange4,error4,loadend4,|,"
+            "readystatechange1,|,"
             "readystatechange1,loadstart1,readystatechange4,error4,loadend4");
   EXPECT_EQ(this->EvalString("String(async.status)"), "0");
 }
@@ -658,6 +696,16 @@ TYPED_TEST(WindowApiTest, XhrMisuseThrows) {
        "InvalidStateError"},
       {"new XMLHttpRequest().open('GET')", "TypeError"},
       {"new XMLHttpRequest().open('TRACE', 'a')", "SecurityError"},
+      {"new XMLHttpRequest().open('connect', 'a')", "SecurityError"},
+      {"new XMLHttpRequest().open('TrAcK', 'a')", "SecurityError"},
+      {"new XMLHttpRequest().open('G ET', 'a')", "SyntaxError"},
+      {"new XMLHttpRequest().open('', 'a')", "SyntaxError"},
+      {"var x = new XMLHttpRequest(); x.open('GET', 'a');"
+       " x.setRequestHeader('X A', 'b')",
+       "SyntaxError"},
+      {"var x = new XMLHttpRequest(); x.open('GET', 'a');"
+       " x.setRequestHeader('X-A', 'b\\nHost: evil')",
+       "SyntaxError"},
       {"XMLHttpRequest()", "TypeError"},
       {"XMLHttpRequest.prototype.open.call({}, 'GET', 'a')", "TypeError"},
   };

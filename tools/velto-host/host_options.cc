@@ -33,6 +33,10 @@ constexpr char kCount[] = "count";
 constexpr char kConsole[] = "console";
 constexpr char kCachePath[] = "cache-path";
 constexpr char kJavascript[] = "javascript";
+constexpr char kWebSecurity[] = "web-security";
+constexpr char kFileAccess[] = "file-access-from-file-urls";
+constexpr char kUniversalAccess[] = "universal-access-from-file-urls";
+constexpr char kInsecureContent[] = "allow-running-insecure-content";
 
 constexpr char kRendererFileName[] = "veltoRenderer";
 // Far beyond any run, and still far from overflowing milliseconds.
@@ -45,6 +49,10 @@ constexpr std::string_view kUsage =
                   [--prompt-text=TEXT] [--leave-page=yes|no] [--count]
                   [--console=none|error|warning|info|all]
                   [--cache-path=DIR] [--javascript=on|off]
+                  [--web-security=on|off]
+                  [--file-access-from-file-urls=on|off]
+                  [--universal-access-from-file-urls=on|off]
+                  [--allow-running-insecure-content=on|off]
 
 Stands in for the live-streaming client's browser process: opens one browser
 on URL, with veltoRenderer as its renderer, and prints each process message
@@ -105,6 +113,19 @@ Switches:
                      of the page's own scripts, handlers or timers, while
                      "exec" commands still run and the eight functions are
                      still there for them
+  --web-security=on|off
+                     off lets pages read any origin's responses, with no
+                     CORS check or preflight (default on)
+  --file-access-from-file-urls=on|off
+                     on lets a file:// page read other files by
+                     XMLHttpRequest (default off)
+  --universal-access-from-file-urls=on|off
+                     on lets a file:// page read any URL by XMLHttpRequest
+                     (default off)
+  --allow-running-insecure-content=on|off
+                     on loads an https page's http scripts, frames and
+                     requests, with a console warning, instead of blocking
+                     them (default off)
   --help, -h         print this help and exit
 
 Commands: one JSON object per line, run in order on the browser once it
@@ -271,6 +292,10 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   std::string cache_path_input;
   std::string javascript_input;
   std::string trace_format_input;
+  std::string web_security_input;
+  std::string file_access_input;
+  std::string universal_access_input;
+  std::string insecure_content_input;
   for (const std::string& arg : args) {
     if (!arg.starts_with("--") || arg.size() == 2) {
       *error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -303,6 +328,14 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       value = &cache_path_input;
     } else if (name == kJavascript) {
       value = &javascript_input;
+    } else if (name == kWebSecurity) {
+      value = &web_security_input;
+    } else if (name == kFileAccess) {
+      value = &file_access_input;
+    } else if (name == kUniversalAccess) {
+      value = &universal_access_input;
+    } else if (name == kInsecureContent) {
+      value = &insecure_content_input;
     } else if (name == kHelp) {
       *error = "--help takes no value";
       return false;
@@ -346,6 +379,14 @@ bool ParseHostOptions(const std::vector<std::string>& args,
                    &options->leave_page, error) ||
       !ParseChoice(javascript_input, kJavascript, "on", "off",
                    &options->javascript, error) ||
+      !ParseChoice(web_security_input, kWebSecurity, "on", "off",
+                   &options->web_security, error) ||
+      !ParseChoice(file_access_input, kFileAccess, "on", "off",
+                   &options->file_access_from_file_urls, error) ||
+      !ParseChoice(universal_access_input, kUniversalAccess, "on", "off",
+                   &options->universal_access_from_file_urls, error) ||
+      !ParseChoice(insecure_content_input, kInsecureContent, "on", "off",
+                   &options->allow_running_insecure_content, error) ||
       !ParseChoice(trace_format_input, kTraceFormat, "jsonl", "chrome", &lines,
                    error)) {
     return false;

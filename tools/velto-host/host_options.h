@@ -45,6 +45,12 @@ struct HostOptions {
   std::string cache_path;
   // CefBrowserSettings.javascript (--javascript=off: no page script runs).
   bool javascript = true;
+  // CefBrowserSettings.web_security, file_access_from_file_urls,
+  // universal_access_from_file_urls and allow_running_insecure_content.
+  bool web_security = true;
+  bool file_access_from_file_urls = false;
+  bool universal_access_from_file_urls = false;
+  bool allow_running_insecure_content = false;
 };
 
 // Parses |args| (without the program name). With --help anywhere, only

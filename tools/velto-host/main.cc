@@ -202,6 +202,14 @@ int main(int argc, char** argv) {
   CefBrowserSettings browser_settings;
   browser_settings.javascript =
       options.javascript ? STATE_DEFAULT : STATE_DISABLED;
+  browser_settings.web_security =
+      options.web_security ? STATE_DEFAULT : STATE_DISABLED;
+  browser_settings.file_access_from_file_urls =
+      options.file_access_from_file_urls ? STATE_ENABLED : STATE_DEFAULT;
+  browser_settings.universal_access_from_file_urls =
+      options.universal_access_from_file_urls ? STATE_ENABLED : STATE_DEFAULT;
+  browser_settings.allow_running_insecure_content =
+      options.allow_running_insecure_content ? STATE_ENABLED : STATE_DEFAULT;
   CefRefPtr<HostApp> app(new HostApp(options.url, browser_settings, client));
 
   CefSettings settings;

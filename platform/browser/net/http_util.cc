@@ -4,6 +4,7 @@
 
 #include "platform/common/ascii.h"
 #include "platform/common/base64.h"
+#include "platform/common/fetch_headers.h"
 
 namespace velto::browser::net {
 namespace {
@@ -41,17 +42,11 @@ void AddStatusLine(std::string_view line, ResponseHead* head) {
 }  // namespace
 
 bool IsToken(std::string_view text) {
-  static constexpr std::string_view kPunctuation = "!#$%&'*+-.^_`|~";
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') ||
-           kPunctuation.find(c) != std::string_view::npos;
-  });
+  return IsHttpToken(text);
 }
 
 bool IsSafeHeaderValue(std::string_view value) {
-  return value.find_first_of(std::string_view("\r\n\0", 3)) ==
-         std::string_view::npos;
+  return IsHttpHeaderValue(value);
 }
 
 bool HasHeader(const WireHeaders& headers, std::string_view name) {

@@ -29,6 +29,8 @@ class WindowConsole {
   // Inside the document's context, before its scripts.
   void Install(CefRefPtr<CefV8Value> global);
   void Shutdown();
+  // Sends |message| with the place of the script that called.
+  void Add(ConsoleLevel level, const std::u16string& message);
 
  private:
   void Assert(const CefV8ValueList& arguments);
@@ -43,8 +45,6 @@ class WindowConsole {
   // The label a count or timer goes by: String() of the first argument,
   // "default" when it is undefined or absent.
   std::u16string Label(const CefV8ValueList& arguments);
-  // Sends |message| with the place of the script that called.
-  void Add(ConsoleLevel level, const std::u16string& message);
 
   WindowCore* const core_;
   ConsoleFormatter formatter_;

@@ -208,6 +208,13 @@ std::optional<std::u16string> WindowCore::ObjectToString(
   return std::nullopt;
 }
 
+void WindowCore::AddConsoleMessage(ConsoleLevel level,
+                                   const std::u16string& message) {
+  if (console_) {
+    console_->Add(level, message);
+  }
+}
+
 void WindowCore::SetFunction(CefRefPtr<CefV8Value> object,
                              const char* name,
                              WindowFunction::Body body) {

@@ -53,6 +53,9 @@ class WindowCore : public WindowApi {
   // on |value|: "[object Object]", "[object Array]", ... nullopt when it
   // threw (a Symbol.toStringTag getter of the page's).
   std::optional<std::u16string> ObjectToString(CefRefPtr<CefV8Value> value);
+  // A console message of the platform's own about what the running script
+  // did, at that script's place.
+  void AddConsoleMessage(ConsoleLevel level, const std::u16string& message);
   // Puts a WindowFunction named |name| running |body| on |object|.
   void SetFunction(CefRefPtr<CefV8Value> object,
                    const char* name,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/common/ascii.h"
+#include "platform/common/fetch_headers.h"
 #include "platform/common/string_util.h"
 #include "platform/common/thread_check.h"
 #include "platform/common/trace_events.h"
@@ -123,19 +124,20 @@ CefRefPtr<CefV8Value> XmlHttpRequest::Open(CefRefPtr<CefV8Value> self,
       !core_ || !core_->host()) {
     return nullptr;
   }
-  for (const char16_t* forbidden : {u"CONNECT", u"TRACE", u"TRACK"}) {
-    if (EqualsIgnoringAsciiCase(method, forbidden)) {
-      ThrowDomException("SecurityError",
-                        u"'" + method + u"' HTTP method is unsupported.");
-      return nullptr;
-    }
+  const std::string method_bytes = UTF16ToUTF8(method);
+  if (!IsHttpToken(method_bytes)) {
+    ThrowDomException("SyntaxError",
+                      u"Failed to execute 'open' on 'XMLHttpRequest': '" +
+                          method + u"' is not a valid HTTP method.");
+    return nullptr;
   }
-  for (const char16_t* known :
-       {u"DELETE", u"GET", u"HEAD", u"OPTIONS", u"POST", u"PUT"}) {
-    if (EqualsIgnoringAsciiCase(method, known)) {
-      method = known;
-    }
+  if (IsForbiddenMethod(method_bytes)) {
+    ThrowDomException("SecurityError",
+                      u"Failed to execute 'open' on 'XMLHttpRequest': '" +
+                          method + u"' HTTP method is unsupported.");
+    return nullptr;
   }
+  method = UTF8ToUTF16(NormalizeMethod(method_bytes));
   const std::u16string url =
       ResolveUrl(core_->host()->GetDocumentUrl(), reference);
   if (url.empty()) {
@@ -171,10 +173,43 @@ CefRefPtr<CefV8Value> XmlHttpRequest::SetRequestHeader(
   }
   std::u16string name;
   std::u16string value;
-  if (ToText(Argument(arguments, 0), &name) &&
-      ToText(Argument(arguments, 1), &value)) {
-    request_headers_.emplace_back(name, TrimHttpWhitespace(value));
+  if (!ToText(Argument(arguments, 0), &name) ||
+      !ToText(Argument(arguments, 1), &value)) {
+    return nullptr;
   }
+  value = TrimHttpWhitespace(value);
+  const std::string name_bytes = UTF16ToUTF8(name);
+  const std::string value_bytes = UTF16ToUTF8(value);
+  if (!IsHttpToken(name_bytes)) {
+    ThrowDomException("SyntaxError",
+                      u"Failed to execute 'setRequestHeader' on "
+                      u"'XMLHttpRequest': '" +
+                          name + u"' is not a valid HTTP header field name.");
+    return nullptr;
+  }
+  if (!IsHttpHeaderValue(value_bytes)) {
+    ThrowDomException("SyntaxError",
+                      u"Failed to execute 'setRequestHeader' on "
+                      u"'XMLHttpRequest': '" +
+                          value + u"' is not a valid HTTP header field value.");
+    return nullptr;
+  }
+  // The browser would drop it too; the page hears of it here.
+  if (IsForbiddenRequestHeader(name_bytes, value_bytes)) {
+    if (core_) {
+      core_->AddConsoleMessage(ConsoleLevel::kError,
+                               u"Refused to set unsafe header \"" + name +
+                                   u"\"");
+    }
+    return nullptr;
+  }
+  for (auto& [header, existing] : request_headers_) {
+    if (EqualsIgnoringAsciiCase(header, name)) {
+      existing += u", " + value;
+      return nullptr;
+    }
+  }
+  request_headers_.emplace_back(name, value);
   return nullptr;
 }
 
@@ -191,6 +226,7 @@ CefRefPtr<CefV8Value> XmlHttpRequest::Send(CefRefPtr<CefV8Value> self,
   request.method = method_;
   request.headers = request_headers_;
   request.type = RT_XHR;
+  request.mode = RequestMode::kCors;
   CefRefPtr<CefV8Value> with_credentials = self->GetValue("withCredentials");
   request.credentials = with_credentials && ToBoolean(with_credentials)
                             ? CredentialsMode::kInclude
@@ -210,9 +246,21 @@ CefRefPtr<CefV8Value> XmlHttpRequest::Send(CefRefPtr<CefV8Value> self,
   }
   if (!async_) {
     FetchResult result = core_->host()->Fetch(request);
-    if (IsCurrent(send)) {
-      Finish(self, std::move(result), false);
+    if (!IsCurrent(send)) {
+      return nullptr;
     }
+    if (result.error != 0) {
+      // A synchronous send fires nothing for a network error: it throws.
+      ready_state_ = ReadyState::kDone;
+      failed_ = true;
+      response_ = FetchResult();
+      ThrowDomException("NetworkError",
+                        u"Failed to execute 'send' on 'XMLHttpRequest': "
+                        u"Failed to load '" +
+                            url_ + u"'.");
+      return nullptr;
+    }
+    Finish(self, std::move(result), false);
     return nullptr;
   }
 
