@@ -82,6 +82,7 @@ GumboParse::GumboParse(std::string utf8,
       options_(kGumboDefaultOptions) {
   // Errors are not read: recording them costs time and memory.
   options_.max_errors = 0;
+  allocations_.UseFor(&options_);
   options_.fragment_context = context;
   options_.fragment_namespace = context_namespace;
   output_ = Parse();
@@ -128,6 +129,7 @@ void GumboParse::Destroy() {
   if (output_) {
     gumbo_destroy_output(&options_, output_);
     output_ = nullptr;
+    allocations_.ReleaseAll();
   }
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/renderer/html/gumbo_allocations.h"
+
 namespace velto::renderer::dom {
 
 class GumboParse {
@@ -52,6 +54,7 @@ class GumboParse {
   const std::string original_;
   // What gumbo parsed: |original_| with the noscripts renamed.
   std::string source_;
+  GumboAllocations allocations_;
   GumboOptions options_;
   GumboOutput* output_ = nullptr;
   std::vector<RawNoscript> raw_noscripts_;
