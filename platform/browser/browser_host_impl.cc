@@ -250,6 +250,16 @@ void BrowserHostImpl::OpenPopup(int64 opener_frame_id,
   BrowserContext* context = BrowserContext::Get();
   if (!context || closed_)
     return;
+  // Script opens windows on its own only where the setting allows it: the
+  // popup blocker stops the rest before the client hears of them (script
+  // has no user gesture to show yet).
+  if (settings_.javascript_open_windows == STATE_DISABLED) {
+    Trace({{"event", trace_events::kPopup},
+           {"browser", id_},
+           {"url", UTF16ToUTF8(url)},
+           {"blocked", true}});
+    return;
+  }
   CefWindowInfo window_info;
   window_info.SetAsPopup(nullptr, CefString());
   CefRefPtr<CefClient> client = client_;

@@ -44,6 +44,7 @@ TEST_F(HostToolTest, HelpDocumentsEverySwitchAndCommand) {
                            "--file-access-from-file-urls=on|off",
                            "--universal-access-from-file-urls=on|off",
                            "--allow-running-insecure-content=on|off",
+                           "--javascript-open-windows=on|off",
                            "--help",
                            R"("cmd":"navigate")",
                            R"("type")",

@@ -37,6 +37,7 @@ constexpr char kWebSecurity[] = "web-security";
 constexpr char kFileAccess[] = "file-access-from-file-urls";
 constexpr char kUniversalAccess[] = "universal-access-from-file-urls";
 constexpr char kInsecureContent[] = "allow-running-insecure-content";
+constexpr char kOpenWindows[] = "javascript-open-windows";
 
 constexpr char kRendererFileName[] = "veltoRenderer";
 // Far beyond any run, and still far from overflowing milliseconds.
@@ -53,6 +54,7 @@ constexpr std::string_view kUsage =
                   [--file-access-from-file-urls=on|off]
                   [--universal-access-from-file-urls=on|off]
                   [--allow-running-insecure-content=on|off]
+                  [--javascript-open-windows=on|off]
 
 Stands in for the live-streaming client's browser process: opens one browser
 on URL, with veltoRenderer as its renderer, and prints each process message
@@ -126,6 +128,10 @@ Switches:
                      on loads an https page's http scripts, frames and
                      requests, with a console warning, instead of blocking
                      them (default off)
+  --javascript-open-windows=on|off
+                     off blocks every window.open of the page's script (it
+                     returns null and the client hears nothing of it;
+                     default on)
   --help, -h         print this help and exit
 
 Commands: one JSON object per line, run in order on the browser once it
@@ -296,6 +302,7 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   std::string file_access_input;
   std::string universal_access_input;
   std::string insecure_content_input;
+  std::string open_windows_input;
   for (const std::string& arg : args) {
     if (!arg.starts_with("--") || arg.size() == 2) {
       *error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -336,6 +343,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       value = &universal_access_input;
     } else if (name == kInsecureContent) {
       value = &insecure_content_input;
+    } else if (name == kOpenWindows) {
+      value = &open_windows_input;
     } else if (name == kHelp) {
       *error = "--help takes no value";
       return false;
@@ -387,6 +396,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
                    &options->universal_access_from_file_urls, error) ||
       !ParseChoice(insecure_content_input, kInsecureContent, "on", "off",
                    &options->allow_running_insecure_content, error) ||
+      !ParseChoice(open_windows_input, kOpenWindows, "on", "off",
+                   &options->javascript_open_windows, error) ||
       !ParseChoice(trace_format_input, kTraceFormat, "jsonl", "chrome", &lines,
                    error)) {
     return false;

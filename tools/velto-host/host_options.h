@@ -51,6 +51,9 @@ struct HostOptions {
   bool file_access_from_file_urls = false;
   bool universal_access_from_file_urls = false;
   bool allow_running_insecure_content = false;
+  // CefBrowserSettings.javascript_open_windows (off: window.open opens
+  // nothing).
+  bool javascript_open_windows = true;
 };
 
 // Parses |args| (without the program name). With --help anywhere, only

@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
       options.universal_access_from_file_urls ? STATE_ENABLED : STATE_DEFAULT;
   browser_settings.allow_running_insecure_content =
       options.allow_running_insecure_content ? STATE_ENABLED : STATE_DEFAULT;
+  browser_settings.javascript_open_windows =
+      options.javascript_open_windows ? STATE_DEFAULT : STATE_DISABLED;
   CefRefPtr<HostApp> app(new HostApp(options.url, browser_settings, client));
 
   CefSettings settings;
