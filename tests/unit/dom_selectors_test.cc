@@ -58,7 +58,7 @@ std::string Ids(const std::vector<const SelectorElement*>& elements) {
   for (const SelectorElement* e : elements) {
     if (!ids.empty())
       ids += ' ';
-    ids += UTF16ToUTF8(e->Id());
+    ids += UTF16ToUTF8(e->SelectorId());
   }
   return ids;
 }
@@ -462,7 +462,7 @@ TEST_F(SelectorsTest, MatchesAndClosest) {
     EXPECT_EQ(MatchesSelectors(*list, *p1, {}), c.matches)
         << UTF16ToUTF8(c.selector);
     const SelectorElement* closest = Closest(*list, *p1, {});
-    EXPECT_EQ(closest ? UTF16ToUTF8(closest->Id()) : "", c.closest)
+    EXPECT_EQ(closest ? UTF16ToUTF8(closest->SelectorId()) : "", c.closest)
         << UTF16ToUTF8(c.selector);
   }
 }
