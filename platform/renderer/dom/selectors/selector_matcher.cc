@@ -176,6 +176,8 @@ SelectorMatcher::Result SelectorMatcher::MatchFrom(
 
 bool SelectorMatcher::MatchCompound(const CompoundSelector& compound,
                                     const SelectorElement& element) {
+  if (compound.pseudo_element)
+    return false;
   if (compound.has_type && !MatchType(compound.type, element))
     return false;
   for (const std::u16string& id : compound.ids) {
