@@ -130,6 +130,7 @@ class Document : public Node {
   void AddObserver(DocumentObserver* observer);
   void RemoveObserver(DocumentObserver* observer);
   bool has_observers() const { return !observers_.empty(); }
+  bool HasObserver(const DocumentObserver* observer) const;
   template <class Function>
   void NotifyObservers(const Function& function);
 
