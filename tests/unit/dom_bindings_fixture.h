@@ -37,6 +37,14 @@ class RecordingHost : public DocumentContext::Host {
   }
   CefRefPtr<CefV8Value> GetLocation() override { return nullptr; }
   void SetLocation(const CefRefPtr<CefV8Value>& /*value*/) override {}
+  // As the frame's title path does: the tree's title changes.
+  void SetTitle(const std::u16string& title) override {
+    titles.push_back(Utf8(title));
+    DocumentContext::ForContext(*context)->document().SetTitle(title);
+  }
+
+  std::vector<std::string> titles;
+  CefRefPtr<CefV8Context> context;
 
  private:
   std::vector<std::string> errors_;
@@ -57,6 +65,7 @@ class DomBindingsTest : public ScriptTest<Engine> {
   }
 
   void TearDown() override {
+    host_.context = nullptr;
     document_context_.reset();
     document_ = nullptr;
     Base::TearDown();
@@ -65,6 +74,7 @@ class DomBindingsTest : public ScriptTest<Engine> {
   // Builds |markup| and makes it the context's document.
   void Load(std::string_view markup) {
     document_ = ParseDocument(markup);
+    host_.context = this->context_;
     document_context_ =
         std::make_unique<DocumentContext>(this->context_, document_, &host_);
     document_context_->Install();

@@ -58,6 +58,7 @@ TYPED_TEST(DomBindingsPageTest, TitleAndTextWriteThroughTheTree) {
       "document.title = 'New title';"
       "document.body.textContent = 'only text';");
   EXPECT_EQ(Utf8(this->document_->Title()), "New title");
+  EXPECT_EQ(this->host_.titles, std::vector<std::string>{"New title"});
   EXPECT_EQ(Inner(*this->document_->Body()), "only text");
 }
 

@@ -37,82 +37,80 @@ bool Offsets(const CefV8ValueList& arguments,
          (!second || ToUnsignedLong(arguments[1], second));
 }
 
-constexpr auto kCharacterDataAttributes = Concat(
-    std::array<ScriptAttribute, 2>{{
-        {"data",
-         [](ScriptWrappable* self) { return ToScript(Self(self).data()); },
-         [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
-           std::u16string data;
-           if (ToDOMString(value, &data, /*null_to_empty=*/true)) {
-             Self(self).SetData(data);
-           }
-         }},
-        {"length",
-         [](ScriptWrappable* self) {
-           return CefV8Value::CreateUInt(
-               static_cast<uint32_t>(Self(self).length()));
-         }},
-    }},
-    kNonDocumentTypeChildNodeAttributes);
+constexpr std::array<ScriptAttribute, 2> kCharacterDataOwnAttributes = {{
+    {"data", [](ScriptWrappable* self) { return ToScript(Self(self).data()); },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string data;
+       if (ToDOMString(value, &data, /*null_to_empty=*/true)) {
+         Self(self).SetData(data);
+       }
+     }},
+    {"length",
+     [](ScriptWrappable* self) {
+       return CefV8Value::CreateUInt(
+           static_cast<uint32_t>(Self(self).length()));
+     }},
+}};
+constexpr auto kCharacterDataAttributes =
+    Concat(kCharacterDataOwnAttributes, kNonDocumentTypeChildNodeAttributes);
 
-constexpr auto kCharacterDataOperations = Concat(
-    std::array<ScriptOperation, 5>{{
-        {"substringData", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           uint32_t offset = 0;
-           uint32_t count = 0;
-           if (!Offsets(arguments, "substringData", 2, &offset, &count)) {
-             return Nothing();
-           }
-           DomResult<std::u16string> result =
-               Self(self).SubstringData(offset, count);
-           if (ThrowIfError(result.IsError() ? result.error()
-                                             : DomException())) {
-             return Nothing();
-           }
-           return ToScript(result.value());
-         }},
-        {"appendData", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string data;
-           if (RequireArguments(arguments, 1, "appendData", "CharacterData") &&
-               StringArgument(arguments, 0, &data)) {
-             Self(self).AppendData(data);
-           }
-           return Nothing();
-         }},
-        {"insertData", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           uint32_t offset = 0;
-           std::u16string data;
-           if (!Offsets(arguments, "insertData", 2, &offset) ||
-               !StringArgument(arguments, 1, &data)) {
-             return Nothing();
-           }
-           return VoidResult(Self(self).InsertData(offset, data));
-         }},
-        {"deleteData", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           uint32_t offset = 0;
-           uint32_t count = 0;
-           if (!Offsets(arguments, "deleteData", 2, &offset, &count)) {
-             return Nothing();
-           }
-           return VoidResult(Self(self).DeleteData(offset, count));
-         }},
-        {"replaceData", 3,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           uint32_t offset = 0;
-           uint32_t count = 0;
-           std::u16string data;
-           if (!Offsets(arguments, "replaceData", 3, &offset, &count) ||
-               !StringArgument(arguments, 2, &data)) {
-             return Nothing();
-           }
-           return VoidResult(Self(self).ReplaceData(offset, count, data));
-         }},
-    }},
-    kChildNodeOperations);
+constexpr std::array<ScriptOperation, 5> kCharacterDataOwnOperations = {{
+    {"substringData", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       uint32_t offset = 0;
+       uint32_t count = 0;
+       if (!Offsets(arguments, "substringData", 2, &offset, &count)) {
+         return Nothing();
+       }
+       DomResult<std::u16string> result =
+           Self(self).SubstringData(offset, count);
+       if (ThrowIfError(result.IsError() ? result.error() : DomException())) {
+         return Nothing();
+       }
+       return ToScript(result.value());
+     }},
+    {"appendData", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string data;
+       if (RequireArguments(arguments, 1, "appendData", "CharacterData") &&
+           StringArgument(arguments, 0, &data)) {
+         Self(self).AppendData(data);
+       }
+       return Nothing();
+     }},
+    {"insertData", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       uint32_t offset = 0;
+       std::u16string data;
+       if (!Offsets(arguments, "insertData", 2, &offset) ||
+           !StringArgument(arguments, 1, &data)) {
+         return Nothing();
+       }
+       return VoidResult(Self(self).InsertData(offset, data));
+     }},
+    {"deleteData", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       uint32_t offset = 0;
+       uint32_t count = 0;
+       if (!Offsets(arguments, "deleteData", 2, &offset, &count)) {
+         return Nothing();
+       }
+       return VoidResult(Self(self).DeleteData(offset, count));
+     }},
+    {"replaceData", 3,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       uint32_t offset = 0;
+       uint32_t count = 0;
+       std::u16string data;
+       if (!Offsets(arguments, "replaceData", 3, &offset, &count) ||
+           !StringArgument(arguments, 2, &data)) {
+         return Nothing();
+       }
+       return VoidResult(Self(self).ReplaceData(offset, count, data));
+     }},
+}};
+constexpr auto kCharacterDataOperations =
+    Concat(kCharacterDataOwnOperations, kChildNodeOperations);
 
 bool OptionalData(const CefV8ValueList& arguments, std::u16string* data) {
   return !HasArgument(arguments, 0) || ToDOMString(arguments[0], data);

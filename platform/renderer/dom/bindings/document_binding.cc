@@ -89,359 +89,293 @@ DocumentContext::Host* HostOf(ScriptWrappable* self) {
   return context ? context->host() : nullptr;
 }
 
-constexpr auto kDocumentAttributes = Concat(std::array<ScriptAttribute, 18>{{
-                                                // What lies outside the tree
-                                                // comes from the window's host;
-                                                // a
-                                                // document without a browsing
-                                                // context has no cookie and no
-                                                // location.
-                                                {"cookie",
-                                                 [](ScriptWrappable* self) {
-                                                   DocumentContext::Host* host =
-                                                       HostOf(self);
-                                                   return host
-                                                              ? host->GetCookie()
-                                                              : CefV8Value::
-                                                                    CreateString(
-                                                                        CefString());
-                                                 },
-                                                 [](ScriptWrappable* self,
-                                                    const CefRefPtr<
-                                                        CefV8Value>& value) {
-                                                   if (DocumentContext::
-                                                           Host* host =
-                                                               HostOf(self)) {
-                                                     host->SetCookie(value);
-                                                   }
-                                                 }},
-                                                {"location",
-                                                 [](ScriptWrappable* self) {
-                                                   DocumentContext::Host* host =
-                                                       HostOf(self);
-                                                   CefRefPtr<CefV8Value> location =
-                                                       host
-                                                           ? host->GetLocation()
-                                                           : nullptr;
-                                                   return location
-                                                              ? location
-                                                              : CefV8Value::
-                                                                    CreateNull();
-                                                 },
-                                                 [](ScriptWrappable* self,
-                                                    const CefRefPtr<
-                                                        CefV8Value>& value) {
-                                                   if (DocumentContext::
-                                                           Host* host =
-                                                               HostOf(self)) {
-                                                     host->SetLocation(value);
-                                                   }
-                                                 }},
-                                                {"implementation",
-                                                 [](ScriptWrappable* self) {
-                                                   CefRefPtr<DomImplementation>
-                                                       implementation =
-                                                           Self(self)
-                                                               .Implementation();
-                                                   return ScriptEngine::Current()
-                                                       ->Wrap(
-                                                           implementation.get(),
-                                                           kDomImplementationInterface);
-                                                 }},
-                                                {"URL", &Url},
-                                                {"documentURI", &Url},
-                                                {"compatMode",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(
-                                                       Self(self)
-                                                           .CompatModeName());
-                                                 }},
-                                                {"characterSet", &CharacterSet},
-                                                {"charset", &CharacterSet},
-                                                {"inputEncoding",
-                                                 &CharacterSet},
-                                                {"contentType",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(
-                                                       Self(self)
-                                                           .content_type());
-                                                 }},
-                                                {"doctype",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(
-                                                       static_cast<Node*>(
-                                                           Self(self)
-                                                               .Doctype()));
-                                                 }},
-                                                {"documentElement",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(static_cast<
-                                                                   Node*>(
-                                                       Self(self)
-                                                           .DocumentElement()));
-                                                 }},
-                                                {"head",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(
-                                                       static_cast<Node*>(
-                                                           Self(self).Head()));
-                                                 }},
-                                                {"body",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(
-                                                       static_cast<Node*>(
-                                                           Self(self).Body()));
-                                                 },
-                                                 [](ScriptWrappable* self,
-                                                    const CefRefPtr<
-                                                        CefV8Value>& value) {
-                                                   Element* body =
-                                                       IsNullish(value)
-                                                           ? nullptr
-                                                           : FromScript<
-                                                                 Element>(
-                                                                 value);
-                                                   if (!body) {
-                                                     ThrowError(
-                                                         ScriptErrorType::
-                                                             kTypeError,
-                                                         u"Failed to set the "
-                                                         u"'body' property on "
-                                                         u"'Document': "
-                                                         u"The provided value "
-                                                         u"is not of type "
-                                                         u"'HTMLElement'.");
-                                                     return;
-                                                   }
-                                                   ThrowIfError(
-                                                       Self(self).SetBody(
-                                                           body));
-                                                 }},
-                                                {"title",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(
-                                                       Self(self).Title());
-                                                 },
-                                                 [](ScriptWrappable* self,
-                                                    const CefRefPtr<
-                                                        CefV8Value>& value) {
-                                                   std::u16string title;
-                                                   if (ToDOMString(value,
-                                                                   &title)) {
-                                                     Self(self).SetTitle(title);
-                                                   }
-                                                 }},
-                                                {"readyState",
-                                                 [](ScriptWrappable* self) {
-                                                   return CefV8Value::CreateString(
-                                                       std::u16string(ReadyStateName(
-                                                           Self(self)
-                                                               .ready_state())));
-                                                 }},
-                                                {"defaultView",
-                                                 [](ScriptWrappable* self) {
-                                                   return ToScript(
-                                                       Self(self)
-                                                           .event_parent()
-                                                           .window());
-                                                 }},
-                                                {"scrollingElement",
-                                                 [](ScriptWrappable* self) {
-                                                   Document& document =
-                                                       Self(self);
-                                                   Element* element =
-                                                       document.compat_mode() ==
-                                                               Document::
-                                                                   CompatMode::
-                                                                       kQuirks
-                                                           ? document.Body()
-                                                           : document
-                                                                 .DocumentElement();
-                                                   return ToScript(
-                                                       static_cast<Node*>(
-                                                           element));
-                                                 }},
-                                            }},
-                                            kParentNodeAttributes);
+constexpr std::array<ScriptAttribute, 18> kDocumentOwnAttributes = {{
+    // What lies outside the tree
+    // comes from the window's host;
+    // a
+    // document without a browsing
+    // context has no cookie and no
+    // location.
+    {"cookie",
+     [](ScriptWrappable* self) {
+       DocumentContext::Host* host = HostOf(self);
+       return host ? host->GetCookie() : CefV8Value::CreateString(CefString());
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       if (DocumentContext::Host* host = HostOf(self)) {
+         host->SetCookie(value);
+       }
+     }},
+    {"location",
+     [](ScriptWrappable* self) {
+       DocumentContext::Host* host = HostOf(self);
+       CefRefPtr<CefV8Value> location = host ? host->GetLocation() : nullptr;
+       return location ? location : CefV8Value::CreateNull();
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       if (DocumentContext::Host* host = HostOf(self)) {
+         host->SetLocation(value);
+       }
+     }},
+    {"implementation",
+     [](ScriptWrappable* self) {
+       CefRefPtr<DomImplementation> implementation =
+           Self(self).Implementation();
+       return ScriptEngine::Current()->Wrap(implementation.get(),
+                                            kDomImplementationInterface);
+     }},
+    {"URL", &Url},
+    {"documentURI", &Url},
+    {"compatMode",
+     [](ScriptWrappable* self) {
+       return ToScript(Self(self).CompatModeName());
+     }},
+    {"characterSet", &CharacterSet},
+    {"charset", &CharacterSet},
+    {"inputEncoding", &CharacterSet},
+    {"contentType",
+     [](ScriptWrappable* self) { return ToScript(Self(self).content_type()); }},
+    {"doctype",
+     [](ScriptWrappable* self) {
+       return ToScript(static_cast<Node*>(Self(self).Doctype()));
+     }},
+    {"documentElement",
+     [](ScriptWrappable* self) {
+       return ToScript(static_cast<Node*>(Self(self).DocumentElement()));
+     }},
+    {"head",
+     [](ScriptWrappable* self) {
+       return ToScript(static_cast<Node*>(Self(self).Head()));
+     }},
+    {"body",
+     [](ScriptWrappable* self) {
+       return ToScript(static_cast<Node*>(Self(self).Body()));
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       Element* body = IsNullish(value) ? nullptr : FromScript<Element>(value);
+       if (!body) {
+         ThrowError(ScriptErrorType::kTypeError,
+                    u"Failed to set the "
+                    u"'body' property on "
+                    u"'Document': "
+                    u"The provided value "
+                    u"is not of type "
+                    u"'HTMLElement'.");
+         return;
+       }
+       ThrowIfError(Self(self).SetBody(body));
+     }},
+    {"title",
+     [](ScriptWrappable* self) { return ToScript(Self(self).Title()); },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string title;
+       if (!ToDOMString(value, &title)) {
+         return;
+       }
+       if (DocumentContext::Host* host = HostOf(self)) {
+         host->SetTitle(title);
+       } else {
+         Self(self).SetTitle(title);
+       }
+     }},
+    {"readyState",
+     [](ScriptWrappable* self) {
+       return CefV8Value::CreateString(
+           std::u16string(ReadyStateName(Self(self).ready_state())));
+     }},
+    {"defaultView",
+     [](ScriptWrappable* self) {
+       return ToScript(Self(self).event_parent().window());
+     }},
+    {"scrollingElement",
+     [](ScriptWrappable* self) {
+       Document& document = Self(self);
+       Element* element =
+           document.compat_mode() == Document::CompatMode::kQuirks
+               ? document.Body()
+               : document.DocumentElement();
+       return ToScript(static_cast<Node*>(element));
+     }},
+}};
+constexpr auto kDocumentAttributes =
+    Concat(kDocumentOwnAttributes, kParentNodeAttributes);
 
-constexpr auto kDocumentOperations = Concat(
-    std::array<ScriptOperation, 18>{{
-        {"getElementById", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string id;
-           if (!OneString(arguments, "getElementById", &id)) {
-             return Nothing();
-           }
-           return ToScript(static_cast<Node*>(Self(self).GetElementById(id)));
-         }},
-        {"getElementsByTagName", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!OneString(arguments, "getElementsByTagName", &name)) {
-             return Nothing();
-           }
-           CefRefPtr<HtmlCollection> collection =
-               HtmlCollection::ByTagName(Self(self), name);
-           return ToScript(collection.get());
-         }},
-        {"getElementsByTagNameNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string local_name;
-           if (!RequireArguments(arguments, 2, "getElementsByTagNameNS",
-                                 "Document") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &local_name)) {
-             return Nothing();
-           }
-           CefRefPtr<HtmlCollection> collection = HtmlCollection::ByTagNameNs(
-               Self(self), namespace_uri, local_name);
-           return ToScript(collection.get());
-         }},
-        {"getElementsByClassName", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string names;
-           if (!OneString(arguments, "getElementsByClassName", &names)) {
-             return Nothing();
-           }
-           CefRefPtr<HtmlCollection> collection =
-               HtmlCollection::ByClassName(Self(self), names);
-           return ToScript(collection.get());
-         }},
-        {"getElementsByName", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!OneString(arguments, "getElementsByName", &name)) {
-             return Nothing();
-           }
-           CefRefPtr<NodeList> list = Self(self).GetElementsByName(name);
-           return ToScript(list.get());
-         }},
-        {"createElement", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!OneString(arguments, "createElement", &name)) {
-             return Nothing();
-           }
-           return Created(Self(self).CreateElement(name));
-         }},
-        {"createElementNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string name;
-           if (!RequireArguments(arguments, 2, "createElementNS", "Document") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &name)) {
-             return Nothing();
-           }
-           return Created(Self(self).CreateElementNs(namespace_uri, name));
-         }},
-        {"createDocumentFragment", 0,
-         [](ScriptWrappable* self, const CefV8ValueList& /*arguments*/) {
-           CefRefPtr<DocumentFragment> fragment =
-               Self(self).CreateDocumentFragment();
-           return ToScript(static_cast<Node*>(fragment.get()));
-         }},
-        {"createTextNode", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string data;
-           if (!OneString(arguments, "createTextNode", &data)) {
-             return Nothing();
-           }
-           CefRefPtr<Text> text = Self(self).CreateTextNode(std::move(data));
-           return ToScript(static_cast<Node*>(text.get()));
-         }},
-        {"createComment", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string data;
-           if (!OneString(arguments, "createComment", &data)) {
-             return Nothing();
-           }
-           CefRefPtr<Comment> comment =
-               Self(self).CreateComment(std::move(data));
-           return ToScript(static_cast<Node*>(comment.get()));
-         }},
-        {"createCDATASection", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string data;
-           if (!OneString(arguments, "createCDATASection", &data)) {
-             return Nothing();
-           }
-           return Created(Self(self).CreateCdataSection(std::move(data)));
-         }},
-        {"createProcessingInstruction", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string target;
-           std::u16string data;
-           if (!RequireArguments(arguments, 2, "createProcessingInstruction",
-                                 "Document") ||
-               !StringArgument(arguments, 0, &target) ||
-               !StringArgument(arguments, 1, &data)) {
-             return Nothing();
-           }
-           return Created(Self(self).CreateProcessingInstruction(
-               std::move(target), std::move(data)));
-         }},
-        {"createAttribute", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!OneString(arguments, "createAttribute", &name)) {
-             return Nothing();
-           }
-           return Created(Self(self).CreateAttribute(name));
-         }},
-        {"createAttributeNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string name;
-           if (!RequireArguments(arguments, 2, "createAttributeNS",
-                                 "Document") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &name)) {
-             return Nothing();
-           }
-           return Created(Self(self).CreateAttributeNs(namespace_uri, name));
-         }},
-        {"importNode", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           Node* node = ArgumentAs<Node>(arguments, 0, "importNode");
-           if (!node) {
-             return Nothing();
-           }
-           return NodeResult(
-               Self(self).ImportNode(*node, ToBoolean(Argument(arguments, 1))));
-         }},
-        {"adoptNode", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           Node* node = ArgumentAs<Node>(arguments, 0, "adoptNode");
-           if (!node) {
-             return Nothing();
-           }
-           return NodeResult(Self(self).AdoptNode(node));
-         }},
-        {"createEvent", 1,
-         [](ScriptWrappable* /*self*/, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!OneString(arguments, "createEvent", &name)) {
-             return Nothing();
-           }
-           CefRefPtr<Event> event = CreateEvent(name);
-           if (!event) {
-             ThrowIfError(DomException(
-                 DomExceptionName::kNotSupportedError,
-                 "Failed to execute 'createEvent' on 'Document': The provided "
-                 "event type is invalid."));
-             return Nothing();
-           }
-           return ToScript(event.get());
-         }},
-        {"hasFocus", 0,
-         [](ScriptWrappable* /*self*/, const CefV8ValueList& /*arguments*/) {
-           // Nothing takes focus in a renderer without a view.
-           return ToScript(false);
-         }},
-    }},
-    kParentNodeOperations);
+constexpr std::array<ScriptOperation, 18> kDocumentOwnOperations = {{
+    {"getElementById", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string id;
+       if (!OneString(arguments, "getElementById", &id)) {
+         return Nothing();
+       }
+       return ToScript(static_cast<Node*>(Self(self).GetElementById(id)));
+     }},
+    {"getElementsByTagName", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!OneString(arguments, "getElementsByTagName", &name)) {
+         return Nothing();
+       }
+       CefRefPtr<HtmlCollection> collection =
+           HtmlCollection::ByTagName(Self(self), name);
+       return ToScript(collection.get());
+     }},
+    {"getElementsByTagNameNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string local_name;
+       if (!RequireArguments(arguments, 2, "getElementsByTagNameNS",
+                             "Document") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &local_name)) {
+         return Nothing();
+       }
+       CefRefPtr<HtmlCollection> collection =
+           HtmlCollection::ByTagNameNs(Self(self), namespace_uri, local_name);
+       return ToScript(collection.get());
+     }},
+    {"getElementsByClassName", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string names;
+       if (!OneString(arguments, "getElementsByClassName", &names)) {
+         return Nothing();
+       }
+       CefRefPtr<HtmlCollection> collection =
+           HtmlCollection::ByClassName(Self(self), names);
+       return ToScript(collection.get());
+     }},
+    {"getElementsByName", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!OneString(arguments, "getElementsByName", &name)) {
+         return Nothing();
+       }
+       CefRefPtr<NodeList> list = Self(self).GetElementsByName(name);
+       return ToScript(list.get());
+     }},
+    {"createElement", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!OneString(arguments, "createElement", &name)) {
+         return Nothing();
+       }
+       return Created(Self(self).CreateElement(name));
+     }},
+    {"createElementNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string name;
+       if (!RequireArguments(arguments, 2, "createElementNS", "Document") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &name)) {
+         return Nothing();
+       }
+       return Created(Self(self).CreateElementNs(namespace_uri, name));
+     }},
+    {"createDocumentFragment", 0,
+     [](ScriptWrappable* self, const CefV8ValueList& /*arguments*/) {
+       CefRefPtr<DocumentFragment> fragment =
+           Self(self).CreateDocumentFragment();
+       return ToScript(static_cast<Node*>(fragment.get()));
+     }},
+    {"createTextNode", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string data;
+       if (!OneString(arguments, "createTextNode", &data)) {
+         return Nothing();
+       }
+       CefRefPtr<Text> text = Self(self).CreateTextNode(std::move(data));
+       return ToScript(static_cast<Node*>(text.get()));
+     }},
+    {"createComment", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string data;
+       if (!OneString(arguments, "createComment", &data)) {
+         return Nothing();
+       }
+       CefRefPtr<Comment> comment = Self(self).CreateComment(std::move(data));
+       return ToScript(static_cast<Node*>(comment.get()));
+     }},
+    {"createCDATASection", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string data;
+       if (!OneString(arguments, "createCDATASection", &data)) {
+         return Nothing();
+       }
+       return Created(Self(self).CreateCdataSection(std::move(data)));
+     }},
+    {"createProcessingInstruction", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string target;
+       std::u16string data;
+       if (!RequireArguments(arguments, 2, "createProcessingInstruction",
+                             "Document") ||
+           !StringArgument(arguments, 0, &target) ||
+           !StringArgument(arguments, 1, &data)) {
+         return Nothing();
+       }
+       return Created(Self(self).CreateProcessingInstruction(std::move(target),
+                                                             std::move(data)));
+     }},
+    {"createAttribute", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!OneString(arguments, "createAttribute", &name)) {
+         return Nothing();
+       }
+       return Created(Self(self).CreateAttribute(name));
+     }},
+    {"createAttributeNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string name;
+       if (!RequireArguments(arguments, 2, "createAttributeNS", "Document") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &name)) {
+         return Nothing();
+       }
+       return Created(Self(self).CreateAttributeNs(namespace_uri, name));
+     }},
+    {"importNode", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       Node* node = ArgumentAs<Node>(arguments, 0, "importNode");
+       if (!node) {
+         return Nothing();
+       }
+       return NodeResult(
+           Self(self).ImportNode(*node, ToBoolean(Argument(arguments, 1))));
+     }},
+    {"adoptNode", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       Node* node = ArgumentAs<Node>(arguments, 0, "adoptNode");
+       if (!node) {
+         return Nothing();
+       }
+       return NodeResult(Self(self).AdoptNode(node));
+     }},
+    {"createEvent", 1,
+     [](ScriptWrappable* /*self*/, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!OneString(arguments, "createEvent", &name)) {
+         return Nothing();
+       }
+       CefRefPtr<Event> event = CreateEvent(name);
+       if (!event) {
+         ThrowIfError(DomException(
+             DomExceptionName::kNotSupportedError,
+             "Failed to execute 'createEvent' on 'Document': The provided "
+             "event type is invalid."));
+         return Nothing();
+       }
+       return ToScript(event.get());
+     }},
+    {"hasFocus", 0,
+     [](ScriptWrappable* /*self*/, const CefV8ValueList& /*arguments*/) {
+       // Nothing takes focus in a renderer without a view.
+       return ToScript(false);
+     }},
+}};
+constexpr auto kDocumentOperations =
+    Concat(kDocumentOwnOperations, kParentNodeOperations);
 
 CefRefPtr<ScriptWrappable> ConstructDocument(
     const CefV8ValueList& /*arguments*/) {

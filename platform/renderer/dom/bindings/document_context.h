@@ -3,9 +3,12 @@
 // EventTarget behind the global's addEventListener, removeEventListener and
 // dispatchEvent (and the document's event parent), and the Host that the
 // window API gives for what lies outside the DOM: whether script may run,
-// where uncaught errors go, document.cookie and document.location.
+// where uncaught errors go, document.cookie, document.location and the
+// frame's title.
 #ifndef PLATFORM_RENDERER_DOM_BINDINGS_DOCUMENT_CONTEXT_H_
 #define PLATFORM_RENDERER_DOM_BINDINGS_DOCUMENT_CONTEXT_H_
+
+#include <string>
 
 #include "include/cef_v8.h"
 #include "platform/renderer/dom/bindings/window_event_target.h"
@@ -30,6 +33,9 @@ class DocumentContext {
     virtual void SetCookie(const CefRefPtr<CefV8Value>& value) = 0;
     virtual CefRefPtr<CefV8Value> GetLocation() = 0;
     virtual void SetLocation(const CefRefPtr<CefV8Value>& value) = 0;
+    // document.title = |title|: the frame's title path, which changes the
+    // tree's title and tells the browser.
+    virtual void SetTitle(const std::u16string& title) = 0;
 
    protected:
     virtual ~Host() = default;

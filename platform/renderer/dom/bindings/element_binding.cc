@@ -94,337 +94,320 @@ CefRefPtr<CefV8Value> StringAttribute(ScriptWrappable* self, const char* name) {
   return ToScript(value ? *value : std::u16string());
 }
 
-constexpr auto kElementAttributes = Concat(
-    std::array<ScriptAttribute, 10>{{
-        {"namespaceURI",
-         [](ScriptWrappable* self) {
-           return AtomValue(Self(self).namespace_uri());
-         }},
-        {"prefix",
-         [](ScriptWrappable* self) { return AtomValue(Self(self).prefix()); }},
-        {"localName",
-         [](ScriptWrappable* self) {
-           return AtomValue(Self(self).local_name());
-         }},
-        {"tagName",
-         [](ScriptWrappable* self) { return ToScript(Self(self).TagName()); }},
-        {"id",
-         [](ScriptWrappable* self) { return StringAttribute(self, "id"); },
-         [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
-           SetStringAttribute(self, "id", value);
-         }},
-        {"className",
-         [](ScriptWrappable* self) { return StringAttribute(self, "class"); },
-         [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
-           SetStringAttribute(self, "class", value);
-         }},
-        // [PutForwards=value].
-        {"classList",
-         [](ScriptWrappable* self) {
-           CefRefPtr<DomTokenList> list = Self(self).ClassList();
-           return ToScript(list.get());
-         },
-         [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
-           std::u16string text;
-           if (ToDOMString(value, &text)) {
-             Self(self).ClassList()->SetValue(std::move(text));
-           }
-         }},
-        {"attributes",
-         [](ScriptWrappable* self) {
-           CefRefPtr<NamedNodeMap> map = Self(self).AttributeMap();
-           return ScriptEngine::Current()->Wrap(map.get(),
-                                                kNamedNodeMapInterface);
-         }},
-        {"innerHTML",
-         [](ScriptWrappable* self) {
-           return ToScript(SerializeChildren(Self(self)));
-         },
-         [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
-           std::u16string markup;
-           if (ToDOMString(value, &markup, /*null_to_empty=*/true)) {
-             SetInnerHtml(Self(self), markup);
-           }
-         }},
-        {"outerHTML",
-         [](ScriptWrappable* self) {
-           return ToScript(SerializeNode(Self(self)));
-         },
-         [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
-           std::u16string markup;
-           if (ToDOMString(value, &markup, /*null_to_empty=*/true)) {
-             ThrowIfError(SetOuterHtml(Self(self), markup));
-           }
-         }},
-    }},
-    kParentNodeAttributes,
-    kNonDocumentTypeChildNodeAttributes);
+constexpr std::array<ScriptAttribute, 10> kElementOwnAttributes = {{
+    {"namespaceURI",
+     [](ScriptWrappable* self) {
+       return AtomValue(Self(self).namespace_uri());
+     }},
+    {"prefix",
+     [](ScriptWrappable* self) { return AtomValue(Self(self).prefix()); }},
+    {"localName",
+     [](ScriptWrappable* self) { return AtomValue(Self(self).local_name()); }},
+    {"tagName",
+     [](ScriptWrappable* self) { return ToScript(Self(self).TagName()); }},
+    {"id", [](ScriptWrappable* self) { return StringAttribute(self, "id"); },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       SetStringAttribute(self, "id", value);
+     }},
+    {"className",
+     [](ScriptWrappable* self) { return StringAttribute(self, "class"); },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       SetStringAttribute(self, "class", value);
+     }},
+    // [PutForwards=value].
+    {"classList",
+     [](ScriptWrappable* self) {
+       CefRefPtr<DomTokenList> list = Self(self).ClassList();
+       return ToScript(list.get());
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string text;
+       if (ToDOMString(value, &text)) {
+         Self(self).ClassList()->SetValue(std::move(text));
+       }
+     }},
+    {"attributes",
+     [](ScriptWrappable* self) {
+       CefRefPtr<NamedNodeMap> map = Self(self).AttributeMap();
+       return ScriptEngine::Current()->Wrap(map.get(), kNamedNodeMapInterface);
+     }},
+    {"innerHTML",
+     [](ScriptWrappable* self) {
+       return ToScript(SerializeChildren(Self(self)));
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string markup;
+       if (ToDOMString(value, &markup, /*null_to_empty=*/true)) {
+         SetInnerHtml(Self(self), markup);
+       }
+     }},
+    {"outerHTML",
+     [](ScriptWrappable* self) { return ToScript(SerializeNode(Self(self))); },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string markup;
+       if (ToDOMString(value, &markup, /*null_to_empty=*/true)) {
+         ThrowIfError(SetOuterHtml(Self(self), markup));
+       }
+     }},
+}};
+constexpr auto kElementAttributes = Concat(kElementOwnAttributes,
+                                           kParentNodeAttributes,
+                                           kNonDocumentTypeChildNodeAttributes);
 
 CefRefPtr<CefV8Value> Nothing() {
   return nullptr;
 }
 
-constexpr auto kElementOperations = Concat(
-    std::array<ScriptOperation, 25>{{
-        {"hasAttributes", 0,
-         [](ScriptWrappable* self, const CefV8ValueList& /*arguments*/) {
-           return ToScript(Self(self).HasAttributes());
-         }},
-        {"getAttributeNames", 0,
-         [](ScriptWrappable* self, const CefV8ValueList& /*arguments*/) {
-           std::vector<std::u16string> names = Self(self).GetAttributeNames();
-           CefRefPtr<CefV8Value> array =
-               CefV8Value::CreateArray(static_cast<int>(names.size()));
-           for (size_t i = 0; i < names.size(); ++i) {
-             array->SetValue(static_cast<int>(i), ToScript(names[i]));
-           }
-           return array;
-         }},
-        {"getAttribute", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!Strings(arguments, "getAttribute", {&name})) {
-             return Nothing();
-           }
-           return ToScript(Self(self).GetAttribute(name));
-         }},
-        {"getAttributeNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string local_name;
-           if (!RequireArguments(arguments, 2, "getAttributeNS", "Element") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &local_name)) {
-             return Nothing();
-           }
-           return ToScript(
-               Self(self).GetAttributeNs(namespace_uri, local_name));
-         }},
-        {"setAttribute", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           std::u16string value;
-           if (!Strings(arguments, "setAttribute", {&name, &value})) {
-             return Nothing();
-           }
-           return VoidResult(Self(self).SetAttribute(name, std::move(value)));
-         }},
-        {"setAttributeNS", 3,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string name;
-           std::u16string value;
-           if (!RequireArguments(arguments, 3, "setAttributeNS", "Element") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &name) ||
-               !StringArgument(arguments, 2, &value)) {
-             return Nothing();
-           }
-           return VoidResult(Self(self).SetAttributeNs(namespace_uri, name,
-                                                       std::move(value)));
-         }},
-        {"removeAttribute", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (Strings(arguments, "removeAttribute", {&name})) {
-             Self(self).RemoveAttribute(name);
-           }
-           return Nothing();
-         }},
-        {"removeAttributeNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string local_name;
-           if (RequireArguments(arguments, 2, "removeAttributeNS", "Element") &&
-               NamespaceArgument(arguments, 0, &namespace_uri) &&
-               StringArgument(arguments, 1, &local_name)) {
-             Self(self).RemoveAttributeNs(namespace_uri, local_name);
-           }
-           return Nothing();
-         }},
-        {"toggleAttribute", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!Strings(arguments, "toggleAttribute", {&name})) {
-             return Nothing();
-           }
-           std::optional<bool> force;
-           if (HasArgument(arguments, 1)) {
-             force = ToBoolean(arguments[1]);
-           }
-           DomResult<bool> result = Self(self).ToggleAttribute(name, force);
-           if (ThrowIfError(result.IsError() ? result.error()
-                                             : DomException())) {
-             return Nothing();
-           }
-           return ToScript(result.value());
-         }},
-        {"hasAttribute", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!Strings(arguments, "hasAttribute", {&name})) {
-             return Nothing();
-           }
-           return ToScript(Self(self).HasAttribute(name));
-         }},
-        {"hasAttributeNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string local_name;
-           if (!RequireArguments(arguments, 2, "hasAttributeNS", "Element") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &local_name)) {
-             return Nothing();
-           }
-           return ToScript(
-               Self(self).HasAttributeNs(namespace_uri, local_name));
-         }},
-        {"getAttributeNode", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!Strings(arguments, "getAttributeNode", {&name})) {
-             return Nothing();
-           }
-           CefRefPtr<Attr> attr = Self(self).GetAttributeNode(name);
-           return ToScript(static_cast<Node*>(attr.get()));
-         }},
-        {"getAttributeNodeNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string local_name;
-           if (!RequireArguments(arguments, 2, "getAttributeNodeNS",
-                                 "Element") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &local_name)) {
-             return Nothing();
-           }
-           CefRefPtr<Attr> attr =
-               Self(self).GetAttributeNodeNs(namespace_uri, local_name);
-           return ToScript(static_cast<Node*>(attr.get()));
-         }},
-        {"setAttributeNode", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           Attr* attr = ArgumentAs<Attr>(arguments, 0, "setAttributeNode");
-           return attr ? AttrValue(Self(self).SetAttributeNode(attr))
-                       : Nothing();
-         }},
-        {"setAttributeNodeNS", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           Attr* attr = ArgumentAs<Attr>(arguments, 0, "setAttributeNodeNS");
-           return attr ? AttrValue(Self(self).SetAttributeNode(attr))
-                       : Nothing();
-         }},
-        {"removeAttributeNode", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           Attr* attr = ArgumentAs<Attr>(arguments, 0, "removeAttributeNode");
-           return attr ? AttrValue(Self(self).RemoveAttributeNode(*attr))
-                       : Nothing();
-         }},
-        {"matches", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string selectors;
-           if (!Strings(arguments, "matches", {&selectors})) {
-             return Nothing();
-           }
-           DomResult<bool> result = Matches(Self(self), selectors);
-           if (ThrowIfError(result.IsError() ? result.error()
-                                             : DomException())) {
-             return Nothing();
-           }
-           return ToScript(result.value());
-         }},
-        // The name libraries still feature-detect.
-        {"webkitMatchesSelector", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string selectors;
-           if (!Strings(arguments, "webkitMatchesSelector", {&selectors})) {
-             return Nothing();
-           }
-           DomResult<bool> result = Matches(Self(self), selectors);
-           if (ThrowIfError(result.IsError() ? result.error()
-                                             : DomException())) {
-             return Nothing();
-           }
-           return ToScript(result.value());
-         }},
-        {"closest", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string selectors;
-           if (!Strings(arguments, "closest", {&selectors})) {
-             return Nothing();
-           }
-           return ElementValue(Closest(Self(self), selectors));
-         }},
-        {"getElementsByTagName", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string name;
-           if (!Strings(arguments, "getElementsByTagName", {&name})) {
-             return Nothing();
-           }
-           CefRefPtr<HtmlCollection> collection =
-               HtmlCollection::ByTagName(Self(self), name);
-           return ToScript(collection.get());
-         }},
-        {"getElementsByTagNameNS", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string namespace_uri;
-           std::u16string local_name;
-           if (!RequireArguments(arguments, 2, "getElementsByTagNameNS",
-                                 "Element") ||
-               !NamespaceArgument(arguments, 0, &namespace_uri) ||
-               !StringArgument(arguments, 1, &local_name)) {
-             return Nothing();
-           }
-           CefRefPtr<HtmlCollection> collection = HtmlCollection::ByTagNameNs(
-               Self(self), namespace_uri, local_name);
-           return ToScript(collection.get());
-         }},
-        {"getElementsByClassName", 1,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string names;
-           if (!Strings(arguments, "getElementsByClassName", {&names})) {
-             return Nothing();
-           }
-           CefRefPtr<HtmlCollection> collection =
-               HtmlCollection::ByClassName(Self(self), names);
-           return ToScript(collection.get());
-         }},
-        {"insertAdjacentElement", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string where;
-           if (!Strings(arguments, "insertAdjacentElement", {&where})) {
-             return Nothing();
-           }
-           Element* element =
-               ArgumentAs<Element>(arguments, 1, "insertAdjacentElement");
-           if (!element) {
-             return Nothing();
-           }
-           return ElementValue(
-               Self(self).InsertAdjacentElement(where, element));
-         }},
-        {"insertAdjacentText", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string where;
-           std::u16string data;
-           if (!Strings(arguments, "insertAdjacentText", {&where, &data})) {
-             return Nothing();
-           }
-           return VoidResult(
-               Self(self).InsertAdjacentText(where, std::move(data)));
-         }},
-        {"insertAdjacentHTML", 2,
-         [](ScriptWrappable* self, const CefV8ValueList& arguments) {
-           std::u16string where;
-           std::u16string markup;
-           if (!Strings(arguments, "insertAdjacentHTML", {&where, &markup})) {
-             return Nothing();
-           }
-           return VoidResult(InsertAdjacentHtml(Self(self), where, markup));
-         }},
-    }},
-    kParentNodeOperations,
-    kChildNodeOperations);
+constexpr std::array<ScriptOperation, 25> kElementOwnOperations = {{
+    {"hasAttributes", 0,
+     [](ScriptWrappable* self, const CefV8ValueList& /*arguments*/) {
+       return ToScript(Self(self).HasAttributes());
+     }},
+    {"getAttributeNames", 0,
+     [](ScriptWrappable* self, const CefV8ValueList& /*arguments*/) {
+       std::vector<std::u16string> names = Self(self).GetAttributeNames();
+       CefRefPtr<CefV8Value> array =
+           CefV8Value::CreateArray(static_cast<int>(names.size()));
+       for (size_t i = 0; i < names.size(); ++i) {
+         array->SetValue(static_cast<int>(i), ToScript(names[i]));
+       }
+       return array;
+     }},
+    {"getAttribute", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!Strings(arguments, "getAttribute", {&name})) {
+         return Nothing();
+       }
+       return ToScript(Self(self).GetAttribute(name));
+     }},
+    {"getAttributeNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string local_name;
+       if (!RequireArguments(arguments, 2, "getAttributeNS", "Element") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &local_name)) {
+         return Nothing();
+       }
+       return ToScript(Self(self).GetAttributeNs(namespace_uri, local_name));
+     }},
+    {"setAttribute", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       std::u16string value;
+       if (!Strings(arguments, "setAttribute", {&name, &value})) {
+         return Nothing();
+       }
+       return VoidResult(Self(self).SetAttribute(name, std::move(value)));
+     }},
+    {"setAttributeNS", 3,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string name;
+       std::u16string value;
+       if (!RequireArguments(arguments, 3, "setAttributeNS", "Element") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &name) ||
+           !StringArgument(arguments, 2, &value)) {
+         return Nothing();
+       }
+       return VoidResult(
+           Self(self).SetAttributeNs(namespace_uri, name, std::move(value)));
+     }},
+    {"removeAttribute", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (Strings(arguments, "removeAttribute", {&name})) {
+         Self(self).RemoveAttribute(name);
+       }
+       return Nothing();
+     }},
+    {"removeAttributeNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string local_name;
+       if (RequireArguments(arguments, 2, "removeAttributeNS", "Element") &&
+           NamespaceArgument(arguments, 0, &namespace_uri) &&
+           StringArgument(arguments, 1, &local_name)) {
+         Self(self).RemoveAttributeNs(namespace_uri, local_name);
+       }
+       return Nothing();
+     }},
+    {"toggleAttribute", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!Strings(arguments, "toggleAttribute", {&name})) {
+         return Nothing();
+       }
+       std::optional<bool> force;
+       if (HasArgument(arguments, 1)) {
+         force = ToBoolean(arguments[1]);
+       }
+       DomResult<bool> result = Self(self).ToggleAttribute(name, force);
+       if (ThrowIfError(result.IsError() ? result.error() : DomException())) {
+         return Nothing();
+       }
+       return ToScript(result.value());
+     }},
+    {"hasAttribute", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!Strings(arguments, "hasAttribute", {&name})) {
+         return Nothing();
+       }
+       return ToScript(Self(self).HasAttribute(name));
+     }},
+    {"hasAttributeNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string local_name;
+       if (!RequireArguments(arguments, 2, "hasAttributeNS", "Element") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &local_name)) {
+         return Nothing();
+       }
+       return ToScript(Self(self).HasAttributeNs(namespace_uri, local_name));
+     }},
+    {"getAttributeNode", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!Strings(arguments, "getAttributeNode", {&name})) {
+         return Nothing();
+       }
+       CefRefPtr<Attr> attr = Self(self).GetAttributeNode(name);
+       return ToScript(static_cast<Node*>(attr.get()));
+     }},
+    {"getAttributeNodeNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string local_name;
+       if (!RequireArguments(arguments, 2, "getAttributeNodeNS", "Element") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &local_name)) {
+         return Nothing();
+       }
+       CefRefPtr<Attr> attr =
+           Self(self).GetAttributeNodeNs(namespace_uri, local_name);
+       return ToScript(static_cast<Node*>(attr.get()));
+     }},
+    {"setAttributeNode", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       Attr* attr = ArgumentAs<Attr>(arguments, 0, "setAttributeNode");
+       return attr ? AttrValue(Self(self).SetAttributeNode(attr)) : Nothing();
+     }},
+    {"setAttributeNodeNS", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       Attr* attr = ArgumentAs<Attr>(arguments, 0, "setAttributeNodeNS");
+       return attr ? AttrValue(Self(self).SetAttributeNode(attr)) : Nothing();
+     }},
+    {"removeAttributeNode", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       Attr* attr = ArgumentAs<Attr>(arguments, 0, "removeAttributeNode");
+       return attr ? AttrValue(Self(self).RemoveAttributeNode(*attr))
+                   : Nothing();
+     }},
+    {"matches", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string selectors;
+       if (!Strings(arguments, "matches", {&selectors})) {
+         return Nothing();
+       }
+       DomResult<bool> result = Matches(Self(self), selectors);
+       if (ThrowIfError(result.IsError() ? result.error() : DomException())) {
+         return Nothing();
+       }
+       return ToScript(result.value());
+     }},
+    // The name libraries still feature-detect.
+    {"webkitMatchesSelector", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string selectors;
+       if (!Strings(arguments, "webkitMatchesSelector", {&selectors})) {
+         return Nothing();
+       }
+       DomResult<bool> result = Matches(Self(self), selectors);
+       if (ThrowIfError(result.IsError() ? result.error() : DomException())) {
+         return Nothing();
+       }
+       return ToScript(result.value());
+     }},
+    {"closest", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string selectors;
+       if (!Strings(arguments, "closest", {&selectors})) {
+         return Nothing();
+       }
+       return ElementValue(Closest(Self(self), selectors));
+     }},
+    {"getElementsByTagName", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string name;
+       if (!Strings(arguments, "getElementsByTagName", {&name})) {
+         return Nothing();
+       }
+       CefRefPtr<HtmlCollection> collection =
+           HtmlCollection::ByTagName(Self(self), name);
+       return ToScript(collection.get());
+     }},
+    {"getElementsByTagNameNS", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string namespace_uri;
+       std::u16string local_name;
+       if (!RequireArguments(arguments, 2, "getElementsByTagNameNS",
+                             "Element") ||
+           !NamespaceArgument(arguments, 0, &namespace_uri) ||
+           !StringArgument(arguments, 1, &local_name)) {
+         return Nothing();
+       }
+       CefRefPtr<HtmlCollection> collection =
+           HtmlCollection::ByTagNameNs(Self(self), namespace_uri, local_name);
+       return ToScript(collection.get());
+     }},
+    {"getElementsByClassName", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string names;
+       if (!Strings(arguments, "getElementsByClassName", {&names})) {
+         return Nothing();
+       }
+       CefRefPtr<HtmlCollection> collection =
+           HtmlCollection::ByClassName(Self(self), names);
+       return ToScript(collection.get());
+     }},
+    {"insertAdjacentElement", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string where;
+       if (!Strings(arguments, "insertAdjacentElement", {&where})) {
+         return Nothing();
+       }
+       Element* element =
+           ArgumentAs<Element>(arguments, 1, "insertAdjacentElement");
+       if (!element) {
+         return Nothing();
+       }
+       return ElementValue(Self(self).InsertAdjacentElement(where, element));
+     }},
+    {"insertAdjacentText", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string where;
+       std::u16string data;
+       if (!Strings(arguments, "insertAdjacentText", {&where, &data})) {
+         return Nothing();
+       }
+       return VoidResult(Self(self).InsertAdjacentText(where, std::move(data)));
+     }},
+    {"insertAdjacentHTML", 2,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::u16string where;
+       std::u16string markup;
+       if (!Strings(arguments, "insertAdjacentHTML", {&where, &markup})) {
+         return Nothing();
+       }
+       return VoidResult(InsertAdjacentHtml(Self(self), where, markup));
+     }},
+}};
+constexpr auto kElementOperations =
+    Concat(kElementOwnOperations, kParentNodeOperations, kChildNodeOperations);
 
 // HTMLElement.
 
