@@ -384,6 +384,12 @@ def print_table(r):
                 fmt % exposed, "bare " + fmt % bare,
                 "%.3f" % (exposed / bare),
                 "<= 1.05: " + met(exposed <= 1.05 * bare))
+            dom = c["%s<%s>/exposed:2" % (figure, engine)]
+            row("%s context, %s, the DOM's interfaces exposed" %
+                (label, "time" if unit == "us" else "memory"),
+                fmt % dom, "bare " + fmt % bare,
+                "%.3f" % (dom / bare),
+                "<= 1.05: " + met(dom <= 1.05 * bare))
         row("  %s page's first wrapper (context included)" % label,
             "%.0f us" % c["BM_ContextFirstWrapper<%s>" % engine])
         row("  %s indexed read of a collection" % label,

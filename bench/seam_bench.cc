@@ -1,6 +1,6 @@
 // velto_seam_bench: what the script seam costs each engine (V8 and
-// Duktape, as the renderer makes them): a document's context bare and with
-// a DOM-sized set of interfaces exposed on its global (time to make and
+// Duktape, as the renderer makes them): a document's context bare, with
+// a DOM-sized set of interfaces and with the DOM's own exposed on its global (time to make and
 // dispose of one, memory each holds while alive), what a page that reaches
 // one interface chain adds, an indexed read of a collection (an
 // interceptor, a Proxy) against a plain array's, and the memory a page
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "include/cef_v8.h"
+#include "platform/renderer/dom/bindings/dom_interfaces.h"
 #include "platform/renderer/duktape/duktape_script_engine.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/script_interface.h"
@@ -190,14 +191,21 @@ size_t MallocBytes() {
   return mallinfo2().uordblks;
 }
 
+// What a benchmark's contexts show: nothing, the bench's own interfaces,
+// or the DOM's, as the renderer exposes them.
+enum Exposed { kBare = 0, kBenchInterfaces = 1, kDomInterfaces = 2 };
+
 // The engine for one benchmark, with the interfaces exposed or not.
 template <typename Engine>
 class EngineScope {
  public:
-  explicit EngineScope(bool exposed) {
+  explicit EngineScope(int64_t exposed) {
     ScriptEngine::Start(std::make_unique<Engine>());
-    if (exposed) {
+    if (exposed == kBenchInterfaces) {
       ScriptEngine::Current()->ExposeInterfaces(BenchInterfaces().pointers);
+    } else if (exposed == kDomInterfaces) {
+      ScriptEngine::Current()->ExposeInterfaces(
+          renderer::dom::DomInterfaces());
     }
   }
   ~EngineScope() { ScriptEngine::Stop(); }
@@ -208,7 +216,7 @@ class EngineScope {
 // Makes and disposes of a context whose page never touches an interface.
 template <typename Engine>
 void BM_Context(benchmark::State& state) {
-  EngineScope<Engine> scope(state.range(0) != 0);
+  EngineScope<Engine> scope(state.range(0));
   ScriptEngine* engine = ScriptEngine::Current();
   int made = 0;
   for (auto _ : state) {
@@ -226,7 +234,7 @@ void BM_Context(benchmark::State& state) {
 // Memory per live context, counted over many alive at once.
 template <typename Engine>
 void BM_ContextMemory(benchmark::State& state) {
-  EngineScope<Engine> scope(state.range(0) != 0);
+  EngineScope<Engine> scope(state.range(0));
   ScriptEngine* engine = ScriptEngine::Current();
   for (auto _ : state) {
     std::vector<CefRefPtr<ScriptContext>> contexts;
@@ -251,7 +259,7 @@ void BM_ContextMemory(benchmark::State& state) {
 // object and has one object wrapped, as a DOM's first element would.
 template <typename Engine>
 void BM_ContextFirstWrapper(benchmark::State& state) {
-  EngineScope<Engine> scope(/*exposed=*/true);
+  EngineScope<Engine> scope(kBenchInterfaces);
   ScriptEngine* engine = ScriptEngine::Current();
   const ScriptInterface& deepest = BenchInterfaces().all[kChainDepth - 1];
   CefRefPtr<BenchObject> object(new BenchObject());
@@ -360,21 +368,25 @@ void BM_ReloadMemory(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_Context, V8ScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1);
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces);
 BENCHMARK_TEMPLATE(BM_Context, DuktapeScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1);
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces);
 BENCHMARK_TEMPLATE(BM_ContextMemory, V8ScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1)
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces)
     ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_ContextMemory, DuktapeScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1)
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces)
     ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_ContextFirstWrapper, V8ScriptEngine);
 BENCHMARK_TEMPLATE(BM_ContextFirstWrapper, DuktapeScriptEngine);
