@@ -139,6 +139,35 @@ TYPED_TEST(DomBindingsTreeTest, NodeMembers) {
             "<hr>|false");
 }
 
+TYPED_TEST(DomBindingsTreeTest, DatasetIsNamedProperties) {
+  this->Load("<body><div id=a data-user-id=7 data-x=''></div>");
+  EXPECT_EQ(this->EvalString(
+                "var a = document.getElementById('a'), d = a.dataset;"
+                "d.newKey = 5; delete d.x;"
+                "var threw = '';"
+                "try { d['bad-key'] = 1; } catch (e) { threw = e.name; }"
+                "[d.userId, d.newKey, 'x' in d, Object.keys(d).join(' '),"
+                " a.getAttribute('data-new-key'), d === a.dataset, threw,"
+                " typeof d.toString].join()"),
+            "7,5,false,userId newKey,5,true,SyntaxError,function");
+}
+
+TYPED_TEST(DomBindingsTreeTest, NamespaceLookups) {
+  this->Load(
+      "<body><svg xmlns:xl='http://www.w3.org/1999/xlink'><g id=g></g>"
+      "</svg>");
+  EXPECT_EQ(this->EvalString(
+                "var g = document.getElementById('g');"
+                "var svg = 'http://www.w3.org/2000/svg';"
+                "[g.lookupNamespaceURI(null) === svg,"
+                " g.isDefaultNamespace(svg), document.body.isDefaultNamespace("
+                " 'http://www.w3.org/1999/xhtml'), g.lookupNamespaceURI('xml'),"
+                " g.lookupPrefix(svg), document.lookupPrefix(''),"
+                " document.createDocumentFragment().lookupNamespaceURI(null)"
+                "].join()"),
+            "true,true,true,http://www.w3.org/XML/1998/namespace,,,");
+}
+
 TYPED_TEST(DomBindingsTreeTest, CookieGoesThroughTheHost) {
   this->Load("<body>");
   this->host_.cookie = "a=1";

@@ -4,6 +4,7 @@
 #include "platform/renderer/dom/bindings/collection_binding.h"
 #include "platform/renderer/dom/bindings/document_binding.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
+#include "platform/renderer/dom/bindings/dom_string_map_binding.h"
 #include "platform/renderer/dom/bindings/element_binding.h"
 #include "platform/renderer/dom/bindings/event_binding.h"
 #include "platform/renderer/dom/bindings/event_target_binding.h"
@@ -36,6 +37,7 @@ const ScriptInterface* const kDomInterfaces[] = {
     &kNodeListInterface,
     &kHtmlCollectionInterface,
     &kDomTokenListInterface,
+    &kDomStringMapInterface,
 };
 
 }  // namespace

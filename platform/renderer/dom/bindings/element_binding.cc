@@ -8,10 +8,12 @@
 #include "platform/renderer/dom/attr.h"
 #include "platform/renderer/dom/bindings/collection_binding.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
+#include "platform/renderer/dom/bindings/dom_string_map_binding.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/bindings/node_mixins.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/document_fragment.h"
+#include "platform/renderer/dom/dom_string_map.h"
 #include "platform/renderer/dom/dom_token_list.h"
 #include "platform/renderer/dom/element.h"
 #include "platform/renderer/dom/events/event_dispatch.h"
@@ -546,6 +548,11 @@ const ScriptAttribute kHtmlElementAttributes[] = {
      [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
        Self(self).SetAttributeValue(Atom::Intern("draggable"),
                                     ToBoolean(value) ? u"true" : u"false");
+     }},
+    {"dataset",
+     [](ScriptWrappable* self) {
+       CefRefPtr<DomStringMap> map = Self(self).Dataset();
+       return ScriptEngine::Current()->Wrap(map.get(), kDomStringMapInterface);
      }},
     {"innerText",
      [](ScriptWrappable* self) { return ToScript(AsHtml(self).InnerText()); },

@@ -9,6 +9,7 @@
 #include "platform/renderer/dom/child_node_list.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/element.h"
+#include "platform/renderer/dom/namespace_lookup.h"
 #include "platform/renderer/script_values.h"
 
 namespace velto::renderer::dom {
@@ -153,6 +154,34 @@ const ScriptOperation kOperations[] = {
          return CefRefPtr<CefV8Value>();
        }
        return ToScript(other && Self(self).IsInclusiveAncestorOf(*other));
+     }},
+    {"lookupPrefix", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::optional<std::u16string> namespace_uri;
+       if (!NullableStringArgument(arguments, 0, &namespace_uri)) {
+         return CefRefPtr<CefV8Value>();
+       }
+       return ToScript(LocateNamespacePrefix(Self(self), namespace_uri));
+     }},
+    {"lookupNamespaceURI", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::optional<std::u16string> prefix;
+       if (!NullableStringArgument(arguments, 0, &prefix)) {
+         return CefRefPtr<CefV8Value>();
+       }
+       return ToScript(LocateNamespace(Self(self), prefix));
+     }},
+    {"isDefaultNamespace", 1,
+     [](ScriptWrappable* self, const CefV8ValueList& arguments) {
+       std::optional<std::u16string> namespace_uri;
+       if (!NullableStringArgument(arguments, 0, &namespace_uri)) {
+         return CefRefPtr<CefV8Value>();
+       }
+       if (namespace_uri && namespace_uri->empty()) {
+         namespace_uri.reset();
+       }
+       return ToScript(LocateNamespace(Self(self), std::nullopt) ==
+                       namespace_uri);
      }},
     {"insertBefore", 2,
      [](ScriptWrappable* self, const CefV8ValueList& arguments) {
