@@ -25,6 +25,12 @@
 #include "platform/renderer/dom/text.h"
 #include "platform/renderer/script_values.h"
 
+// windows.h, which the Windows build's headers bring, names CreateEvent:
+// undone here too, in case one of them came after create_event.h.
+#ifdef CreateEvent
+#undef CreateEvent
+#endif
+
 namespace velto::renderer::dom {
 
 namespace {
@@ -358,7 +364,7 @@ constexpr std::array<ScriptOperation, 18> kDocumentOwnOperations = {{
        if (!OneString(arguments, "createEvent", &name)) {
          return Nothing();
        }
-       CefRefPtr<Event> event = CreateEvent(name);
+              CefRefPtr<Event> event = CreateEvent(name);
        if (!event) {
          ThrowIfError(DomException(
              DomExceptionName::kNotSupportedError,
