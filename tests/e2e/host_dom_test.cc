@@ -1,6 +1,6 @@
 // A page's document through the executable: the tree the frame built,
-// queried and changed by the page's script, with listeners whose clicks
-// reach the bridge from the button and from window.
+// queried and changed by the page's script (its own, and jQuery's), with
+// listeners whose clicks reach the bridge from the button and from window.
 
 #include <algorithm>
 #include <string>
@@ -31,6 +31,17 @@ TEST_F(HostDomTest, ClickHandlersReachTheBridge) {
                                    std::string::npos;
                           }))
       << ::testing::PrintToString(errors);
+}
+
+// jQuery 3 over the tree: building, querying and a handler it triggers.
+TEST_F(HostDomTest, JqueryBuildsQueriesAndTriggers) {
+  const HostRun run =
+      RunPage("host_jquery.html", {WaitFor("click:go"), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(run.calls, (std::vector<Call>{{"getLiveStatus", "jquery:3:bc"},
+                                          {"getToken", "click:go"}}))
+      << run.description;
+  EXPECT_EQ(ConsoleErrors(run.events), std::vector<std::string>());
 }
 
 }  // namespace

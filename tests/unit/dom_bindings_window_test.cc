@@ -32,10 +32,11 @@ class TreeHost : public PageHost {
     calls.push_back("SetCookie " + UTF16ToUTF8(line));
   }
   dom::Document* GetDocument() override { return document.get(); }
-  std::u16string GetTitle() override { return title; }
+  // As a frame's: the title is the tree's.
+  std::u16string GetTitle() override { return document->Title(); }
   void SetTitle(const std::u16string& new_title) override {
     calls.push_back("SetTitle " + UTF16ToUTF8(new_title));
-    title = new_title;
+    document->SetTitle(new_title);
   }
   void Navigate(const std::u16string& url, cef_navigation_type_t) override {
     calls.push_back("Navigate " + UTF16ToUTF8(url));
@@ -64,7 +65,6 @@ class TreeHost : public PageHost {
   const Origin origin = Origin::FromUrl(kPageUrl);
   CefRefPtr<dom::Document> document;
   std::u16string cookies = u"k=v";
-  std::u16string title;
   std::vector<std::string> calls;
   std::vector<std::string> exceptions;
   TaskLoop loop;

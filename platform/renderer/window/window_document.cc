@@ -63,14 +63,9 @@ void WindowDocument::SetLocation(const CefRefPtr<CefV8Value>& value) {
 }
 
 void WindowDocument::SetTitle(const std::u16string& title) {
-  PageHost* host = core_->host();
-  if (!host) {
-    return;
-  }
-  host->SetTitle(title);
-  // A frame whose title path does not reach its tree: the tree too.
-  if (context_ && host->GetTitle() != context_->document().Title()) {
-    context_->document().SetTitle(title);
+  // The frame's title path changes the tree's title and tells the browser.
+  if (PageHost* host = core_->host()) {
+    host->SetTitle(title);
   }
 }
 
