@@ -19,9 +19,10 @@ TEST_F(HostDomTest, ClickHandlersReachTheBridge) {
   const HostRun run =
       RunPage("host_dom.html", {WaitFor("window:go"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
-  EXPECT_EQ(run.calls, (std::vector<Call>{{"getLiveStatus", "items:3:dom:true"},
-                                          {"getToken", "click"},
-                                          {"getToken", "window:go"}}))
+  EXPECT_EQ(run.calls,
+            (std::vector<Call>{{"getLiveStatus", "items:3:dom:true:SCRIPT"},
+                               {"getToken", "click"},
+                               {"getToken", "window:go"}}))
       << run.description;
   // The throwing listener is reported, and the dispatch went on past it.
   const std::vector<std::string> errors = ConsoleErrors(run.events);

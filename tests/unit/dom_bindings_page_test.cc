@@ -39,8 +39,9 @@ TYPED_TEST(DomBindingsPageTest, BuildsAndQueriesAList) {
                 " document.head.firstChild.nodeName, document.body.tagName,"
                 " document.readyState, document.compatMode,"
                 " document.characterSet, document.nodeType,"
-                " document.doctype.name].join()"),
-            "A page,HTML,TITLE,BODY,complete,CSS1Compat,UTF-8,9,html");
+                " document.doctype.name, document.currentScript,"
+                " document.activeElement === document.body].join()"),
+            "A page,HTML,TITLE,BODY,complete,CSS1Compat,UTF-8,9,html,,true");
   EXPECT_EQ(
       this->EvalString("var go = document.getElementById('go');"
                        "go.classList.add('big'); go.classList.remove('btn');"

@@ -98,10 +98,11 @@ TEST(ScriptPageTest, PageTreeListenersReachTheBridge) {
   ASSERT_EQ(run.exit_code, 0u);
   const std::string prefix =
       R"({"browser":1,"name":"msg_from_txrb_render","args":[)";
-  EXPECT_EQ(run.output, (std::vector<std::string>{
-                            prefix + R"("getLiveStatus","items:3:dom:true"]})",
-                            prefix + R"("getToken","click"]})",
-                            prefix + R"("getToken","window:go"]})"}));
+  EXPECT_EQ(run.output,
+            (std::vector<std::string>{
+                prefix + R"("getLiveStatus","items:3:dom:true:SCRIPT"]})",
+                prefix + R"("getToken","click"]})",
+                prefix + R"("getToken","window:go"]})"}));
   ASSERT_EQ(run.error.size(), 1u);
   EXPECT_NE(run.error[0].find("listener broke"), std::string::npos)
       << run.error[0];

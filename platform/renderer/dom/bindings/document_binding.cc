@@ -95,7 +95,7 @@ DocumentContext::Host* HostOf(ScriptWrappable* self) {
   return context ? context->host() : nullptr;
 }
 
-constexpr std::array<ScriptAttribute, 18> kDocumentOwnAttributes = {{
+constexpr std::array<ScriptAttribute, 20> kDocumentOwnAttributes = {{
     // What lies outside the tree
     // comes from the window's host;
     // a
@@ -188,6 +188,19 @@ constexpr std::array<ScriptAttribute, 18> kDocumentOwnAttributes = {{
      [](ScriptWrappable* self) {
        return CefV8Value::CreateString(
            std::u16string(ReadyStateName(Self(self).ready_state())));
+     }},
+    {"currentScript",
+     [](ScriptWrappable* self) {
+       return ToScript(static_cast<Node*>(Self(self).current_script()));
+     }},
+    // Nothing takes focus in a renderer without a view: the active element
+    // is the body (or the document element without one).
+    {"activeElement",
+     [](ScriptWrappable* self) {
+       Document& document = Self(self);
+       Element* body = document.Body();
+       return ToScript(
+           static_cast<Node*>(body ? body : document.DocumentElement()));
      }},
     {"defaultView",
      [](ScriptWrappable* self) {
@@ -364,7 +377,7 @@ constexpr std::array<ScriptOperation, 18> kDocumentOwnOperations = {{
        if (!OneString(arguments, "createEvent", &name)) {
          return Nothing();
        }
-              CefRefPtr<Event> event = CreateEvent(name);
+       CefRefPtr<Event> event = CreateEvent(name);
        if (!event) {
          ThrowIfError(DomException(
              DomExceptionName::kNotSupportedError,
