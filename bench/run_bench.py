@@ -384,6 +384,18 @@ def print_table(r):
                 fmt % exposed, "bare " + fmt % bare,
                 "%.3f" % (exposed / bare),
                 "<= 1.05: " + met(exposed <= 1.05 * bare))
+            dom = c["%s<%s>/exposed:2" % (figure, engine)]
+            row("%s context, %s, the DOM's interfaces exposed" %
+                (label, "time" if unit == "us" else "memory"),
+                fmt % dom, "bare " + fmt % bare,
+                "%.3f" % (dom / bare),
+                "<= 1.05: " + met(dom <= 1.05 * bare))
+        dom_page = c["BM_DomPage<%s>" % engine] - c["BM_Context<%s>/exposed:2" % engine]
+        row("  %s DOM page: 50 getElementById, a query of 98, 20 listeners, "
+            "a dispatch" % label, "%.0f us" % dom_page,
+            "context included %.0f us" % c["BM_DomPage<%s>" % engine],
+            "", ("<= 1000 us: " + met(dom_page <= 1000))
+            if label == "V8" else "")
         row("  %s page's first wrapper (context included)" % label,
             "%.0f us" % c["BM_ContextFirstWrapper<%s>" % engine])
         row("  %s indexed read of a collection" % label,

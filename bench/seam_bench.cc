@@ -1,12 +1,12 @@
 // velto_seam_bench: what the script seam costs each engine (V8 and
-// Duktape, as the renderer makes them): a document's context bare and with
-// a DOM-sized set of interfaces exposed on its global (time to make and
-// dispose of one, memory each holds while alive), what a page that reaches
-// one interface chain adds, an indexed read of a collection (an
-// interceptor, a Proxy) against a plain array's, and the memory a page
-// that wraps a tree leaves after many reloads. Prints Google Benchmark's
-// table (or its JSON with --benchmark_format=json); the memory figures are
-// counters.
+// Duktape, as the renderer makes them): a document's context bare, with a
+// DOM-sized set of interfaces and with the DOM's own exposed on its global
+// (time to make and dispose of one, memory each holds while alive), what a
+// page that reaches one interface chain adds, a page's use of a
+// 200-element document, an indexed read of a collection (an interceptor, a
+// Proxy) against a plain array's, and the memory a page that wraps a tree
+// leaves after many reloads. Prints Google Benchmark's table (or its JSON
+// with --benchmark_format=json); the memory figures are counters.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "include/cef_v8.h"
+#include "platform/renderer/dom/bindings/document_context.h"
+#include "platform/renderer/dom/bindings/dom_interfaces.h"
+#include "platform/renderer/dom/document.h"
 #include "platform/renderer/duktape/duktape_script_engine.h"
+#include "platform/renderer/html/document_tree_builder.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/script_interface.h"
 #include "platform/renderer/script_wrappable.h"
@@ -190,14 +194,20 @@ size_t MallocBytes() {
   return mallinfo2().uordblks;
 }
 
+// What a benchmark's contexts show: nothing, the bench's own interfaces,
+// or the DOM's, as the renderer exposes them.
+enum Exposed { kBare = 0, kBenchInterfaces = 1, kDomInterfaces = 2 };
+
 // The engine for one benchmark, with the interfaces exposed or not.
 template <typename Engine>
 class EngineScope {
  public:
-  explicit EngineScope(bool exposed) {
+  explicit EngineScope(int64_t exposed) {
     ScriptEngine::Start(std::make_unique<Engine>());
-    if (exposed) {
+    if (exposed == kBenchInterfaces) {
       ScriptEngine::Current()->ExposeInterfaces(BenchInterfaces().pointers);
+    } else if (exposed == kDomInterfaces) {
+      ScriptEngine::Current()->ExposeInterfaces(renderer::dom::DomInterfaces());
     }
   }
   ~EngineScope() { ScriptEngine::Stop(); }
@@ -208,7 +218,7 @@ class EngineScope {
 // Makes and disposes of a context whose page never touches an interface.
 template <typename Engine>
 void BM_Context(benchmark::State& state) {
-  EngineScope<Engine> scope(state.range(0) != 0);
+  EngineScope<Engine> scope(state.range(0));
   ScriptEngine* engine = ScriptEngine::Current();
   int made = 0;
   for (auto _ : state) {
@@ -226,7 +236,7 @@ void BM_Context(benchmark::State& state) {
 // Memory per live context, counted over many alive at once.
 template <typename Engine>
 void BM_ContextMemory(benchmark::State& state) {
-  EngineScope<Engine> scope(state.range(0) != 0);
+  EngineScope<Engine> scope(state.range(0));
   ScriptEngine* engine = ScriptEngine::Current();
   for (auto _ : state) {
     std::vector<CefRefPtr<ScriptContext>> contexts;
@@ -251,7 +261,7 @@ void BM_ContextMemory(benchmark::State& state) {
 // object and has one object wrapped, as a DOM's first element would.
 template <typename Engine>
 void BM_ContextFirstWrapper(benchmark::State& state) {
-  EngineScope<Engine> scope(/*exposed=*/true);
+  EngineScope<Engine> scope(kBenchInterfaces);
   ScriptEngine* engine = ScriptEngine::Current();
   const ScriptInterface& deepest = BenchInterfaces().all[kChainDepth - 1];
   CefRefPtr<BenchObject> object(new BenchObject());
@@ -270,6 +280,71 @@ void BM_ContextFirstWrapper(benchmark::State& state) {
       state.PauseTiming();
       context = nullptr;
       retval = nullptr;
+      Traits<Engine>::CollectGarbage();
+      state.ResumeTiming();
+    }
+  }
+}
+
+// The markup of a 200-element page: 100 divs, 98 of class item, each with
+// a span; every element has an id.
+std::string TwoHundredElementPage() {
+  std::string markup = "<!doctype html><body>";
+  for (int i = 0; i < 100; ++i) {
+    markup += "<div id=e" + std::to_string(2 * i) +
+              " class=" + (i < 98 ? "item" : "other") + "><span id=e" +
+              std::to_string(2 * i + 1) + ">t</span></div>";
+  }
+  return markup;
+}
+
+// A page that uses its document as pages do, in a fresh context each time:
+// 50 getElementById, a querySelectorAll of 98, 20 listeners and one
+// dispatch; the context's own making and disposal included (against
+// BM_Context/exposed:2). Each run has a fresh copy of the tree, untimed.
+template <typename Engine>
+void BM_DomPage(benchmark::State& state) {
+  EngineScope<Engine> scope(kDomInterfaces);
+  ScriptEngine* engine = ScriptEngine::Current();
+  CefRefPtr<renderer::dom::Document> page = renderer::dom::Document::Create();
+  renderer::dom::DocumentTreeBuilder(page, TwoHundredElementPage()).RunToEnd();
+  const std::string code =
+      "var n = 0;"
+      "for (var i = 0; i < 50; i++) {"
+      "  if (document.getElementById('e' + i * 4)) n++;"
+      "}"
+      "var items = document.querySelectorAll('div.item');"
+      "for (var j = 0; j < 20; j++) {"
+      "  items[j].addEventListener('click', function () { n++; });"
+      "}"
+      "items[0].click();"
+      "n + items.length";
+  int made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CefRefPtr<renderer::dom::Node> copy = page->CloneNode(/*deep=*/true);
+    CefRefPtr<renderer::dom::Document> document(
+        static_cast<renderer::dom::Document*>(copy.get()));
+    state.ResumeTiming();
+    CefRefPtr<ScriptContext> context = engine->CreateContext(nullptr, nullptr);
+    {
+      renderer::dom::DocumentContext document_context(context, document,
+                                                      nullptr);
+      document_context.Install();
+      CefRefPtr<CefV8Value> retval;
+      CefRefPtr<CefV8Exception> exception;
+      if (!context->Eval(code, retval, exception) ||
+          retval->GetIntValue() != 149) {
+        state.SkipWithError("the page's script failed");
+        break;
+      }
+    }
+    context->Dispose();
+    if (++made % kBetweenCollections == 0) {
+      state.PauseTiming();
+      context = nullptr;
+      copy = nullptr;
+      document = nullptr;
       Traits<Engine>::CollectGarbage();
       state.ResumeTiming();
     }
@@ -360,22 +435,28 @@ void BM_ReloadMemory(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_Context, V8ScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1);
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces);
 BENCHMARK_TEMPLATE(BM_Context, DuktapeScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1);
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces);
 BENCHMARK_TEMPLATE(BM_ContextMemory, V8ScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1)
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces)
     ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_ContextMemory, DuktapeScriptEngine)
     ->ArgName("exposed")
-    ->Arg(0)
-    ->Arg(1)
+    ->Arg(kBare)
+    ->Arg(kBenchInterfaces)
+    ->Arg(kDomInterfaces)
     ->Iterations(3);
+BENCHMARK_TEMPLATE(BM_DomPage, V8ScriptEngine);
+BENCHMARK_TEMPLATE(BM_DomPage, DuktapeScriptEngine);
 BENCHMARK_TEMPLATE(BM_ContextFirstWrapper, V8ScriptEngine);
 BENCHMARK_TEMPLATE(BM_ContextFirstWrapper, DuktapeScriptEngine);
 BENCHMARK_TEMPLATE(BM_IndexedRead, V8ScriptEngine)

@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libgumbo-dev libcurl4-openssl-dev libnode-dev
   duktape-dev
+  # jQuery 3, which an end-to-end test loads into a page (host_jquery.html).
+  libjs-jquery
   # The public suffix list, compiled into both builds (cmake/public_suffix.cmake).
   publicsuffix
   python3 ca-certificates

@@ -1,5 +1,6 @@
 #include "platform/renderer/document_script.h"
 
+#include "platform/renderer/dom/bindings/dom_interfaces.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/window_api.h"
 
@@ -13,6 +14,10 @@ struct DocumentScript::Parts {
 // static
 void DocumentScript::StartEngine() {
   ScriptEngine::Start(CreateBuildScriptEngine());
+  // Each made in a context the first time its script reads it.
+  if (ScriptEngine* engine = ScriptEngine::Current()) {
+    engine->ExposeInterfaces(dom::DomInterfaces());
+  }
 }
 
 // static

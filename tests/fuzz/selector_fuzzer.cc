@@ -38,9 +38,9 @@ const velto::test::TestTree& Document() {
 }
 
 void Walk(const SelectorElement* e, std::vector<const SelectorElement*>* out) {
-  for (; e; e = e->NextElementSibling()) {
+  for (; e; e = e->SelectorNextSibling()) {
     out->push_back(e);
-    Walk(e->FirstElementChild(), out);
+    Walk(e->SelectorFirstChild(), out);
   }
 }
 

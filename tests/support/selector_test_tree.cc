@@ -277,7 +277,7 @@ TestElement* TestTree::ById(View id) const {
   while (!stack.empty()) {
     TestElement* e = stack.back();
     stack.pop_back();
-    if (e->Id() == id)
+    if (e->SelectorId() == id)
       return e;
     for (auto it = e->children().rbegin(); it != e->children().rend(); ++it)
       stack.push_back(it->get());

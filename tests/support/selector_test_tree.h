@@ -40,19 +40,19 @@ class TestElement final : public renderer::SelectorElement {
   // renderer::SelectorElement methods:
   std::u16string_view LocalName() const override { return local_name_; }
   std::u16string_view NamespaceUri() const override { return namespace_uri_; }
-  std::u16string_view Id() const override { return id_; }
+  std::u16string_view SelectorId() const override { return id_; }
   size_t ClassCount() const override { return classes_.size(); }
   std::u16string_view ClassAt(size_t index) const override {
     return classes_[index];
   }
   size_t AttributeCount() const override { return attributes_.size(); }
   renderer::SelectorAttribute AttributeAt(size_t index) const override;
-  const SelectorElement* ParentElement() const override { return parent_; }
-  const SelectorElement* PreviousElementSibling() const override {
+  const SelectorElement* SelectorParent() const override { return parent_; }
+  const SelectorElement* SelectorPreviousSibling() const override {
     return previous_;
   }
-  const SelectorElement* NextElementSibling() const override { return next_; }
-  const SelectorElement* FirstElementChild() const override {
+  const SelectorElement* SelectorNextSibling() const override { return next_; }
+  const SelectorElement* SelectorFirstChild() const override {
     return children_.empty() ? nullptr : children_.front().get();
   }
   bool IsRoot() const override { return is_root_; }

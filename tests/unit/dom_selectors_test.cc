@@ -58,7 +58,7 @@ std::string Ids(const std::vector<const SelectorElement*>& elements) {
   for (const SelectorElement* e : elements) {
     if (!ids.empty())
       ids += ' ';
-    ids += UTF16ToUTF8(e->Id());
+    ids += UTF16ToUTF8(e->SelectorId());
   }
   return ids;
 }
@@ -206,6 +206,11 @@ TEST_F(SelectorsTest, QuerySelectorAllFindsMatchesInTreeOrder) {
       {u":is(div, ul) :is(p, li):nth-child(2)", "p2 li2"},
       // Forgiving: what :is() cannot read is dropped, not fatal.
       {u":is(p, ::before)", "p1 p2 p3"},
+      // Pseudo-elements are valid and match nothing, as no element is one.
+      {u"::before", ""},
+      {u"p::after", ""},
+      {u"p:before", ""},
+      {u"p:FIRST-LINE, #p1", "p1"},
       {u":is(:unknown, #s1)", "s1"},
       {u":is()", ""},
       {u":where(, p,)", "p1 p2 p3"},
@@ -302,10 +307,10 @@ TEST_F(SelectorsTest, InvalidSelectorsSayWhy) {
       {u"[a=b x]", Kind::kInvalidAttribute},
       {u"[a=b i s]", Kind::kInvalidAttribute},
       {u"[a b]", Kind::kInvalidAttribute},
-      {u"::before", Kind::kPseudoElement},
-      {u"a::after", Kind::kPseudoElement},
-      {u":before", Kind::kPseudoElement},
-      {u"p:FIRST-LINE", Kind::kPseudoElement},
+      {u"::x", Kind::kPseudoElement},
+      {u"p::before.a", Kind::kPseudoElement},
+      {u"p::before span", Kind::kPseudoElement},
+      {u"::before::after", Kind::kPseudoElement},
       {u":not(::before)", Kind::kPseudoElement},
       {u":unknown", Kind::kUnknownPseudoClass},
       {u":-webkit-any(a)", Kind::kUnknownPseudoClass},
@@ -462,7 +467,7 @@ TEST_F(SelectorsTest, MatchesAndClosest) {
     EXPECT_EQ(MatchesSelectors(*list, *p1, {}), c.matches)
         << UTF16ToUTF8(c.selector);
     const SelectorElement* closest = Closest(*list, *p1, {});
-    EXPECT_EQ(closest ? UTF16ToUTF8(closest->Id()) : "", c.closest)
+    EXPECT_EQ(closest ? UTF16ToUTF8(closest->SelectorId()) : "", c.closest)
         << UTF16ToUTF8(c.selector);
   }
 }

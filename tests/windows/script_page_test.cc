@@ -3,8 +3,11 @@
 // exactly what the Linux host prints for them, the checked-in output that
 // tests/e2e/es5_bridge_test.cc holds the Linux host to. One run: each
 // frame's calls, and after a link a new context with the eight functions.
-// Then a GBK page, which both hosts must print alike too, and a page's
-// console, which both must note alike on standard error.
+// Then a GBK page, which both hosts must print alike too, a page's
+// console, which both must note alike on standard error, and a page that
+// uses its document's tree.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,37 @@ TEST(ScriptPageTest, HostNotesTheConsoleAsTheLinuxHostDoes) {
                               R"("args":["getToken","done"]})"});
     EXPECT_EQ(run.error, ExpectedConsoleLines(url, c.levels));
   }
+}
+
+// The frame's tree under Duktape: host_dom.html builds and queries a list
+// and clicks a button whose listeners, on it and on window, reach the
+// bridge; the throwing one between them is noted on standard error.
+TEST(ScriptPageTest, PageTreeListenersReachTheBridge) {
+  std::ifstream file(std::string(VELTO_PAGES_DIR) + "/host_dom.html",
+                     std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(file)),
+                         std::istreambuf_iterator<char>());
+  ASSERT_FALSE(page.empty());
+  HttpTestServer server;
+  ASSERT_NE(server.port(), 0);
+  HttpTestServer::Reply reply = HttpTestServer::Text(200, "OK", page);
+  reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+  server.Route("/host_dom.html", reply);
+
+  const HostRun run = RunHost(
+      L"--timeout=60 --url=" + Wide(server.Url("/host_dom.html")),
+      "{\"cmd\":\"wait\",\"for\":\"window:go\"}\n{\"cmd\":\"close\"}\n");
+  ASSERT_EQ(run.exit_code, 0u);
+  const std::string prefix =
+      R"({"browser":1,"name":"msg_from_txrb_render","args":[)";
+  EXPECT_EQ(run.output,
+            (std::vector<std::string>{
+                prefix + R"("getLiveStatus","items:3:dom:true:SCRIPT"]})",
+                prefix + R"("getToken","click"]})",
+                prefix + R"("getToken","window:go"]})"}));
+  ASSERT_EQ(run.error.size(), 1u);
+  EXPECT_NE(run.error[0].find("listener broke"), std::string::npos)
+      << run.error[0];
 }
 
 }  // namespace

@@ -434,6 +434,11 @@ void Document::AddObserver(DocumentObserver* observer) {
   observers_.push_back(observer);
 }
 
+bool Document::HasObserver(const DocumentObserver* observer) const {
+  return std::find(observers_.begin(), observers_.end(), observer) !=
+         observers_.end();
+}
+
 void Document::RemoveObserver(DocumentObserver* observer) {
   auto it = std::find(observers_.begin(), observers_.end(), observer);
   if (it == observers_.end()) {

@@ -19,6 +19,7 @@
 
 #include "include/internal/cef_ptr.h"
 #include "platform/renderer/dom/atom.h"
+#include "platform/renderer/dom/events/document_event_parent.h"
 #include "platform/renderer/dom/id_map.h"
 #include "platform/renderer/dom/node.h"
 
@@ -129,6 +130,7 @@ class Document : public Node {
   void AddObserver(DocumentObserver* observer);
   void RemoveObserver(DocumentObserver* observer);
   bool has_observers() const { return !observers_.empty(); }
+  bool HasObserver(const DocumentObserver* observer) const;
   template <class Function>
   void NotifyObservers(const Function& function);
 
@@ -147,8 +149,25 @@ class Document : public Node {
   // How many nodes this is the node document of (tests count them).
   uint32_t node_references() const { return node_references_; }
 
+  // Its window while it has a browsing context: the parent of its events
+  // but load.
+  DocumentEventParent& event_parent() { return event_parent_; }
+  const DocumentEventParent& event_parent() const { return event_parent_; }
+
   // Node methods:
   std::u16string NodeName() const override { return u"#document"; }
+
+  // EventTarget methods:
+  EventTarget* GetTheParent(const Event& event) override {
+    return event_parent_.GetTheParent(event);
+  }
+
+  // ScriptWrappable methods:
+  // A document with a browsing context keeps what script put on its nodes
+  // while it is the frame's, reachable from script or not.
+  bool KeepsWrapperGroupAlive() override {
+    return event_parent_.window() != nullptr;
+  }
 
  protected:
   explicit Document(Kind kind);
@@ -186,6 +205,7 @@ class Document : public Node {
   CefRefPtr<Document> template_contents_owner_;
   bool is_template_contents_owner_ = false;
   DomImplementation* implementation_ = nullptr;
+  DocumentEventParent event_parent_;
 
   friend class DomImplementation;
 };

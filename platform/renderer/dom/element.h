@@ -1,6 +1,6 @@
 // An element: namespace, prefix and local name, and its attribute list.
 // Made by the element factory (element_factory.h), which picks the class
-// for its name.
+// for its name. Selectors match it directly: it is their SelectorElement.
 #ifndef PLATFORM_RENDERER_DOM_ELEMENT_H_
 #define PLATFORM_RENDERER_DOM_ELEMENT_H_
 
@@ -12,6 +12,7 @@
 #include "platform/renderer/dom/atom.h"
 #include "platform/renderer/dom/attribute.h"
 #include "platform/renderer/dom/node.h"
+#include "platform/renderer/dom/selectors/selector_element.h"
 
 namespace velto::renderer::dom {
 
@@ -20,7 +21,7 @@ class DomStringMap;
 class DomTokenList;
 class NamedNodeMap;
 
-class Element : public Node {
+class Element : public Node, public SelectorElement {
  public:
   Atom namespace_uri() const { return namespace_uri_; }
   Atom prefix() const { return prefix_; }
@@ -128,6 +129,36 @@ class Element : public Node {
 
   // Node methods:
   std::u16string NodeName() const override { return TagName(); }
+
+  // SelectorElement methods:
+  std::u16string_view LocalName() const override { return local_name_.view(); }
+  std::u16string_view NamespaceUri() const override {
+    return namespace_uri_.view();
+  }
+  std::u16string_view SelectorId() const override;
+  size_t ClassCount() const override { return class_names_.size(); }
+  std::u16string_view ClassAt(size_t index) const override {
+    return class_names_[index];
+  }
+  size_t AttributeCount() const override { return attributes_.size(); }
+  SelectorAttribute AttributeAt(size_t index) const override;
+  const SelectorElement* SelectorParent() const override {
+    return ParentElement();
+  }
+  const SelectorElement* SelectorPreviousSibling() const override {
+    return PreviousElementSibling();
+  }
+  const SelectorElement* SelectorNextSibling() const override {
+    return NextElementSibling();
+  }
+  const SelectorElement* SelectorFirstChild() const override {
+    return FirstElementChild();
+  }
+  bool IsRoot() const override;
+  bool IsEmpty() const override;
+  // From the attributes alone: what a form control's live state would
+  // change (a checked property set by script) comes with the controls.
+  bool HasState(ElementState state) const override;
 
   // An element of no particular class (outside the HTML namespace, or an
   // HTML name the factory has no class for).

@@ -8,8 +8,11 @@
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/document_fragment.h"
 #include "platform/renderer/dom/document_type.h"
+#include "platform/renderer/dom/dom_string_map.h"
+#include "platform/renderer/dom/dom_token_list.h"
 #include "platform/renderer/dom/element.h"
 #include "platform/renderer/dom/html_collection.h"
+#include "platform/renderer/dom/named_node_map.h"
 #include "platform/renderer/dom/node_clone.h"
 #include "platform/renderer/dom/node_rare_data.h"
 #include "platform/renderer/dom/node_traversal.h"
@@ -507,6 +510,37 @@ CefRefPtr<Node> Node::CloneNode(bool deep) {
 
 ScriptWrappable* Node::GetWrapperGroupRoot() {
   return &Root();
+}
+
+void Node::NodeWrapperGroupChanged() {
+  WrapperGroupChanged();
+  if (!rare_data_) {
+    return;
+  }
+  ScriptWrappable* const side_objects[] = {
+      rare_data_->child_nodes, rare_data_->children, rare_data_->class_list,
+      rare_data_->dataset, rare_data_->attribute_map};
+  for (ScriptWrappable* side_object : side_objects) {
+    if (side_object) {
+      side_object->WrapperGroupChanged();
+    }
+  }
+}
+
+EventTarget* Node::GetTheParent(const Event& /*event*/) {
+  return parent_;
+}
+
+bool Node::DefaultPassiveValue(std::u16string_view type) const {
+  // Touch and wheel listeners on the top of a document do not hold up
+  // scrolling unless they say so.
+  if (type != u"touchstart" && type != u"touchmove" && type != u"wheel" &&
+      type != u"mousewheel") {
+    return false;
+  }
+  const Document& document = this->document();
+  return this == &document || this == document.DocumentElement() ||
+         this == document.Body();
 }
 
 void NodeTree::LinkBefore(Node& parent, Node& node, Node* child) {

@@ -1,7 +1,8 @@
 // A node of a document's tree (the DOM Standard's Node), without layout.
 // Render thread only. A parent holds a reference to each child; a child
 // points at its parent. A node keeps its node document alive; the document
-// keeps only its own tree (document.h says how the two are counted).
+// keeps only its own tree (document.h says how the two are counted). Every
+// node is an EventTarget whose parent, for events, is its tree parent.
 #ifndef PLATFORM_RENDERER_DOM_NODE_H_
 #define PLATFORM_RENDERER_DOM_NODE_H_
 
@@ -14,7 +15,7 @@
 
 #include "include/internal/cef_ptr.h"
 #include "platform/renderer/dom/dom_exception.h"
-#include "platform/renderer/script_wrappable.h"
+#include "platform/renderer/dom/events/event_target.h"
 
 namespace velto::renderer::dom {
 
@@ -24,7 +25,7 @@ class Element;
 class HtmlCollection;
 struct NodeRareData;
 
-class Node : public ScriptWrappable {
+class Node : public EventTarget {
  public:
   // nodeType's values.
   enum class Type : uint8_t {
@@ -120,6 +121,16 @@ class Node : public ScriptWrappable {
   DomResult<CefRefPtr<Node>> RemoveChild(Node& child);
   // The standard throws only for a shadow root, which there are none of.
   CefRefPtr<Node> CloneNode(bool deep);
+
+  // WrapperGroupChanged() for this node and the side objects script
+  // reached through it (childNodes, children, classList, dataset,
+  // attributes), which belong to its group.
+  void NodeWrapperGroupChanged();
+
+  // EventTarget methods:
+  EventTarget* GetTheParent(const Event& event) override;
+  bool IsNode() const override { return true; }
+  bool DefaultPassiveValue(std::u16string_view type) const override;
 
   // ScriptWrappable methods:
   ScriptWrappable* GetWrapperGroupRoot() override;

@@ -369,6 +369,17 @@ void V8InterfaceTemplates::GetExposedInterface(
   }
   V8InterfaceTemplates& templates = engine->templates();
   v8::Isolate* isolate = info.GetIsolate();
+  // Asked of every name the global lacks, a page's own globals and the
+  // functions a client defines as it makes them included: interface names
+  // begin with a capital, so the rest is turned away without a copy.
+  uint16_t first = 0;
+  v8::Local<v8::String> text = name.As<v8::String>();
+  if (text->Length() == 0 ||
+      text->Write(isolate, &first, 0, 1, v8::String::NO_NULL_TERMINATION) !=
+          1 ||
+      first < 'A' || first > 'Z') {
+    return;
+  }
   auto it = templates.exposed_.find(*v8::String::Utf8Value(isolate, name));
   CefRefPtr<V8ContextImpl> owner = V8ContextImpl::FromV8(context);
   // Once made here, the global's own property is the interface object,

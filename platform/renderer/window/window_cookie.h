@@ -5,6 +5,8 @@
 #ifndef PLATFORM_RENDERER_WINDOW_WINDOW_COOKIE_H_
 #define PLATFORM_RENDERER_WINDOW_WINDOW_COOKIE_H_
 
+#include "include/cef_v8.h"
+
 namespace velto::renderer {
 
 class WindowAccessor;
@@ -13,6 +15,11 @@ class WindowCore;
 // Adds "cookie" to |document_accessor|; the caller defines the property on
 // the document it makes with it.
 void AddDocumentCookie(WindowCore* core, WindowAccessor* document_accessor);
+
+// document.cookie read (null when it threw) and written, for the tree's
+// Document.
+CefRefPtr<CefV8Value> ReadDocumentCookie(WindowCore* core);
+void WriteDocumentCookie(WindowCore* core, CefRefPtr<CefV8Value> value);
 
 }  // namespace velto::renderer
 

@@ -5,6 +5,7 @@
 #include "platform/common/thread_check.h"
 #include "platform/renderer/window/window_console.h"
 #include "platform/renderer/window/window_dialogs.h"
+#include "platform/renderer/window/window_document.h"
 #include "platform/renderer/window/window_navigation.h"
 #include "platform/renderer/window/window_timers.h"
 #include "platform/renderer/window/xml_http_request_binding.h"
@@ -49,6 +50,7 @@ WindowCore::WindowCore(CefRefPtr<ScriptContext> context, PageHost* host)
     : context_(std::move(context)),
       host_(host),
       navigation_(std::make_unique<WindowNavigation>(this)),
+      document_(std::make_unique<WindowDocument>(this, navigation_.get())),
       dialogs_(std::make_unique<WindowDialogs>(this)),
       console_(std::make_unique<WindowConsole>(this)),
       timers_(std::make_unique<WindowTimers>(this)) {}
@@ -80,6 +82,7 @@ void WindowCore::Install() {
     }
   }
   navigation_->Install(global);
+  document_->Install(global);
   dialogs_->Install(global);
   console_->Install(global);
   timers_->Install(global);
@@ -135,6 +138,7 @@ void WindowCore::Shutdown() {
   weak_factory_.InvalidateWeakPtrs();
   host_ = nullptr;
   timers_->Shutdown();
+  document_->Shutdown();
   navigation_->Shutdown();
   console_->Shutdown();
   object_to_string_ = nullptr;

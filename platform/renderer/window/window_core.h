@@ -1,6 +1,6 @@
 // The window API of one document over the script seam, for every engine:
 // installs window, self and onbeforeunload and the parts that do the rest
-// (navigation, dialogs, console, timers, XMLHttpRequest), runs
+// (navigation, the document, dialogs, console, timers, XMLHttpRequest), runs
 // beforeunload, and calls page code for them, reporting what it throws.
 #ifndef PLATFORM_RENDERER_WINDOW_WINDOW_CORE_H_
 #define PLATFORM_RENDERER_WINDOW_WINDOW_CORE_H_
@@ -20,6 +20,7 @@ namespace velto::renderer {
 
 class WindowConsole;
 class WindowDialogs;
+class WindowDocument;
 class WindowNavigation;
 class WindowTimers;
 
@@ -67,6 +68,7 @@ class WindowCore : public WindowApi {
   // Object.prototype.toString as it was before the page's scripts.
   CefRefPtr<CefV8Value> object_to_string_;
   std::unique_ptr<WindowNavigation> navigation_;
+  std::unique_ptr<WindowDocument> document_;
   std::unique_ptr<WindowDialogs> dialogs_;
   std::unique_ptr<WindowConsole> console_;
   std::unique_ptr<WindowTimers> timers_;

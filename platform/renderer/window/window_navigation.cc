@@ -62,33 +62,6 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
   core_->context()->SetGlobalAccessor("location", global_accessor);
   core_->context()->SetGlobalAccessor("origin", global_accessor);
 
-  CefRefPtr<WindowAccessor> document_accessor(
-      new WindowAccessor(core_->GetWeakPtr()));
-  document_accessor->Add(
-      "title",
-      [this](CefRefPtr<CefV8Value>) {
-        return CefV8Value::CreateString(core_->host()->GetTitle());
-      },
-      [this](CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value> value) {
-        std::u16string text;
-        if (ToText(value, &text) && core_->host()) {
-          core_->host()->SetTitle(text);
-        }
-      });
-  document_accessor->Add("URL", get_url);
-  AddDocumentCookie(core_, document_accessor.get());
-  document_accessor->Add("location", get_location, set_location);
-  CefRefPtr<CefV8Value> document = CefV8Value::CreateObject(document_accessor);
-  document->SetValue("title", V8_ACCESS_CONTROL_DEFAULT,
-                     V8_PROPERTY_ATTRIBUTE_NONE);
-  document->SetValue("URL", V8_ACCESS_CONTROL_DEFAULT,
-                     V8_PROPERTY_ATTRIBUTE_READONLY);
-  document->SetValue("location", V8_ACCESS_CONTROL_DEFAULT,
-                     V8_PROPERTY_ATTRIBUTE_NONE);
-  document->SetValue("cookie", V8_ACCESS_CONTROL_DEFAULT,
-                     V8_PROPERTY_ATTRIBUTE_NONE);
-  global->SetValue("document", document, V8_PROPERTY_ATTRIBUTE_NONE);
-
   CefRefPtr<CefV8Value> history = CefV8Value::CreateObject(nullptr);
   core_->SetFunction(history, "back",
                      [this](CefRefPtr<CefV8Value>, const CefV8ValueList&) {
@@ -118,6 +91,42 @@ void WindowNavigation::Install(CefRefPtr<CefV8Value> global) {
                        core_->host()->CloseWindow();
                        return CefRefPtr<CefV8Value>();
                      });
+}
+
+void WindowNavigation::InstallDocumentWithoutTree(
+    CefRefPtr<CefV8Value> global) {
+  auto get_url = [this](CefRefPtr<CefV8Value>) { return Url(); };
+  auto get_location = [this](CefRefPtr<CefV8Value>) { return location_; };
+  auto set_location = [this](CefRefPtr<CefV8Value>,
+                             CefRefPtr<CefV8Value> value) {
+    NavigateTo(value);
+  };
+  CefRefPtr<WindowAccessor> document_accessor(
+      new WindowAccessor(core_->GetWeakPtr()));
+  document_accessor->Add(
+      "title",
+      [this](CefRefPtr<CefV8Value>) {
+        return CefV8Value::CreateString(core_->host()->GetTitle());
+      },
+      [this](CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value> value) {
+        std::u16string text;
+        if (ToText(value, &text) && core_->host()) {
+          core_->host()->SetTitle(text);
+        }
+      });
+  document_accessor->Add("URL", get_url);
+  AddDocumentCookie(core_, document_accessor.get());
+  document_accessor->Add("location", get_location, set_location);
+  CefRefPtr<CefV8Value> document = CefV8Value::CreateObject(document_accessor);
+  document->SetValue("title", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  document->SetValue("URL", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_READONLY);
+  document->SetValue("location", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  document->SetValue("cookie", V8_ACCESS_CONTROL_DEFAULT,
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  global->SetValue("document", document, V8_PROPERTY_ATTRIBUTE_NONE);
 }
 
 void WindowNavigation::Shutdown() {

@@ -8,6 +8,11 @@
 #include "include/internal/cef_ptr.h"
 #include "platform/renderer/dom/events/event.h"
 
+// windows.h names CreateEvent (as CreateEventW); the name here is the DOM's.
+#ifdef CreateEvent
+#undef CreateEvent
+#endif
+
 namespace velto::renderer {
 
 // Null for a name that stands for no interface here (the bindings throw a

@@ -42,7 +42,7 @@ class SelectorElement {
   // Names as the element holds them; the matcher folds case where HTML asks.
   virtual std::u16string_view LocalName() const = 0;
   virtual std::u16string_view NamespaceUri() const = 0;  // empty: none
-  virtual std::u16string_view Id() const = 0;            // empty: none
+  virtual std::u16string_view SelectorId() const = 0;    // empty: none
   // The class attribute's tokens, in order.
   virtual size_t ClassCount() const = 0;
   virtual std::u16string_view ClassAt(size_t index) const = 0;
@@ -51,10 +51,10 @@ class SelectorElement {
 
   // Null where there is no such element (a document or fragment parent is
   // not an element).
-  virtual const SelectorElement* ParentElement() const = 0;
-  virtual const SelectorElement* PreviousElementSibling() const = 0;
-  virtual const SelectorElement* NextElementSibling() const = 0;
-  virtual const SelectorElement* FirstElementChild() const = 0;
+  virtual const SelectorElement* SelectorParent() const = 0;
+  virtual const SelectorElement* SelectorPreviousSibling() const = 0;
+  virtual const SelectorElement* SelectorNextSibling() const = 0;
+  virtual const SelectorElement* SelectorFirstChild() const = 0;
 
   // The document element of its document.
   virtual bool IsRoot() const = 0;

@@ -124,6 +124,9 @@ struct CompoundSelector {
   std::vector<std::u16string> classes;
   std::vector<AttributeSelector> attributes;
   std::vector<PseudoClassSelector> pseudo_classes;
+  // It ends in a pseudo-element ("p::before"): it matches no element, as
+  // none is one.
+  bool pseudo_element = false;
   // How the compound to the left (the next one here) relates to this one;
   // unused on the leftmost.
   Combinator combinator = Combinator::kDescendant;

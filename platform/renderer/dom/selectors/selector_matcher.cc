@@ -140,7 +140,7 @@ SelectorMatcher::Result SelectorMatcher::MatchFrom(
   size_t next = index + 1;
   switch (compound.combinator) {
     case Combinator::kChild: {
-      const SelectorElement* parent = element.ParentElement();
+      const SelectorElement* parent = element.SelectorParent();
       if (!parent)
         return Result::kFailsAncestors;
       Result result = MatchFrom(complex, next, *parent);
@@ -148,8 +148,8 @@ SelectorMatcher::Result SelectorMatcher::MatchFrom(
       return result == Result::kFailsSiblings ? Result::kNoMatch : result;
     }
     case Combinator::kDescendant:
-      for (const SelectorElement* ancestor = element.ParentElement(); ancestor;
-           ancestor = ancestor->ParentElement()) {
+      for (const SelectorElement* ancestor = element.SelectorParent(); ancestor;
+           ancestor = ancestor->SelectorParent()) {
         Result result = MatchFrom(complex, next, *ancestor);
         // An ancestor further up has only fewer ancestors of its own.
         if (result == Result::kMatched || result == Result::kFailsAncestors)
@@ -157,14 +157,14 @@ SelectorMatcher::Result SelectorMatcher::MatchFrom(
       }
       return Result::kFailsAncestors;
     case Combinator::kNextSibling: {
-      const SelectorElement* sibling = element.PreviousElementSibling();
+      const SelectorElement* sibling = element.SelectorPreviousSibling();
       if (!sibling)
         return Result::kFailsSiblings;
       return MatchFrom(complex, next, *sibling);
     }
     case Combinator::kSubsequentSibling:
-      for (const SelectorElement* sibling = element.PreviousElementSibling();
-           sibling; sibling = sibling->PreviousElementSibling()) {
+      for (const SelectorElement* sibling = element.SelectorPreviousSibling();
+           sibling; sibling = sibling->SelectorPreviousSibling()) {
         Result result = MatchFrom(complex, next, *sibling);
         if (result != Result::kNoMatch)
           return result;
@@ -176,10 +176,12 @@ SelectorMatcher::Result SelectorMatcher::MatchFrom(
 
 bool SelectorMatcher::MatchCompound(const CompoundSelector& compound,
                                     const SelectorElement& element) {
+  if (compound.pseudo_element)
+    return false;
   if (compound.has_type && !MatchType(compound.type, element))
     return false;
   for (const std::u16string& id : compound.ids) {
-    if (!Equal(element.Id(), id, context_.quirks_mode))
+    if (!Equal(element.SelectorId(), id, context_.quirks_mode))
       return false;
   }
   if (!compound.classes.empty()) {
@@ -255,24 +257,25 @@ bool SelectorMatcher::MatchPseudoClass(const PseudoClassSelector& pseudo,
     case PseudoClass::kNthLastOfType:
       return MatchNth(pseudo, element);
     case PseudoClass::kFirstChild:
-      return !element.PreviousElementSibling();
+      return !element.SelectorPreviousSibling();
     case PseudoClass::kLastChild:
-      return !element.NextElementSibling();
+      return !element.SelectorNextSibling();
     case PseudoClass::kOnlyChild:
-      return !element.PreviousElementSibling() && !element.NextElementSibling();
+      return !element.SelectorPreviousSibling() &&
+             !element.SelectorNextSibling();
     case PseudoClass::kFirstOfType:
     case PseudoClass::kLastOfType:
     case PseudoClass::kOnlyOfType: {
       if (pseudo.kind != PseudoClass::kLastOfType) {
-        for (const SelectorElement* sibling = element.PreviousElementSibling();
-             sibling; sibling = sibling->PreviousElementSibling()) {
+        for (const SelectorElement* sibling = element.SelectorPreviousSibling();
+             sibling; sibling = sibling->SelectorPreviousSibling()) {
           if (SameType(*sibling, element))
             return false;
         }
       }
       if (pseudo.kind != PseudoClass::kFirstOfType) {
-        for (const SelectorElement* sibling = element.NextElementSibling();
-             sibling; sibling = sibling->NextElementSibling()) {
+        for (const SelectorElement* sibling = element.SelectorNextSibling();
+             sibling; sibling = sibling->SelectorNextSibling()) {
           if (SameType(*sibling, element))
             return false;
         }
@@ -324,7 +327,7 @@ bool SelectorMatcher::MatchPseudoClass(const PseudoClassSelector& pseudo,
 
 bool SelectorMatcher::IsFocusWithin(const SelectorElement& element) const {
   for (const SelectorElement* focus = context_.focused; focus;
-       focus = focus->ParentElement()) {
+       focus = focus->SelectorParent()) {
     if (focus == &element)
       return true;
   }
@@ -384,9 +387,9 @@ int SelectorMatcher::Position(const PseudoClassSelector& pseudo,
                               const SelectorElement& element,
                               Counted counted,
                               bool from_end) {
-  const SelectorElement* previous = element.PreviousElementSibling();
+  const SelectorElement* previous = element.SelectorPreviousSibling();
   while (previous && !IsCounted(pseudo, counted, element, *previous))
-    previous = previous->PreviousElementSibling();
+    previous = previous->SelectorPreviousSibling();
 
   // Looked up only now: counting may match "of S", which can add entries.
   PositionCache* cache = nullptr;
@@ -399,13 +402,13 @@ int SelectorMatcher::Position(const PseudoClassSelector& pseudo,
     position = from_end ? cache->position - 1 : cache->position + 1;
   } else if (!from_end) {
     for (const SelectorElement* sibling = previous; sibling;
-         sibling = sibling->PreviousElementSibling()) {
+         sibling = sibling->SelectorPreviousSibling()) {
       if (IsCounted(pseudo, counted, element, *sibling))
         ++position;
     }
   } else {
-    for (const SelectorElement* sibling = element.NextElementSibling(); sibling;
-         sibling = sibling->NextElementSibling()) {
+    for (const SelectorElement* sibling = element.SelectorNextSibling();
+         sibling; sibling = sibling->SelectorNextSibling()) {
       if (IsCounted(pseudo, counted, element, *sibling))
         ++position;
     }
@@ -429,7 +432,7 @@ bool SelectorMatcher::MatchLang(const PseudoClassSelector& pseudo,
   // The language is the nearest xml:lang or lang, on the element or an
   // ancestor (xml:lang first); with neither it is unknown and matches
   // nothing.
-  for (const SelectorElement* e = &element; e; e = e->ParentElement()) {
+  for (const SelectorElement* e = &element; e; e = e->SelectorParent()) {
     std::optional<View> language;
     for (size_t i = 0, count = e->AttributeCount(); i < count; ++i) {
       SelectorAttribute attribute = e->AttributeAt(i);

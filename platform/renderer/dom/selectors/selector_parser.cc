@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "platform/common/ascii.h"
@@ -83,6 +84,22 @@ constexpr PseudoClassName kFunctionalPseudoClasses[] = {
 // CSS 2 wrote these pseudo-elements with one colon.
 constexpr std::u16string_view kLegacyPseudoElements[] = {
     u"before", u"after", u"first-line", u"first-letter"};
+// The pseudo-elements a browser knows, written with two colons.
+constexpr std::u16string_view kPseudoElements[] = {
+    u"before",       u"after",         u"first-line",
+    u"first-letter", u"marker",        u"placeholder",
+    u"selection",    u"backdrop",      u"file-selector-button",
+    u"cue",          u"grammar-error", u"spelling-error",
+    u"target-text"};
+
+bool IsOneOf(std::u16string_view name,
+             std::span<const std::u16string_view> names) {
+  for (std::u16string_view known : names) {
+    if (EqualsIgnoringAsciiCase(known, name))
+      return true;
+  }
+  return false;
+}
 
 template <size_t N>
 bool LookUp(const PseudoClassName (&table)[N],
@@ -136,7 +153,7 @@ const char* SelectorParseErrorMessage(SelectorParseErrorKind kind) {
     case SelectorParseErrorKind::kUnknownPseudoClass:
       return "unknown pseudo-class";
     case SelectorParseErrorKind::kPseudoElement:
-      return "pseudo-elements never match an element";
+      return "an unknown pseudo-element, or one where none may stand";
     case SelectorParseErrorKind::kUndeclaredPrefix:
       return "undeclared namespace prefix";
     case SelectorParseErrorKind::kInvalidNth:
@@ -278,6 +295,9 @@ bool SelectorParser::ParseComplex(size_t begin,
     int compound_depth = 0;
     if (!ParseCompound(&pos, end, &compound, &compound_depth))
       return false;
+    // A pseudo-element ends the selector: nothing may follow it.
+    if (!compounds.empty() && compounds.back().pseudo_element)
+      return Fail(SelectorParseErrorKind::kPseudoElement, pos);
     compounds.push_back(std::move(compound));
     depths.push_back(compound_depth);
 
@@ -325,6 +345,12 @@ bool SelectorParser::ParseCompound(size_t* pos,
     return false;
   while (*pos < end) {
     const CssToken& token = tokens_[*pos];
+    // Nothing of a compound may follow its pseudo-element.
+    if (compound->pseudo_element &&
+        (token.type == Type::kHash || token.type == Type::kLeftBracket ||
+         token.type == Type::kColon || IsDelim(*pos, end, '.'))) {
+      return Fail(SelectorParseErrorKind::kPseudoElement, *pos);
+    }
     if (token.type == Type::kHash) {
       if (!token.hash_is_id)
         return Fail(SelectorParseErrorKind::kUnexpectedToken, *pos);
@@ -342,6 +368,14 @@ bool SelectorParser::ParseCompound(size_t* pos,
         return false;
       compound->attributes.push_back(std::move(attribute));
       *pos = std::min(close + 1, end);
+    } else if (token.type == Type::kColon && IsPseudoElement(*pos, end)) {
+      // Valid where a browser takes it, and matching nothing: no
+      // pseudo-element is an element. Not inside :not(), :is() and the
+      // like, whose arguments match elements.
+      if (nesting_ > 0)
+        return Fail(SelectorParseErrorKind::kPseudoElement, *pos);
+      compound->pseudo_element = true;
+      *pos += tokens_[*pos + 1].type == Type::kColon ? 3 : 2;
     } else if (token.type == Type::kColon) {
       PseudoClassSelector pseudo;
       int pseudo_depth = 0;
@@ -356,6 +390,17 @@ bool SelectorParser::ParseCompound(size_t* pos,
   if (*pos == start)
     return Fail(SelectorParseErrorKind::kUnexpectedToken, start);
   return true;
+}
+
+bool SelectorParser::IsPseudoElement(size_t pos, size_t end) const {
+  if (pos + 1 >= end)
+    return false;
+  const CssToken& next = tokens_[pos + 1];
+  if (next.type == Type::kIdent)
+    return IsOneOf(next.value, kLegacyPseudoElements);
+  return next.type == Type::kColon && pos + 2 < end &&
+         tokens_[pos + 2].type == Type::kIdent &&
+         IsOneOf(tokens_[pos + 2].value, kPseudoElements);
 }
 
 bool SelectorParser::ResolvePrefix(const CssToken& prefix,
@@ -495,13 +540,11 @@ bool SelectorParser::ParsePseudoClass(size_t* pos,
   if (name_at >= end)
     return Fail(SelectorParseErrorKind::kUnexpectedToken, name_at);
   const CssToken& name = tokens_[name_at];
+  // What IsPseudoElement() did not take is no pseudo-element a browser
+  // knows.
   if (name.type == Type::kColon)
     return Fail(SelectorParseErrorKind::kPseudoElement, *pos);
   if (name.type == Type::kIdent) {
-    for (std::u16string_view legacy : kLegacyPseudoElements) {
-      if (EqualsIgnoringAsciiCase(legacy, name.value))
-        return Fail(SelectorParseErrorKind::kPseudoElement, *pos);
-    }
     if (!LookUp(kPlainPseudoClasses, name.value, &pseudo->kind))
       return Fail(SelectorParseErrorKind::kUnknownPseudoClass, name_at);
     *pos = name_at + 1;

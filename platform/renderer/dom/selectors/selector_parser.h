@@ -19,7 +19,9 @@ enum class SelectorParseErrorKind {
   kEmpty,            // no selector, or an empty one in a list
   kUnexpectedToken,  // a token that cannot stand where it is
   kUnknownPseudoClass,
-  kPseudoElement,     // "::before" and the legacy ":before"
+  // An unknown pseudo-element ("::x"), one inside :not() and the like, or
+  // anything after one.
+  kPseudoElement,
   kUndeclaredPrefix,  // "ns|a" without a declared "ns"
   kInvalidNth,        // not an an+b
   kInvalidAttribute,
@@ -91,6 +93,9 @@ class SelectorParser {
                 PseudoClassSelector* pseudo,
                 int* depth);
   bool ParseLanguages(size_t begin, size_t end, PseudoClassSelector* pseudo);
+  // Whether the colon at |pos| starts a pseudo-element a browser knows
+  // ("::before", or the legacy ":before").
+  bool IsPseudoElement(size_t pos, size_t end) const;
   bool ResolvePrefix(const CssToken& prefix, NamespaceConstraint* ns);
 
   // The index of the token that closes the block opened at |open|, or

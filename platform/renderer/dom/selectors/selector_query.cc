@@ -6,12 +6,12 @@ namespace {
 // The element after |element| in tree order, staying under |root|.
 const SelectorElement* NextUnder(const SelectorElement& element,
                                  const SelectorQueryRoot& root) {
-  if (const SelectorElement* child = element.FirstElementChild())
+  if (const SelectorElement* child = element.SelectorFirstChild())
     return child;
   for (const SelectorElement* e = &element;;) {
-    if (const SelectorElement* sibling = e->NextElementSibling())
+    if (const SelectorElement* sibling = e->SelectorNextSibling())
       return sibling;
-    const SelectorElement* parent = e->ParentElement();
+    const SelectorElement* parent = e->SelectorParent();
     // A document's or fragment's children have no parent element.
     if (!parent || parent == root.element)
       return nullptr;
@@ -58,7 +58,7 @@ const SelectorElement* Closest(const SelectorList& list,
                                const SelectorElement& element,
                                const MatchContext& context) {
   SelectorMatcher matcher(context, &element);
-  for (const SelectorElement* e = &element; e; e = e->ParentElement()) {
+  for (const SelectorElement* e = &element; e; e = e->SelectorParent()) {
     if (matcher.Matches(list, *e))
       return e;
   }

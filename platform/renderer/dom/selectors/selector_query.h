@@ -16,7 +16,7 @@ namespace velto::renderer {
 // :root.
 struct SelectorQueryRoot {
   static SelectorQueryRoot ForElement(const SelectorElement& element) {
-    return {&element, element.FirstElementChild()};
+    return {&element, element.SelectorFirstChild()};
   }
   static SelectorQueryRoot ForDocumentOrFragment(
       const SelectorElement* first_element_child) {

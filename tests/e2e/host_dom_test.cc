@@ -1,0 +1,49 @@
+// A page's document through the executable: the tree the frame built,
+// queried and changed by the page's script (its own, and jQuery's), with
+// listeners whose clicks reach the bridge from the button and from window.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/host_test.h"
+
+namespace velto::e2e {
+namespace {
+
+using HostDomTest = HostTest;
+
+TEST_F(HostDomTest, ClickHandlersReachTheBridge) {
+  const HostRun run =
+      RunPage("host_dom.html", {WaitFor("window:go"), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(run.calls,
+            (std::vector<Call>{{"getLiveStatus", "items:3:dom:true:SCRIPT"},
+                               {"getToken", "click"},
+                               {"getToken", "window:go"}}))
+      << run.description;
+  // The throwing listener is reported, and the dispatch went on past it.
+  const std::vector<std::string> errors = ConsoleErrors(run.events);
+  EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                          [](const std::string& error) {
+                            return error.find("listener broke") !=
+                                   std::string::npos;
+                          }))
+      << ::testing::PrintToString(errors);
+}
+
+// jQuery 3 over the tree: building, querying and a handler it triggers.
+TEST_F(HostDomTest, JqueryBuildsQueriesAndTriggers) {
+  const HostRun run =
+      RunPage("host_jquery.html", {WaitFor("click:go"), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(run.calls, (std::vector<Call>{{"getLiveStatus", "jquery:3:bc"},
+                                          {"getToken", "click:go"}}))
+      << run.description;
+  EXPECT_EQ(ConsoleErrors(run.events), std::vector<std::string>());
+}
+
+}  // namespace
+}  // namespace velto::e2e
