@@ -21,6 +21,7 @@
 #include "platform/renderer/muted_script_error.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
+#include "platform/renderer/script_engine.h"
 
 namespace velto::renderer {
 namespace {
@@ -371,6 +372,8 @@ void RenderFrame::RunScript(const std::u16string& code,
                             int line) {
   if (!script_)
     return;
+  // What it threw is reported before the checkpoint at the scope's end.
+  ScriptEngine::ScriptScope script_scope(ScriptEngine::Current());
   ScopedTraceStep step([&] {
     return nlohmann::json{{"event", trace_events::kScriptRun},
                           {"browser", browser_id()},

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -196,6 +198,37 @@ class ScriptEngine {
   // True while a handler runs for a `new` expression.
   bool IsConstructCall() const;
 
+  // The script stack and the microtask queue. Script runs inside a
+  // ScriptScope: each engine's entries from C++ (a context's Execute(),
+  // Call() and Eval(), a function's ExecuteFunction()) hold one, and so may
+  // a task that reports what its script threw, so the report comes before
+  // the microtasks. When the outermost scope ends the script stack is empty:
+  // a microtask checkpoint. So every task's script (a script element, a
+  // timer, a request's callback, the client's ExecuteJavaScript or a
+  // function it calls from a process message) ends with one, and an event
+  // the platform dispatches gets one after each listener, while one that
+  // script dispatches (el.click()) runs its listeners with script on the
+  // stack and gets none.
+  class ScriptScope {
+   public:
+    explicit ScriptScope(ScriptEngine* engine);
+    ~ScriptScope();
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+
+   private:
+    ScriptEngine* const engine_;
+  };
+  using Microtask = std::function<void()>;
+  // Queues |task| behind every microtask queued before it, Promise jobs
+  // included (in V8 it takes a place in V8's own queue). A microtask
+  // reports what its script throws itself; the queue goes on.
+  void EnqueueMicrotask(Microtask task);
+  // Runs microtasks until none is left, those they queue included. Does
+  // nothing while script is on the stack or inside a checkpoint.
+  void PerformMicrotaskCheckpoint();
+  bool IsScriptRunning() const { return script_depth_ > 0; }
+
   // Behind the CefV8* API's static functions.
   virtual CefRefPtr<CefV8Value> CreateUndefined() = 0;
   virtual CefRefPtr<CefV8Value> CreateNull() = 0;
@@ -215,8 +248,23 @@ class ScriptEngine {
   virtual bool InContext() = 0;
   virtual CefRefPtr<CefV8StackTrace> GetCurrentStackTrace(int frame_limit) = 0;
 
+ protected:
+  // Runs the queue empty. By default ours alone (Duktape has no jobs of
+  // its own); V8 runs its own queue, where each of ours has its place.
+  virtual void RunMicrotasks();
+  // A place in the engine's own queue for the microtask just queued; it
+  // runs RunNextMicrotask() when its turn comes. None by default.
+  virtual void ScheduleMicrotask() {}
+  void RunNextMicrotask();
+  // Drops what is queued, for an engine that ends: the page's values they
+  // hold go while the engine still lives.
+  void DropMicrotasks();
+
  private:
   HandlerCall* handler_call_ = nullptr;
+  std::deque<Microtask> microtasks_;
+  int script_depth_ = 0;
+  bool in_checkpoint_ = false;
 };
 
 // The build's engine (VELTO_SCRIPT_ENGINE): what the renderer starts.

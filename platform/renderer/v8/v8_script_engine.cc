@@ -101,6 +101,8 @@ V8ScriptEngine::V8ScriptEngine() {
                                                       kUncaughtStackFrames);
   isolate_->AddNearHeapLimitCallback(&OnNearHeapLimit, nullptr);
   isolate_->SetOOMErrorHandler(&OnOutOfMemory);
+  // Checkpoints are ours (ScriptScope), the same for both engines.
+  isolate_->SetMicrotasksPolicy(v8::MicrotasksPolicy::kExplicit);
   templates_ = std::make_unique<V8InterfaceTemplates>(isolate_);
   wrappers_ = std::make_unique<V8Wrappers>(isolate_);
   g_engine = this;
@@ -111,6 +113,7 @@ V8ScriptEngine::~V8ScriptEngine() {
     return;
   }
   // Everything holding V8 handles lets go while the isolate still exists.
+  DropMicrotasks();
   V8ContextImpl::DisposeAll();
   V8FunctionBinding::ReleaseAll();
   // The contexts have released every wrapper; what V8 collected before
@@ -122,6 +125,21 @@ V8ScriptEngine::~V8ScriptEngine() {
   isolate_->Exit();
   isolate_->Dispose();
   delete allocator_;
+}
+
+void V8ScriptEngine::RunMicrotasks() {
+  v8::HandleScope handle_scope(isolate_);
+  isolate_->PerformMicrotaskCheckpoint();
+  V8FunctionBinding::ReleaseCollected();
+  wrappers_->ReleaseCollected();
+}
+
+void V8ScriptEngine::ScheduleMicrotask() {
+  isolate_->EnqueueMicrotask(
+      [](void* engine) {
+        static_cast<V8ScriptEngine*>(engine)->RunNextMicrotask();
+      },
+      this);
 }
 
 // static

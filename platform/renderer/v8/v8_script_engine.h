@@ -92,6 +92,11 @@ class V8ScriptEngine : public ScriptEngine {
   void PinWrappers(ScriptWrappable* object) override;
   void UnpinWrappers(ScriptWrappable* object) override;
 
+ protected:
+  // ScriptEngine methods:
+  void RunMicrotasks() override;
+  void ScheduleMicrotask() override;
+
  private:
   v8::Isolate* isolate_ = nullptr;
   v8::ArrayBuffer::Allocator* allocator_ = nullptr;
