@@ -20,7 +20,6 @@
 namespace velto::renderer {
 namespace {
 
-using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr char16_t kPageUrl[] = u"http://site.test/page.html";
@@ -158,8 +157,7 @@ const OrderCase kOrderCases[] = {
      "queueMicrotask(function() { log.push('m2'); });",
      "m1,m2"},
     {"MicrotasksSeeTheGlobalAsThis",
-     "queueMicrotask(function() { log.push(this === window); });",
-     "true"},
+     "queueMicrotask(function() { log.push(this === window); });", "true"},
 };
 
 TYPED_TEST(EventLoopTest, TasksAndMicrotasksRunInOrder) {
@@ -202,8 +200,7 @@ TYPED_TEST(EventLoopTest, ATasksErrorIsReportedBeforeItsMicrotasks) {
 TYPED_TEST(EventLoopTest, NoCheckpointWhileScriptIsOnTheStack) {
   CefRefPtr<CountingHandler> handler(new CountingHandler(
       [](const CefString&, CefRefPtr<CefV8Value>,
-         const CefV8ValueList& arguments, CefRefPtr<CefV8Value>&,
-         CefString&) {
+         const CefV8ValueList& arguments, CefRefPtr<CefV8Value>&, CefString&) {
         arguments[0]->ExecuteFunction(nullptr, {});
         return true;
       }));
@@ -270,7 +267,8 @@ TYPED_TEST(EventLoopTest, AnimationFramesShareATimestampAndRunInOrder) {
             "a,b,c");
   EXPECT_TRUE(this->EvalBool("frames[0][1] === frames[1][1]"))
       << "one frame, one timestamp";
-  EXPECT_TRUE(this->EvalBool("frames[0][1] > 0 && frames[0][1] <= frames[0][2]"))
+  EXPECT_TRUE(
+      this->EvalBool("frames[0][1] > 0 && frames[0][1] <= frames[0][2]"))
       << this->EvalString("String(frames[0])");
   EXPECT_TRUE(this->EvalBool("frames[2][1] - frames[0][1] >= 1000 / 60 - 1e-6"))
       << "a callback asked for during a frame runs in a later one: "
@@ -340,17 +338,18 @@ TYPED_TEST(EventLoopTest, NestedTimersAreClampedAfterFiveLevels) {
     return this->EvalBool("chain.length === 9 && repeats.length === 9");
   });
   // chain[0] ran inside the script; chain[i] at nesting level i.
-  EXPECT_EQ(this->EvalString(
-                "(function() {"
-                "  var short = [];"
-                "  for (var i = 6; i < 9; i++)"
-                "    if (chain[i] - chain[i - 1] < 3.99) short.push('chain ' + i);"
-                "  for (var j = 5; j < 9; j++)"
-                "    if (repeats[j] - repeats[j - 1] < 3.99)"
-                "      short.push('repeat ' + j);"
-                "  return short.join();"
-                "})()"),
-            "");
+  EXPECT_EQ(
+      this->EvalString(
+          "(function() {"
+          "  var short = [];"
+          "  for (var i = 6; i < 9; i++)"
+          "    if (chain[i] - chain[i - 1] < 3.99) short.push('chain ' + i);"
+          "  for (var j = 5; j < 9; j++)"
+          "    if (repeats[j] - repeats[j - 1] < 3.99)"
+          "      short.push('repeat ' + j);"
+          "  return short.join();"
+          "})()"),
+      "");
 }
 
 TEST_F(V8EventLoopTest, QueueMicrotaskKeepsItsPlaceAmongPromiseJobs) {
