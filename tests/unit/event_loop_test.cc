@@ -52,8 +52,13 @@ class TrailPageHost : public PageHost {
   std::u16string GetCookies() override { return std::u16string(); }
   void SetCookie(const std::u16string&) override {}
   FetchResult Fetch(const FetchRequest&) override { return FetchResult(); }
-  void FetchAsync(const FetchRequest&,
-                  std::function<void(FetchResult)>) override {}
+  void FetchAsync(const FetchRequest& request,
+                  std::function<void(FetchResult)> done) override {
+    FetchResult result;
+    result.status = 200;
+    result.final_url = request.url;
+    loop.PostTask([done, result] { done(result); });
+  }
   void ReportException(CefRefPtr<CefV8Exception> exception,
                        CefRefPtr<CefV8StackTrace>) override {
     trail.push_back("exception " +
@@ -152,6 +157,16 @@ const OrderCase kOrderCases[] = {
      "});"
      "requestAnimationFrame(function() { log.push('r2'); });",
      "r1,m1,r2"},
+    {"ACheckpointBetweenTheListenersOfAnEventThePlatformFires",
+     "var xhr = new XMLHttpRequest();"
+     "xhr.onload = function() {"
+     "  log.push('l1'); queueMicrotask(function() { log.push('m1'); });"
+     "};"
+     "xhr.addEventListener('load', function() {"
+     "  log.push('l2'); queueMicrotask(function() { log.push('m2'); });"
+     "});"
+     "xhr.open('GET', 'data.txt'); xhr.send();",
+     "l1,m1,l2,m2"},
     {"AnErrorInAMicrotaskLeavesTheQueueGoing",
      "queueMicrotask(function() { log.push('m1'); throw new Error('boom'); });"
      "queueMicrotask(function() { log.push('m2'); });",
