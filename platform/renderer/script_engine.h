@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "include/cef_v8.h"
 #include "platform/renderer/script_interface.h"
@@ -55,6 +56,23 @@ class ScriptContext : public CefV8Context {
   // handler created in it is released. Not named Release(): that name is
   // the reference count's.
   virtual void Dispose() = 0;
+
+  // Where the engine reports a promise of this context rejected with no
+  // handler by the end of the checkpoint after it (V8; Duktape has no
+  // Promise), as the error it was rejected with.
+  using RejectionReporter =
+      std::function<void(CefRefPtr<CefV8Exception> exception)>;
+  void SetRejectionReporter(RejectionReporter reporter) {
+    rejection_reporter_ = std::move(reporter);
+  }
+  void ReportRejection(CefRefPtr<CefV8Exception> exception) const {
+    if (rejection_reporter_) {
+      rejection_reporter_(std::move(exception));
+    }
+  }
+
+ private:
+  RejectionReporter rejection_reporter_;
 };
 
 // The render thread's engine. At most one is current: the CefV8* API's

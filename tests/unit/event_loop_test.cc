@@ -388,5 +388,31 @@ TEST_F(V8EventLoopTest, QueueMicrotaskKeepsItsPlaceAmongPromiseJobs) {
   EXPECT_EQ(Log(), "sync,p1,q1,p2,await,p3,q2");
 }
 
+// What no handler took by the end of the checkpoint is noted on the console
+// as Chromium notes it; a handler added within the checkpoint is in time.
+TEST_F(V8EventLoopTest, UnhandledRejectionsAreReportedAfterTheCheckpoint) {
+  const struct {
+    const char* script;
+    std::vector<std::string> trail;
+  } kCases[] = {
+      {"Promise.reject(new Error('nobody'));",
+       {"console Uncaught (in promise) Error: nobody"}},
+      {"Promise.resolve().then(function() { throw new Error('in a job'); });",
+       {"console Uncaught (in promise) Error: in a job"}},
+      {"(async function() { await null; throw 42; })();",
+       {"console Uncaught (in promise) 42"}},
+      {"var late = Promise.reject(new Error('caught'));"
+       "queueMicrotask(function() { late.catch(function() {}); });",
+       {}},
+      {"Promise.reject(1).catch(function() {});", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    host_.trail.clear();
+    Run(c.script);
+    EXPECT_EQ(host_.trail, c.trail);
+  }
+}
+
 }  // namespace
 }  // namespace velto::renderer

@@ -1,5 +1,7 @@
 #include "platform/renderer/window/window_core.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/common/thread_check.h"
@@ -94,6 +96,12 @@ void WindowCore::Install() {
   timers_->Install(global);
   performance_->Install(global);
   animation_frames_->Install(global);
+  context_->SetRejectionReporter(
+      [core = GetWeakPtr()](CefRefPtr<CefV8Exception> exception) {
+        if (WindowCore* window = core.get()) {
+          window->ReportRejection(exception);
+        }
+      });
   SetFunction(global, "queueMicrotask",
               [this](CefRefPtr<CefV8Value>, const CefV8ValueList& arguments) {
                 QueueMicrotask(arguments);
@@ -253,6 +261,21 @@ void WindowCore::QueueMicrotask(const CefV8ValueList& arguments) {
       window->CallPageFunction(callback, nullptr, {}, nullptr);
     }
   });
+}
+
+void WindowCore::ReportRejection(const CefRefPtr<CefV8Exception>& exception) {
+  if (!host_ || !exception) {
+    return;
+  }
+  constexpr std::u16string_view kUncaught = u"Uncaught ";
+  std::u16string message = exception->GetMessage().ToString16();
+  if (message.starts_with(kUncaught)) {
+    message.erase(0, kUncaught.size());
+  }
+  host_->AddConsoleMessage(ConsoleLevel::kError,
+                           u"Uncaught (in promise) " + message,
+                           exception->GetScriptResourceName().ToString16(),
+                           exception->GetLineNumber());
 }
 
 void WindowCore::SetFunction(CefRefPtr<CefV8Value> object,

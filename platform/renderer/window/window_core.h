@@ -68,6 +68,9 @@ class WindowCore : public WindowApi {
  private:
   // queueMicrotask(callback).
   void QueueMicrotask(const CefV8ValueList& arguments);
+  // A promise of the page's rejected with no handler, on the console as
+  // Chromium notes it.
+  void ReportRejection(const CefRefPtr<CefV8Exception>& exception);
 
   CefRefPtr<ScriptContext> context_;
   PageHost* host_;
