@@ -245,7 +245,6 @@ class ScriptEngine {
   // Runs microtasks until none is left, those they queue included. Does
   // nothing while script is on the stack or inside a checkpoint.
   void PerformMicrotaskCheckpoint();
-  bool IsScriptRunning() const { return script_depth_ > 0; }
 
   // Behind the CefV8* API's static functions.
   virtual CefRefPtr<CefV8Value> CreateUndefined() = 0;
