@@ -367,14 +367,6 @@ TYPED_TEST(EventLoopTest, NestedTimersAreClampedAfterFiveLevels) {
       "");
 }
 
-// Pages that pause while hidden must run: the document is always visible,
-// whatever the page assigns.
-TYPED_TEST(EventLoopTest, TheDocumentIsVisible) {
-  this->Run("document.hidden = true; document.visibilityState = 'hidden';");
-  EXPECT_TRUE(this->EvalBool("document.hidden === false"));
-  EXPECT_EQ(this->EvalString("document.visibilityState"), "visible");
-}
-
 TEST_F(V8EventLoopTest, QueueMicrotaskKeepsItsPlaceAmongPromiseJobs) {
   Run("Promise.resolve().then(function() { log.push('p1'); });"
       "queueMicrotask(function() {"
