@@ -189,6 +189,11 @@ void BrowserHostImpl::OnLoadStart(const control::LoadStart& start) {
 void BrowserHostImpl::OnLoadEnd(const control::LoadEnd& end) {
   VELTO_DCHECK_CURRENTLY_ON(TID_UI);
   CefRefPtr<BrowserFrame> frame = FrameFor(end.frame_id);
+  Trace({{"event", trace_events::kLoadEnd},
+         {"browser", id_},
+         {"frame", end.frame_id},
+         {"main", frame->IsMain()},
+         {"http_status", end.http_status}});
   if (CefRefPtr<CefLoadHandler> handler =
           client_ ? client_->GetLoadHandler() : nullptr)
     handler->OnLoadEnd(this, frame, end.http_status);

@@ -52,6 +52,8 @@ inline constexpr char kRequest[] = "request";
 inline constexpr char kResourceLoad[] = "resource.load";
 inline constexpr char kNetworkError[] = "network.error";
 inline constexpr char kLoadError[] = "load.error";
+// The browser's OnLoadEnd for a frame: its document and its frames loaded.
+inline constexpr char kLoadEnd[] = "load.end";
 // Cookies: a Set-Cookie line or a script's write with what the jar made of
 // it (never its value), and the jar's file when it cannot be read or written.
 inline constexpr char kCookieSet[] = "cookie.set";

@@ -21,6 +21,7 @@
 #include "platform/renderer/muted_script_error.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
+#include "platform/renderer/script_engine.h"
 
 namespace velto::renderer {
 namespace {
@@ -260,6 +261,8 @@ void RenderFrame::Commit(const std::string& bytes,
          {"source", source},
          {"encoding", EncodingName(html.encoding)},
          {"html", html.utf8}});
+  document_loaded_ = false;
+  load_ended_ = false;
   loader_ = std::make_unique<DocumentLoader>(
       document_, std::move(html.utf8), html.encoding,
       static_cast<DocumentLoader::Client*>(this));
@@ -311,15 +314,38 @@ void RenderFrame::FetchScript(
 }
 
 void RenderFrame::DocumentLoaded() {
+  document_loaded_ = true;
+  EndLoadIfDone();
+}
+
+void RenderFrame::EndLoadIfDone() {
   RenderProcess* process = RenderProcess::Get();
-  if (!browser_ || !process)
+  if (!browser_ || !process || !document_loaded_ || load_ended_ ||
+      std::any_of(children_.begin(), children_.end(),
+                  [](const ChildFrame& child) { return child.delays_load; }))
     return;
+  load_ended_ = true;
+  // The window's load event belongs here, before OnLoadEnd, so that it
+  // waits for the frames too.
+  const CefRefPtr<RenderFrame> self(this);  // The handler may end us.
   if (CefRefPtr<CefLoadHandler> load_handler = process->load_handler())
     load_handler->OnLoadEnd(browser_, this, committed_.http_status);
   SendToBrowser(control::LoadEnd{
       .frame_id = static_cast<int32_t>(id_),
       .main = IsMain(),
       .http_status = static_cast<int32_t>(committed_.http_status)});
+  if (parent_)
+    parent_->ChildLoadEnded(this);
+}
+
+void RenderFrame::ChildLoadEnded(RenderFrame* child) {
+  for (ChildFrame& entry : children_) {
+    if (entry.frame.get() == child && entry.delays_load) {
+      entry.delays_load = false;
+      EndLoadIfDone();
+      return;
+    }
+  }
 }
 
 void RenderFrame::CreateChildFrame(dom::Element& iframe,
@@ -331,8 +357,9 @@ void RenderFrame::CreateChildFrame(dom::Element& iframe,
   CefRefPtr<RenderFrame> child = browser_->CreateChildFrame(this, name);
   if (!child)
     return;
-  children_.push_back(
-      {.iframe = CefRefPtr<dom::Element>(&iframe), .frame = child});
+  children_.push_back({.iframe = CefRefPtr<dom::Element>(&iframe),
+                       .frame = child,
+                       .delays_load = !load_ended_});
   // Sub-frames load as tasks, after the parent's running script (and, for
   // the parser's iframes, after the parser).
   process->loop().PostTask([child, url] {
@@ -350,6 +377,8 @@ void RenderFrame::ReleaseChildFrame(dom::Element& iframe) {
   const CefRefPtr<RenderFrame> child = it->frame;
   children_.erase(it);
   ReleaseChild(child);
+  // A frame removed before its load ended no longer holds ours.
+  EndLoadIfDone();
 }
 
 void RenderFrame::FetchSubresource(const std::u16string& url,
@@ -371,6 +400,8 @@ void RenderFrame::RunScript(const std::u16string& code,
                             int line) {
   if (!script_)
     return;
+  // What it threw is reported before the checkpoint at the scope's end.
+  ScriptEngine::ScriptScope script_scope(ScriptEngine::Current());
   ScopedTraceStep step([&] {
     return nlohmann::json{{"event", trace_events::kScriptRun},
                           {"browser", browser_id()},
@@ -461,9 +492,13 @@ void RenderFrame::ReportLoadError(int code,
                                    .text = text,
                                    .url = url});
   RenderProcess* process = RenderProcess::Get();
+  const CefRefPtr<RenderFrame> self(this);  // The handler may end us.
   if (process && process->load_handler() && browser_)
     process->load_handler()->OnLoadError(
         browser_, this, static_cast<cef_errorcode_t>(code), text, url);
+  // A frame that failed to load holds its parent's load no longer.
+  if (parent_)
+    parent_->ChildLoadEnded(this);
 }
 
 bool RenderFrame::IsValid() {

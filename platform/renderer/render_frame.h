@@ -102,6 +102,8 @@ class RenderFrame : public CefFrame,
   struct ChildFrame {
     CefRefPtr<dom::Element> iframe;
     CefRefPtr<RenderFrame> frame;
+    // Made before the document's load ended, which waits for its own.
+    bool delays_load = false;
   };
   // What the commit of the current document was, for its load's end.
   struct Committed {
@@ -172,6 +174,12 @@ class RenderFrame : public CefFrame,
   int browser_id() const;
   // Releases |child| with its document.
   void ReleaseChild(const CefRefPtr<RenderFrame>& child);
+  // The load ends once the document has loaded and so have the frames
+  // that delay it, as their loads delay a browser's load event; then the
+  // handlers hear of it, and so does the parent.
+  void EndLoadIfDone();
+  // |child|'s load ended or failed.
+  void ChildLoadEnded(RenderFrame* child);
 
   RenderBrowser* browser_;
   RenderFrame* parent_;
@@ -193,6 +201,9 @@ class RenderFrame : public CefFrame,
   std::unique_ptr<DocumentScript> script_;
   // One for each iframe in the document.
   std::vector<ChildFrame> children_;
+  // The current document's loader is done; its load has ended.
+  bool document_loaded_ = false;
+  bool load_ended_ = false;
   // Posted work holds a pointer of this; a new document (or none) ends them
   // all, so work meant for a document that has gone does nothing.
   WeakPtrFactory<RenderFrame> document_weak_factory_{this};

@@ -27,6 +27,9 @@ void ScriptEngine::Stop() {
   // No longer current while it ends: what its handlers' destructors create
   // goes nowhere.
   std::unique_ptr<ScriptEngine> engine = std::move(CurrentEngine());
+  if (engine) {
+    engine->DropMicrotasks();
+  }
 }
 
 // static
@@ -61,6 +64,58 @@ void ScriptEngine::Throw(CefRefPtr<CefV8Value> value) {
 
 bool ScriptEngine::IsConstructCall() const {
   return handler_call_ && handler_call_->construct_;
+}
+
+ScriptEngine::ScriptScope::ScriptScope(ScriptEngine* engine) : engine_(engine) {
+  if (engine_) {
+    ++engine_->script_depth_;
+  }
+}
+
+ScriptEngine::ScriptScope::~ScriptScope() {
+  if (engine_ && --engine_->script_depth_ == 0) {
+    engine_->PerformMicrotaskCheckpoint();
+  }
+}
+
+void ScriptEngine::EnqueueMicrotask(Microtask task) {
+  if (!task) {
+    return;
+  }
+  microtasks_.push_back(std::move(task));
+  ScheduleMicrotask();
+}
+
+void ScriptEngine::PerformMicrotaskCheckpoint() {
+  if (script_depth_ > 0 || in_checkpoint_) {
+    return;
+  }
+  in_checkpoint_ = true;
+  RunMicrotasks();
+  in_checkpoint_ = false;
+}
+
+void ScriptEngine::RunMicrotasks() {
+  while (!microtasks_.empty()) {
+    RunNextMicrotask();
+  }
+}
+
+void ScriptEngine::RunNextMicrotask() {
+  if (microtasks_.empty()) {
+    return;  // Dropped with an engine that ends.
+  }
+  Microtask task = std::move(microtasks_.front());
+  microtasks_.pop_front();
+  task();
+}
+
+void ScriptEngine::DropMicrotasks() {
+  // Moved out first: releasing the page's values may queue more.
+  while (!microtasks_.empty()) {
+    std::deque<Microtask> dropped = std::move(microtasks_);
+    microtasks_.clear();
+  }
 }
 
 }  // namespace velto::renderer

@@ -9,8 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "include/cef_v8.h"
 #include "platform/renderer/script_interface.h"
@@ -53,6 +56,23 @@ class ScriptContext : public CefV8Context {
   // handler created in it is released. Not named Release(): that name is
   // the reference count's.
   virtual void Dispose() = 0;
+
+  // Where the engine reports a promise of this context rejected with no
+  // handler by the end of the checkpoint after it (V8; Duktape has no
+  // Promise), as the error it was rejected with.
+  using RejectionReporter =
+      std::function<void(CefRefPtr<CefV8Exception> exception)>;
+  void SetRejectionReporter(RejectionReporter reporter) {
+    rejection_reporter_ = std::move(reporter);
+  }
+  void ReportRejection(CefRefPtr<CefV8Exception> exception) const {
+    if (rejection_reporter_) {
+      rejection_reporter_(std::move(exception));
+    }
+  }
+
+ private:
+  RejectionReporter rejection_reporter_;
 };
 
 // The render thread's engine. At most one is current: the CefV8* API's
@@ -196,6 +216,36 @@ class ScriptEngine {
   // True while a handler runs for a `new` expression.
   bool IsConstructCall() const;
 
+  // The script stack and the microtask queue. Script runs inside a
+  // ScriptScope: each engine's entries from C++ (a context's Execute(),
+  // Call() and Eval(), a function's ExecuteFunction()) hold one, and so may
+  // a task that reports what its script threw, so the report comes before
+  // the microtasks. When the outermost scope ends the script stack is empty:
+  // a microtask checkpoint. So every task's script (a script element, a
+  // timer, a request's callback, the client's ExecuteJavaScript or a
+  // function it calls from a process message) ends with one, and an event
+  // the platform dispatches gets one after each listener, while one that
+  // script dispatches (el.click()) runs its listeners with script on the
+  // stack and gets none.
+  class ScriptScope {
+   public:
+    explicit ScriptScope(ScriptEngine* engine);
+    ~ScriptScope();
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+
+   private:
+    ScriptEngine* const engine_;
+  };
+  using Microtask = std::function<void()>;
+  // Queues |task| behind every microtask queued before it, Promise jobs
+  // included (in V8 it takes a place in V8's own queue). A microtask
+  // reports what its script throws itself; the queue goes on.
+  void EnqueueMicrotask(Microtask task);
+  // Runs microtasks until none is left, those they queue included. Does
+  // nothing while script is on the stack or inside a checkpoint.
+  void PerformMicrotaskCheckpoint();
+
   // Behind the CefV8* API's static functions.
   virtual CefRefPtr<CefV8Value> CreateUndefined() = 0;
   virtual CefRefPtr<CefV8Value> CreateNull() = 0;
@@ -215,8 +265,23 @@ class ScriptEngine {
   virtual bool InContext() = 0;
   virtual CefRefPtr<CefV8StackTrace> GetCurrentStackTrace(int frame_limit) = 0;
 
+ protected:
+  // Runs the queue empty. By default ours alone (Duktape has no jobs of
+  // its own); V8 runs its own queue, where each of ours has its place.
+  virtual void RunMicrotasks();
+  // A place in the engine's own queue for the microtask just queued; it
+  // runs RunNextMicrotask() when its turn comes. None by default.
+  virtual void ScheduleMicrotask() {}
+  void RunNextMicrotask();
+  // Drops what is queued, for an engine that ends: the page's values they
+  // hold go while the engine still lives.
+  void DropMicrotasks();
+
  private:
   HandlerCall* handler_call_ = nullptr;
+  std::deque<Microtask> microtasks_;
+  int script_depth_ = 0;
+  bool in_checkpoint_ = false;
 };
 
 // The build's engine (VELTO_SCRIPT_ENGINE): what the renderer starts.

@@ -53,6 +53,16 @@ TYPED_TEST(DomBindingsPageTest, BuildsAndQueriesAList) {
       "primary big,true,2,true,true,BODY,2,id,go");
 }
 
+// Pages that pause while hidden must run: the document is always visible,
+// whatever the page assigns.
+TYPED_TEST(DomBindingsPageTest, TheDocumentIsVisible) {
+  this->Load(kPage);
+  this->Eval("document.hidden = true; document.visibilityState = 'hidden';");
+  EXPECT_EQ(this->EvalString("[document.hidden === false,"
+                             " document.visibilityState].join()"),
+            "true,visible");
+}
+
 TYPED_TEST(DomBindingsPageTest, TitleAndTextWriteThroughTheTree) {
   this->Load(kPage);
   this->Eval(

@@ -164,6 +164,7 @@ bool DuktapeContext::Execute(const CefString& code,
   if (!IsValid()) {
     return false;
   }
+  ScriptEngine::ScriptScope script_scope(engine_);
   CefRefPtr<DuktapeContext> self(this);  // Script may drop the last ref.
   return Run(code, script_url, start_line, [&](duk_context* thread, bool ok) {
     if (ok) {
@@ -200,6 +201,7 @@ bool DuktapeContext::Call(CefRefPtr<CefV8Value> function,
     }
     values.push_back(value);
   }
+  ScriptEngine::ScriptScope script_scope(engine_);
   CefRefPtr<DuktapeContext> self(this);
   CefRefPtr<CefV8Value> keep_function = function;
   return RunInContext(
@@ -325,6 +327,7 @@ bool DuktapeContext::Eval(const CefString& code,
   if (!IsValid() || code.empty()) {
     return false;
   }
+  ScriptEngine::ScriptScope script_scope(engine_);
   CefRefPtr<DuktapeContext> self(this);
   return Run(code, CefString(), 1, [&](duk_context* thread, bool ok) {
     if (ok) {

@@ -83,6 +83,7 @@ DuktapeScriptEngine::DuktapeScriptEngine()
 DuktapeScriptEngine::~DuktapeScriptEngine() {
   // Contexts first, so that their handlers and browsers go while the
   // engine still answers; then the rest, then the heap.
+  DropMicrotasks();
   scopes_.clear();
   std::vector<CefRefPtr<DuktapeContext>> contexts;
   for (auto& [id, context] : contexts_) {

@@ -164,6 +164,8 @@ bool V8ContextImpl::Execute(const CefString& code,
   if (!IsValid()) {
     return false;
   }
+  // Outermost, so the checkpoint at its end comes after the script's scopes.
+  ScriptEngine::ScriptScope script_scope(V8ScriptEngine::Get());
   CefRefPtr<V8ContextImpl> self(this);  // Script may drop the last reference.
   v8::HandleScope handle_scope(isolate_);
   v8::Local<v8::Value> result;
@@ -185,6 +187,7 @@ bool V8ContextImpl::Call(CefRefPtr<CefV8Value> function,
   if (!IsValid() || !function_impl || !function_impl->IsValid()) {
     return false;
   }
+  ScriptEngine::ScriptScope script_scope(V8ScriptEngine::Get());
   CefRefPtr<V8ContextImpl> self(this);  // Page code may drop the last one.
   v8::HandleScope handle_scope(isolate_);
   v8::Local<v8::Value> callee = function_impl->GetV8Value();
@@ -384,6 +387,7 @@ bool V8ContextImpl::Eval(const CefString& code,
   if (!IsValid() || code.empty()) {
     return false;
   }
+  ScriptEngine::ScriptScope script_scope(V8ScriptEngine::Get());
   CefRefPtr<V8ContextImpl> self(this);
   v8::HandleScope handle_scope(isolate_);
   v8::Local<v8::Context> context = GetV8Context();

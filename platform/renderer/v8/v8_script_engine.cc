@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/common/named_threads.h"
 #include "platform/common/trace_events.h"
 #include "platform/common/trace_log.h"
 #include "platform/renderer/v8/v8_accessor_handler.h"
 #include "platform/renderer/v8/v8_context_impl.h"
+#include "platform/renderer/v8/v8_exception_impl.h"
 #include "platform/renderer/v8/v8_function_binding.h"
 #include "platform/renderer/v8/v8_interface_templates.h"
 #include "platform/renderer/v8/v8_stack_trace_impl.h"
@@ -101,6 +103,9 @@ V8ScriptEngine::V8ScriptEngine() {
                                                       kUncaughtStackFrames);
   isolate_->AddNearHeapLimitCallback(&OnNearHeapLimit, nullptr);
   isolate_->SetOOMErrorHandler(&OnOutOfMemory);
+  // Checkpoints are ours (ScriptScope), the same for both engines.
+  isolate_->SetMicrotasksPolicy(v8::MicrotasksPolicy::kExplicit);
+  isolate_->SetPromiseRejectCallback(&OnPromiseReject);
   templates_ = std::make_unique<V8InterfaceTemplates>(isolate_);
   wrappers_ = std::make_unique<V8Wrappers>(isolate_);
   g_engine = this;
@@ -111,6 +116,8 @@ V8ScriptEngine::~V8ScriptEngine() {
     return;
   }
   // Everything holding V8 handles lets go while the isolate still exists.
+  DropMicrotasks();
+  rejections_.clear();
   V8ContextImpl::DisposeAll();
   V8FunctionBinding::ReleaseAll();
   // The contexts have released every wrapper; what V8 collected before
@@ -122,6 +129,67 @@ V8ScriptEngine::~V8ScriptEngine() {
   isolate_->Exit();
   isolate_->Dispose();
   delete allocator_;
+}
+
+void V8ScriptEngine::RunMicrotasks() {
+  v8::HandleScope handle_scope(isolate_);
+  isolate_->PerformMicrotaskCheckpoint();
+  ReportRejections();
+  V8FunctionBinding::ReleaseCollected();
+  wrappers_->ReleaseCollected();
+}
+
+void V8ScriptEngine::ScheduleMicrotask() {
+  isolate_->EnqueueMicrotask(
+      [](void* engine) {
+        static_cast<V8ScriptEngine*>(engine)->RunNextMicrotask();
+      },
+      this);
+}
+
+// static
+void V8ScriptEngine::OnPromiseReject(v8::PromiseRejectMessage message) {
+  V8ScriptEngine* engine = Get();
+  if (!engine) {
+    return;
+  }
+  v8::Isolate* isolate = engine->isolate_;
+  std::vector<Rejection>& rejections = engine->rejections_;
+  switch (message.GetEvent()) {
+    case v8::kPromiseRejectWithNoHandler:
+      rejections.push_back(
+          {v8::Global<v8::Promise>(isolate, message.GetPromise()),
+           v8::Global<v8::Value>(isolate, message.GetValue())});
+      break;
+    case v8::kPromiseHandlerAddedAfterReject:
+      std::erase_if(rejections, [&](const Rejection& rejection) {
+        return rejection.promise == message.GetPromise();
+      });
+      break;
+    default:
+      break;  // Resolving a settled promise: nothing for the page.
+  }
+}
+
+void V8ScriptEngine::ReportRejections() {
+  // Taken first: a report may lead to more.
+  std::vector<Rejection> rejections = std::move(rejections_);
+  rejections_.clear();
+  for (const Rejection& rejection : rejections) {
+    v8::Local<v8::Context> context;
+    if (!rejection.promise.Get(isolate_)->GetCreationContext().ToLocal(
+            &context)) {
+      continue;
+    }
+    CefRefPtr<V8ContextImpl> impl = V8ContextImpl::FromV8(context);
+    if (!impl) {
+      continue;  // Its document has gone.
+    }
+    v8::Context::Scope context_scope(context);
+    v8::Local<v8::Value> reason = rejection.reason.Get(isolate_);
+    impl->ReportRejection(V8ExceptionImpl::Create(
+        context, v8::Exception::CreateMessage(isolate_, reason), reason));
+  }
 }
 
 // static

@@ -5,6 +5,7 @@
 #include <v8.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/renderer/script_engine.h"
 
@@ -92,7 +93,23 @@ class V8ScriptEngine : public ScriptEngine {
   void PinWrappers(ScriptWrappable* object) override;
   void UnpinWrappers(ScriptWrappable* object) override;
 
+ protected:
+  // ScriptEngine methods:
+  void RunMicrotasks() override;
+  void ScheduleMicrotask() override;
+
  private:
+  // A promise rejected with no handler yet, and what it was rejected with.
+  struct Rejection {
+    v8::Global<v8::Promise> promise;
+    v8::Global<v8::Value> reason;
+  };
+  static void OnPromiseReject(v8::PromiseRejectMessage message);
+  // Those still without a handler once the checkpoint is done, as browsers
+  // report them: to their context's document.
+  void ReportRejections();
+
+  std::vector<Rejection> rejections_;
   v8::Isolate* isolate_ = nullptr;
   v8::ArrayBuffer::Allocator* allocator_ = nullptr;
   std::unique_ptr<V8InterfaceTemplates> templates_;

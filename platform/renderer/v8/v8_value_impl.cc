@@ -581,6 +581,7 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
   if (!IsValid()) {
     return nullptr;
   }
+  ScriptEngine::ScriptScope script_scope(V8ScriptEngine::Get());
   CefRefPtr<V8ValueImpl> self(this);  // The call may drop our last reference.
   v8::HandleScope handle_scope(isolate_);
   v8::Local<v8::Value> value = Handle();

@@ -1,12 +1,17 @@
 #include "platform/renderer/window/window_core.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/common/thread_check.h"
+#include "platform/renderer/script_values.h"
+#include "platform/renderer/window/window_animation_frames.h"
 #include "platform/renderer/window/window_console.h"
 #include "platform/renderer/window/window_dialogs.h"
 #include "platform/renderer/window/window_document.h"
 #include "platform/renderer/window/window_navigation.h"
+#include "platform/renderer/window/window_performance.h"
 #include "platform/renderer/window/window_timers.h"
 #include "platform/renderer/window/xml_http_request_binding.h"
 
@@ -53,7 +58,10 @@ WindowCore::WindowCore(CefRefPtr<ScriptContext> context, PageHost* host)
       document_(std::make_unique<WindowDocument>(this, navigation_.get())),
       dialogs_(std::make_unique<WindowDialogs>(this)),
       console_(std::make_unique<WindowConsole>(this)),
-      timers_(std::make_unique<WindowTimers>(this)) {}
+      timers_(std::make_unique<WindowTimers>(this)),
+      performance_(std::make_unique<WindowPerformance>(this)),
+      animation_frames_(
+          std::make_unique<WindowAnimationFrames>(this, performance_.get())) {}
 
 WindowCore::~WindowCore() {
   Shutdown();
@@ -86,6 +94,19 @@ void WindowCore::Install() {
   dialogs_->Install(global);
   console_->Install(global);
   timers_->Install(global);
+  performance_->Install(global);
+  animation_frames_->Install(global);
+  context_->SetRejectionReporter(
+      [core = GetWeakPtr()](CefRefPtr<CefV8Exception> exception) {
+        if (WindowCore* window = core.get()) {
+          window->ReportRejection(exception);
+        }
+      });
+  SetFunction(global, "queueMicrotask",
+              [this](CefRefPtr<CefV8Value>, const CefV8ValueList& arguments) {
+                QueueMicrotask(arguments);
+                return CefRefPtr<CefV8Value>();
+              });
   XmlHttpRequestBinding::Install(this, global);
 }
 
@@ -139,6 +160,7 @@ void WindowCore::Shutdown() {
   host_ = nullptr;
   timers_->Shutdown();
   document_->Shutdown();
+  animation_frames_->Shutdown();
   navigation_->Shutdown();
   console_->Shutdown();
   object_to_string_ = nullptr;
@@ -158,6 +180,7 @@ bool WindowCore::CallPageFunction(CefRefPtr<CefV8Value> function,
   // The page may end the document while it runs.
   CefRefPtr<ScriptContext> context = context_;
   WeakPtr<WindowCore> self = GetWeakPtr();
+  ScriptEngine::ScriptScope script_scope(ScriptEngine::Current());
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack_trace;
   if (context->Call(std::move(function), std::move(receiver), arguments, result,
@@ -177,6 +200,7 @@ void WindowCore::RunPageCode(const std::u16string& code) {
   }
   CefRefPtr<ScriptContext> context = context_;
   WeakPtr<WindowCore> self = GetWeakPtr();
+  ScriptEngine::ScriptScope script_scope(ScriptEngine::Current());
   CefRefPtr<CefV8Exception> exception;
   CefRefPtr<CefV8StackTrace> stack_trace;
   if (!context->Execute(code, host_->GetDocumentUrl(), 1, &exception,
@@ -217,6 +241,41 @@ void WindowCore::AddConsoleMessage(ConsoleLevel level,
   if (console_) {
     console_->Add(level, message);
   }
+}
+
+void WindowCore::QueueMicrotask(const CefV8ValueList& arguments) {
+  CefRefPtr<CefV8Value> callback = Argument(arguments, 0);
+  ScriptEngine* engine = ScriptEngine::Current();
+  if (!callback->IsFunction()) {
+    ThrowError(ScriptErrorType::kTypeError,
+               u"Failed to execute 'queueMicrotask' on 'Window': The callback "
+               u"provided as parameter 1 is not a function.");
+    return;
+  }
+  if (!engine) {
+    return;
+  }
+  // A document gone by its turn takes its microtasks with it.
+  engine->EnqueueMicrotask([core = GetWeakPtr(), callback] {
+    if (WindowCore* window = core.get()) {
+      window->CallPageFunction(callback, nullptr, {}, nullptr);
+    }
+  });
+}
+
+void WindowCore::ReportRejection(const CefRefPtr<CefV8Exception>& exception) {
+  if (!host_ || !exception) {
+    return;
+  }
+  constexpr std::u16string_view kUncaught = u"Uncaught ";
+  std::u16string message = exception->GetMessage().ToString16();
+  if (message.starts_with(kUncaught)) {
+    message.erase(0, kUncaught.size());
+  }
+  host_->AddConsoleMessage(ConsoleLevel::kError,
+                           u"Uncaught (in promise) " + message,
+                           exception->GetScriptResourceName().ToString16(),
+                           exception->GetLineNumber());
 }
 
 void WindowCore::SetFunction(CefRefPtr<CefV8Value> object,

@@ -18,10 +18,12 @@
 
 namespace velto::renderer {
 
+class WindowAnimationFrames;
 class WindowConsole;
 class WindowDialogs;
 class WindowDocument;
 class WindowNavigation;
+class WindowPerformance;
 class WindowTimers;
 
 class WindowCore : public WindowApi {
@@ -39,8 +41,9 @@ class WindowCore : public WindowApi {
   const CefRefPtr<ScriptContext>& context() const { return context_; }
   WeakPtr<WindowCore> GetWeakPtr() { return weak_factory_.GetWeakPtr(); }
 
-  // Calls page code; what it throws goes to the host. False when it threw
-  // or the document has gone. |result| may be null.
+  // Calls page code; what it throws goes to the host, before the microtask
+  // checkpoint that follows a call with no script below it. False when it
+  // threw or the document has gone. |result| may be null.
   bool CallPageFunction(CefRefPtr<CefV8Value> function,
                         CefRefPtr<CefV8Value> receiver,
                         const CefV8ValueList& arguments,
@@ -63,6 +66,12 @@ class WindowCore : public WindowApi {
                    WindowFunction::Body body);
 
  private:
+  // queueMicrotask(callback).
+  void QueueMicrotask(const CefV8ValueList& arguments);
+  // A promise of the page's rejected with no handler, on the console as
+  // Chromium notes it.
+  void ReportRejection(const CefRefPtr<CefV8Exception>& exception);
+
   CefRefPtr<ScriptContext> context_;
   PageHost* host_;
   // Object.prototype.toString as it was before the page's scripts.
@@ -72,6 +81,8 @@ class WindowCore : public WindowApi {
   std::unique_ptr<WindowDialogs> dialogs_;
   std::unique_ptr<WindowConsole> console_;
   std::unique_ptr<WindowTimers> timers_;
+  std::unique_ptr<WindowPerformance> performance_;
+  std::unique_ptr<WindowAnimationFrames> animation_frames_;
   WeakPtrFactory<WindowCore> weak_factory_{this};
 };
 

@@ -95,7 +95,7 @@ DocumentContext::Host* HostOf(ScriptWrappable* self) {
   return context ? context->host() : nullptr;
 }
 
-constexpr std::array<ScriptAttribute, 20> kDocumentOwnAttributes = {{
+constexpr std::array<ScriptAttribute, 22> kDocumentOwnAttributes = {{
     // What lies outside the tree
     // comes from the window's host;
     // a
@@ -189,6 +189,11 @@ constexpr std::array<ScriptAttribute, 20> kDocumentOwnAttributes = {{
        return CefV8Value::CreateString(
            std::u16string(ReadyStateName(Self(self).ready_state())));
      }},
+    // Nothing is shown, but a page that waits to be seen must go on: the
+    // view counts as visible, as a client's embedded one always is.
+    {"hidden", [](ScriptWrappable*) { return CefV8Value::CreateBool(false); }},
+    {"visibilityState",
+     [](ScriptWrappable*) { return CefV8Value::CreateString("visible"); }},
     {"currentScript",
      [](ScriptWrappable* self) {
        return ToScript(static_cast<Node*>(Self(self).current_script()));
