@@ -61,8 +61,7 @@ void CachedStorageArea::RemoveItem(const std::u16string& key,
 void CachedStorageArea::Clear(const Author& author) {
   if (!map_.Clear())
     return;
-  Send(control::StorageOp::kClear, std::u16string(), std::u16string(),
-       author);
+  Send(control::StorageOp::kClear, std::u16string(), std::u16string(), author);
   Change change = Heard(author);
   change.clear = true;
   Tell(change);

@@ -46,10 +46,11 @@ class CachedStorageArea {
   };
   using Observer = std::function<void(const Change&)>;
 
-  CachedStorageArea(int32_t id,
-                    std::vector<std::pair<std::u16string, std::u16string>> items,
-                    Sender sender,
-                    size_t quota_units = kStorageQuotaUnits);
+  CachedStorageArea(
+      int32_t id,
+      std::vector<std::pair<std::u16string, std::u16string>> items,
+      Sender sender,
+      size_t quota_units = kStorageQuotaUnits);
   CachedStorageArea(const CachedStorageArea&) = delete;
   CachedStorageArea& operator=(const CachedStorageArea&) = delete;
   ~CachedStorageArea();

@@ -74,10 +74,11 @@ void DomStorage::Release(int32_t area_id, const ipc::Channel* channel) {
   Area* area = FindById(area_id);
   if (!area)
     return;
-  std::erase_if(area->processes, [channel](const std::weak_ptr<ipc::Channel>& p) {
-    std::shared_ptr<ipc::Channel> open = p.lock();
-    return !open || open.get() == channel;
-  });
+  std::erase_if(area->processes,
+                [channel](const std::weak_ptr<ipc::Channel>& p) {
+                  std::shared_ptr<ipc::Channel> open = p.lock();
+                  return !open || open.get() == channel;
+                });
 }
 
 void DomStorage::Write(const control::StorageWrite& write,

@@ -67,7 +67,8 @@ std::string StorageFileName(std::string_view origin_key) {
   std::string host(rest);
   std::string port = "0";
   if (size_t colon = host.rfind(':');
-      colon != std::string::npos && host.find(']', colon) == std::string::npos) {
+      colon != std::string::npos &&
+      host.find(']', colon) == std::string::npos) {
     port = host.substr(colon + 1);
     host.resize(colon);
   }

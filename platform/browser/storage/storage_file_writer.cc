@@ -52,7 +52,8 @@ void StorageFileWriter::Run() {
     if (pending_.empty()) {
       return;
     }
-    std::string origin_key = std::move(pending_.extract(pending_.begin()).value());
+    std::string origin_key =
+        std::move(pending_.extract(pending_.begin()).value());
     lock.Unlock();
     Write(origin_key);
     lock.Lock();

@@ -42,8 +42,7 @@ bool HasArguments(const CefV8ValueList& arguments,
                  u"' on 'Storage': " + UTF8ToUTF16(std::to_string(required)) +
                  (required == 1 ? u" argument" : u" arguments") +
                  u" required, but only " +
-                 UTF8ToUTF16(std::to_string(arguments.size())) +
-                 u" present.");
+                 UTF8ToUTF16(std::to_string(arguments.size())) + u" present.");
   return false;
 }
 
@@ -108,7 +107,8 @@ CefRefPtr<CefV8Value> Length(ScriptWrappable* receiver) {
 
 CefRefPtr<CefV8Value> NamedGet(ScriptWrappable* receiver,
                                const CefString& name) {
-  const std::u16string* value = AsStorage(receiver)->map().Get(name.ToString16());
+  const std::u16string* value =
+      AsStorage(receiver)->map().Get(name.ToString16());
   return value ? CefV8Value::CreateString(*value) : nullptr;
 }
 
@@ -128,9 +128,8 @@ void NamedSet(ScriptWrappable* receiver,
   Storage* storage = AsStorage(receiver);
   const std::u16string key = name.ToString16();
   if (!storage->area().SetItem(key, text, storage->author()))
-    ThrowQuotaExceeded(u"Failed to set the " + Quoted(key) +
-                           u" property on 'Storage': ",
-                       key);
+    ThrowQuotaExceeded(
+        u"Failed to set the " + Quoted(key) + u" property on 'Storage': ", key);
 }
 
 bool NamedDelete(ScriptWrappable* receiver, const CefString& name) {
@@ -140,8 +139,8 @@ bool NamedDelete(ScriptWrappable* receiver, const CefString& name) {
 }
 
 constexpr ScriptOperation kOperations[] = {
-    {"key", 1, &Key},           {"getItem", 1, &GetItem},
-    {"setItem", 2, &SetItem},   {"removeItem", 1, &RemoveItem},
+    {"key", 1, &Key},         {"getItem", 1, &GetItem},
+    {"setItem", 2, &SetItem}, {"removeItem", 1, &RemoveItem},
     {"clear", 0, &Clear},
 };
 constexpr ScriptAttribute kAttributes[] = {{"length", &Length}};
@@ -205,10 +204,10 @@ CefRefPtr<CefV8Value> WindowStorage::Get(bool session) {
     std::shared_ptr<CachedStorageArea> area =
         host->OpenStorage(session, &opened.refusal);
     if (area) {
-      opened.storage = new Storage(
-          std::move(area), CachedStorageArea::Author{
-                               .browser_id = host->BrowserId(),
-                               .url = host->GetDocumentUrl()});
+      opened.storage =
+          new Storage(std::move(area),
+                      CachedStorageArea::Author{.browser_id = host->BrowserId(),
+                                                .url = host->GetDocumentUrl()});
     }
   }
   if (opened.storage)
