@@ -87,8 +87,8 @@ void StorageMap::Assign(
     std::vector<std::pair<std::u16string, std::u16string>> items) {
   items_.clear();
   units_used_ = 0;
-  for (auto& [key, value] : items)
-    items_.insert_or_assign(std::move(key), std::move(value));
+  for (auto& item : items)
+    items_.insert_or_assign(std::move(item.first), std::move(item.second));
   for (const auto& [key, value] : items_)
     units_used_ += key.size() + value.size();
   ForgetPosition();

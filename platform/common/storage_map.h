@@ -15,7 +15,7 @@
 namespace velto {
 
 // 10 MiB in code units.
-inline constexpr size_t kStorageQuotaUnits = 5 * 1024 * 1024;
+inline constexpr size_t kStorageQuotaUnits = size_t{5} * 1024 * 1024;
 
 class StorageMap {
  public:

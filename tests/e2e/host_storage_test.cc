@@ -79,6 +79,36 @@ TEST_F(HostStorageTest, BrowsersShareLocalStorage) {
   EXPECT_GE(RendererPids(run.events).size(), 2u) << run.description;
 }
 
+// An area filled to the quota reaches another renderer whole, whose copy
+// holds the quota as well: one unit more is refused there too.
+TEST_F(HostStorageTest, AFullAreaReachesAnotherRenderer) {
+  server_.Route("/opener",
+                Page("var full = new Array(5 * 1024 * 1024).join('a');"
+                     "localStorage.setItem('k', full);"  // 1 + 5 Mi - 1 units
+                     "var refused = '';"
+                     "try { localStorage.setItem('j', '') } catch (e) {"
+                     " refused = e.name }"
+                     "isCefStyle('opener', refused);"
+                     "window.open('/popup');"));
+  server_.Route(
+      "/popup",
+      Page("var k = localStorage.getItem('k');"
+           "var refused = '';"
+           "try { localStorage.x = '' } catch (e) { refused = e.name }"
+           "isCefStyle('popup', String(k.length),"
+           " String(k.charAt(k.length - 1)), refused,"
+           " String(localStorage.length));"
+           "window.close();"));
+  const HostRun run =
+      Run(server_.Url("/opener"), {WaitFor("popup"), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(run.calls,
+            (std::vector<Call>{{"isCefStyle", "opener", "QuotaExceededError"},
+                               {"isCefStyle", "popup", "5242879", "a",
+                                "QuotaExceededError", "1"}}))
+      << run.description;
+}
+
 TEST_F(HostStorageTest, BothOutliveACrashedRenderer) {
   ExpectRendererEnds(RendererEnd::kCrashed);
   server_.Route("/set", Page("localStorage.kept = 'local';"

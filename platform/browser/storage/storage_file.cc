@@ -34,7 +34,7 @@ bool ReadUnits(std::string_view* rest, std::u16string* text) {
   if (rest->size() / 2 < length)
     return false;
   text->resize(length);
-  for (uint32_t i = 0; i < length; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     (*text)[i] = static_cast<char16_t>(
         static_cast<unsigned char>((*rest)[2 * i]) |
         (static_cast<unsigned char>((*rest)[2 * i + 1]) << 8));
