@@ -5,6 +5,7 @@
 # mingw. Gumbo is compiled from Debian's source (cmake/gumbo.cmake).
 file(GLOB platform_sources CONFIGURE_DEPENDS
   common/*.cc browser/*.cc browser/cookies/*.cc browser/cors/*.cc
+  browser/storage/*.cc
   renderer/*.cc renderer/encoding/*.cc
   renderer/html/*.cc renderer/window/*.cc app/*.cc
   os/*_win.cc win32/*_win.cc)

@@ -57,7 +57,9 @@ BrowserContext::BrowserContext(const CefSettings& settings,
       ui_loop_(std::make_shared<TaskLoop>()),
       io_loop_(std::make_shared<TaskLoop>()),
       cookie_jar_(std::make_shared<CookieJar>()),
-      preflight_cache_(std::make_shared<cors::PreflightCache>()) {}
+      preflight_cache_(std::make_shared<cors::PreflightCache>()),
+      dom_storage_(std::make_unique<DomStorage>(
+          CefString(&settings_.cache_path).ToString())) {}
 
 void BrowserContext::StartCookieFile() {
   const std::string directory = CefString(&settings_.cache_path).ToString();
@@ -173,6 +175,7 @@ BrowserContext::~BrowserContext() {
     cookie_jar_->SetWriter(nullptr, false);
     cookie_writer_->Stop();
   }
+  dom_storage_->StopWriting();
   ui_loop_->Shutdown();
   EndNamedThreadLoop(TID_UI);
 }
@@ -230,6 +233,7 @@ std::vector<CefRefPtr<BrowserHostImpl>> BrowserContext::Browsers() const {
 
 void BrowserContext::RemoveBrowser(int id) {
   browsers_.erase(id);
+  dom_storage_->DropSessionStorage(id);
 }
 
 void BrowserContext::SetRendererExitObserver(RendererExitObserver observer) {

@@ -14,6 +14,7 @@
 #include "platform/browser/cookies/cookie_jar.h"
 #include "platform/browser/cors/preflight_cache.h"
 #include "platform/browser/renderer_exit.h"
+#include "platform/browser/storage/dom_storage.h"
 #include "platform/common/task_loop.h"
 
 namespace velto::browser {
@@ -43,6 +44,8 @@ class BrowserContext {
   const std::shared_ptr<cors::PreflightCache>& preflight_cache() const {
     return preflight_cache_;
   }
+  // The one localStorage and sessionStorage of every browser.
+  DomStorage& dom_storage() { return *dom_storage_; }
 
   // UI thread. Makes the window and the renderer now; OnAfterCreated follows
   // as a task.
@@ -90,6 +93,7 @@ class BrowserContext {
   std::shared_ptr<CookieJar> cookie_jar_;
   std::shared_ptr<CookieFileWriter> cookie_writer_;
   std::shared_ptr<cors::PreflightCache> preflight_cache_;
+  std::unique_ptr<DomStorage> dom_storage_;
   int termination_fd_ = -1;
   int right_click_fd_ = -1;
   std::map<int, CefRefPtr<BrowserHostImpl>> browsers_;

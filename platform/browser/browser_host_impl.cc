@@ -412,6 +412,33 @@ void BrowserHostImpl::SetDocumentCookie(int64 frame_id,
          {"status", CookieSetStatusName(status)}});
 }
 
+namespace {
+
+control::StorageOpened RefusedStorage(const char* refusal) {
+  control::StorageOpened opened;
+  opened.refusal = refusal;
+  return opened;
+}
+
+}  // namespace
+
+control::StorageOpened BrowserHostImpl::OpenStorage(int64 frame_id,
+                                                    int32_t type) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_UI);
+  auto it = frames_.find(frame_id);
+  BrowserContext* context = BrowserContext::Get();
+  std::shared_ptr<ipc::Channel> channel = renderer_channel().lock();
+  if (it == frames_.end() || !context || !channel ||
+      (type != 0 && type != 1))
+    return RefusedStorage("opaque");
+  const StorageType storage_type = static_cast<StorageType>(type);
+  if (storage_type == StorageType::kLocal &&
+      settings_.local_storage == STATE_DISABLED)
+    return RefusedStorage("disabled");
+  return context->dom_storage().Open(
+      storage_type, it->second->document().origin(), id_, channel);
+}
+
 CefRefPtr<CefBrowserHost> BrowserHostImpl::GetHost() {
   return this;
 }

@@ -76,6 +76,9 @@ class BrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // loaded there: "" for a frame it knows no such URL of.
   std::u16string DocumentCookies(int64 frame_id);
   void SetDocumentCookie(int64 frame_id, const std::u16string& line);
+  // localStorage (type 0) or sessionStorage (1) of the frame's document,
+  // for its renderer; by the document's committed origin.
+  control::StorageOpened OpenStorage(int64 frame_id, int32_t type);
 
   // For the router and the closer.
   bool closed() const { return closed_; }

@@ -115,6 +115,17 @@ void RendererMessageRouter::OnControlMessage(const ipc::Message& message) {
   } else if (name == control::CookieWrite::kName) {
     if (auto write = control::DecodeArgs<control::CookieWrite>(args))
       host_->SetDocumentCookie(write->frame_id, write->line);
+  } else if (name == control::StorageWrite::kName) {
+    BrowserContext* context = BrowserContext::Get();
+    if (auto write = control::DecodeArgs<control::StorageWrite>(args);
+        write && context)
+      context->dom_storage().Write(*write, host_->renderer_channel().lock());
+  } else if (name == control::StorageRelease::kName) {
+    BrowserContext* context = BrowserContext::Get();
+    std::shared_ptr<ipc::Channel> channel = host_->renderer_channel().lock();
+    if (auto release = control::DecodeArgs<control::StorageRelease>(args);
+        release && context && channel)
+      context->dom_storage().Release(release->area_id, channel.get());
   }
 }
 
@@ -164,6 +175,15 @@ void RendererMessageRouter::OnRequest(const ipc::Message& message) {
         control::DecodeArgs<control::CookieRead>(message.args, 1);
     reply(control::EncodeArgs(control::CookieValue{
         .cookies = read ? host_->DocumentCookies(read->frame_id) : u""}));
+    return;
+  }
+  if (message.name == control::StorageOpen::kName) {
+    const std::optional<control::StorageOpen> open =
+        control::DecodeArgs<control::StorageOpen>(message.args, 1);
+    control::StorageOpened opened;
+    if (open)
+      opened = host_->OpenStorage(open->frame_id, open->type);
+    reply(control::EncodeArgs(opened));
     return;
   }
   reply({});

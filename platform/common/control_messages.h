@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/common/fetch.h"
 
@@ -254,6 +256,88 @@ struct CookieWrite {
   }
 };
 
+// localStorage and sessionStorage, which the browser keeps. A document's
+// area is the one the browser picks for the frame's committed origin (and,
+// for sessionStorage, its browser), never one the renderer names; the
+// renderer caches it, a process once for all its documents, and writes
+// through. Opening is a request with a StorageOpened for its reply.
+struct StorageOpen {
+  static constexpr char16_t kName[] = u"storage.open";
+  int32_t frame_id = 0;
+  // 0 localStorage, 1 sessionStorage.
+  int32_t type = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&StorageOpen::frame_id, &StorageOpen::type);
+  }
+};
+
+struct StorageOpened {
+  // 0 when refused.
+  int32_t area_id = 0;
+  // Why not: "opaque" (data:, sandboxed, about:blank without a creator) or
+  // "disabled" (CefBrowserSettings.local_storage).
+  std::string refusal;
+  // False when the process holds the area already: its cache is current.
+  bool has_items = false;
+  std::vector<std::pair<std::u16string, std::u16string>> items;
+  static constexpr auto Fields() {
+    return std::make_tuple(&StorageOpened::area_id, &StorageOpened::refusal,
+                           &StorageOpened::has_items, &StorageOpened::items);
+  }
+};
+
+// What a change does to an area.
+enum class StorageOp : int32_t { kSet = 0, kRemove = 1, kClear = 2 };
+
+// A document's change, after the renderer's cache took it.
+struct StorageWrite {
+  static constexpr char16_t kName[] = u"storage.write";
+  int32_t area_id = 0;
+  int32_t op = 0;
+  std::u16string key;
+  std::u16string value;
+  // The document's URL, for the other documents' storage events.
+  std::u16string url;
+  static constexpr auto Fields() {
+    return std::make_tuple(&StorageWrite::area_id, &StorageWrite::op,
+                           &StorageWrite::key, &StorageWrite::value,
+                           &StorageWrite::url);
+  }
+};
+
+// The process no longer caches the area (its last document went).
+struct StorageRelease {
+  static constexpr char16_t kName[] = u"storage.release";
+  int32_t area_id = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(&StorageRelease::area_id);
+  }
+};
+
+// Browser to every process that caches the area, in the order the browser
+// took the changes: another's change, or (|echo|) the process's own, with
+// the value the browser then holds for the key, so that a cache that
+// raced another process's writes ends as the browser's.
+struct StorageChanged {
+  static constexpr char16_t kName[] = u"storage.changed";
+  int32_t area_id = 0;
+  int32_t op = 0;
+  std::u16string key;
+  bool has_old_value = false;
+  std::u16string old_value;
+  bool has_new_value = false;
+  std::u16string new_value;
+  bool echo = false;
+  std::u16string url;
+  static constexpr auto Fields() {
+    return std::make_tuple(
+        &StorageChanged::area_id, &StorageChanged::op, &StorageChanged::key,
+        &StorageChanged::has_old_value, &StorageChanged::old_value,
+        &StorageChanged::has_new_value, &StorageChanged::new_value,
+        &StorageChanged::echo, &StorageChanged::url);
+  }
+};
+
 // Every message above with fields of its own, for code that must treat
 // each one (tests, fuzzing).
 using AllMessages = std::tuple<BrowserCreate,
@@ -279,7 +363,12 @@ using AllMessages = std::tuple<BrowserCreate,
                                RedirectAnswer,
                                CookieRead,
                                CookieValue,
-                               CookieWrite>;
+                               CookieWrite,
+                               StorageOpen,
+                               StorageOpened,
+                               StorageWrite,
+                               StorageRelease,
+                               StorageChanged>;
 
 }  // namespace velto::control
 

@@ -58,6 +58,9 @@ inline constexpr char kLoadEnd[] = "load.end";
 // it (never its value), and the jar's file when it cannot be read or written.
 inline constexpr char kCookieSet[] = "cookie.set";
 inline constexpr char kCookieFile[] = "cookie.file";
+// A localStorage file under the cache path that could not be read or
+// written: its path and the reason.
+inline constexpr char kStorageFile[] = "storage.file";
 
 // Documents and script, in the renderer process.
 inline constexpr char kNavigation[] = "navigation";

@@ -1,5 +1,8 @@
 #include "platform/renderer/document_script.h"
 
+#include <span>
+#include <vector>
+
 #include "platform/renderer/dom/bindings/dom_interfaces.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/window_api.h"
@@ -14,9 +17,17 @@ struct DocumentScript::Parts {
 // static
 void DocumentScript::StartEngine() {
   ScriptEngine::Start(CreateBuildScriptEngine());
-  // Each made in a context the first time its script reads it.
+  // Each made in a context the first time its script reads it: the DOM's
+  // and the window API's (Storage).
+  static const std::vector<const ScriptInterface*> kInterfaces = [] {
+    std::span<const ScriptInterface* const> tree = dom::DomInterfaces();
+    std::span<const ScriptInterface* const> window = WindowApi::Interfaces();
+    std::vector<const ScriptInterface*> all(tree.begin(), tree.end());
+    all.insert(all.end(), window.begin(), window.end());
+    return all;
+  }();
   if (ScriptEngine* engine = ScriptEngine::Current()) {
-    engine->ExposeInterfaces(dom::DomInterfaces());
+    engine->ExposeInterfaces(kInterfaces);
   }
 }
 

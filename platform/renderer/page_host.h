@@ -4,6 +4,7 @@
 #define PLATFORM_RENDERER_PAGE_HOST_H_
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/common/fetch.h"
 #include "platform/common/origin.h"
 #include "platform/common/task_loop.h"
+#include "platform/renderer/cached_storage_area.h"
 
 namespace velto::renderer {
 
@@ -68,6 +70,16 @@ class PageHost {
   // reaches the browser before any later read.
   virtual std::u16string GetCookies() = 0;
   virtual void SetCookie(const std::u16string& line) = 0;
+  // The document's localStorage, or with |session| its sessionStorage: the
+  // process's copy, opened with one request the first time. Null, with
+  // the browser's |refusal| ("opaque": a data:, sandboxed or creator-less
+  // document; "disabled": CefBrowserSettings.local_storage), when it may
+  // have none.
+  virtual std::shared_ptr<CachedStorageArea> OpenStorage(
+      bool session,
+      std::string* refusal) = 0;
+  // The document's browser, as the storage's writes name it.
+  virtual int BrowserId() = 0;
   // Blocks until the resource has loaded or failed.
   virtual FetchResult Fetch(const FetchRequest& request) = 0;
   // |done| runs later as a render-thread task, unless the document has gone.

@@ -600,6 +600,21 @@ dom::Document* RenderFrame::GetDocument() {
   return document_.get();
 }
 
+std::shared_ptr<CachedStorageArea> RenderFrame::OpenStorage(
+    bool session,
+    std::string* refusal) {
+  RenderProcess* process = RenderProcess::Get();
+  if (!process || !browser_) {
+    *refusal = "gone";
+    return nullptr;
+  }
+  return process->OpenStorage(browser_id(), id_, session ? 1 : 0, refusal);
+}
+
+int RenderFrame::BrowserId() {
+  return browser_id();
+}
+
 std::u16string RenderFrame::GetTitle() {
   return document_ ? document_->Title() : std::u16string();
 }

@@ -91,6 +91,9 @@ class RenderFrame : public CefFrame,
                          int line) override;
   std::u16string GetCookies() override;
   void SetCookie(const std::u16string& line) override;
+  std::shared_ptr<CachedStorageArea> OpenStorage(bool session,
+                                                 std::string* refusal) override;
+  int BrowserId() override;
   FetchResult Fetch(const FetchRequest& request) override;
   void FetchAsync(const FetchRequest& request,
                   std::function<void(FetchResult)> done) override;

@@ -16,6 +16,7 @@
 #include "platform/common/values_impl.h"
 #include "platform/common/wire_json.h"
 #include "platform/os/process.h"
+#include "platform/renderer/cached_storage_area.h"
 #include "platform/renderer/document_script.h"
 #include "platform/renderer/render_browser.h"
 
@@ -192,6 +193,69 @@ void RenderProcess::RequestAsync(int browser_id,
   }
 }
 
+std::shared_ptr<CachedStorageArea> RenderProcess::OpenStorage(
+    int browser_id,
+    int64_t frame_id,
+    int32_t type,
+    std::string* refusal) {
+  VELTO_DCHECK_CURRENTLY_ON(TID_RENDERER);
+  // Twice at most: a reply that takes the process to hold an area it let go
+  // of meanwhile is asked again after the release.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::optional<ipc::Message> reply =
+        Request(browser_id, control::StorageOpen::kName,
+                control::EncodeArgs(control::StorageOpen{
+                    static_cast<int32_t>(frame_id), type}));
+    std::optional<control::StorageOpened> opened =
+        reply ? control::DecodeArgs<control::StorageOpened>(std::move(reply->args),
+                                                          1)
+              : std::nullopt;
+    if (!opened) {
+      *refusal = "gone";
+      return nullptr;
+    }
+    if (opened->area_id == 0) {
+      *refusal = opened->refusal;
+      return nullptr;
+    }
+    const int32_t area_id = opened->area_id;
+    auto held = storage_areas_.find(area_id);
+    if (held != storage_areas_.end()) {
+      if (std::shared_ptr<CachedStorageArea> area = held->second.lock())
+        return area;
+    }
+    if (!opened->has_items) {
+      Send(control::ToControl(browser_id,
+                              control::StorageRelease{.area_id = area_id}));
+      continue;
+    }
+    auto sender = [this](int author_browser,
+                         const control::StorageWrite& write) {
+      Send(control::ToControl(author_browser, write));
+    };
+    std::shared_ptr<CachedStorageArea> area(
+        new CachedStorageArea(area_id, std::move(opened->items), sender),
+        [browser_id](CachedStorageArea* gone) {
+          const int32_t id = gone->id();
+          delete gone;
+          if (RenderProcess* process = RenderProcess::Get())
+            process->OnStorageAreaGone(id, browser_id);
+        });
+    storage_areas_[area_id] = area;
+    return area;
+  }
+  *refusal = "gone";
+  return nullptr;
+}
+
+void RenderProcess::OnStorageAreaGone(int32_t area_id, int browser_id) {
+  auto held = storage_areas_.find(area_id);
+  if (held != storage_areas_.end() && held->second.expired())
+    storage_areas_.erase(held);
+  Send(control::ToControl(browser_id,
+                          control::StorageRelease{.area_id = area_id}));
+}
+
 // static
 void RenderProcess::OnReaderMessage(
     const std::shared_ptr<PendingRequests>& pending,
@@ -261,6 +325,17 @@ void RenderProcess::OnControlMessage(const ipc::Message& message) {
     // The first load of a browser is a navigation like any other.
     if (create->load)
       browser->main_frame()->StartNavigation(create->url, NAVIGATION_OTHER, -1);
+    return;
+  }
+  if (message.name == control::StorageChanged::kName) {
+    std::optional<control::StorageChanged> change =
+        control::DecodeArgs<control::StorageChanged>(args);
+    auto held = change ? storage_areas_.find(change->area_id)
+                       : storage_areas_.end();
+    if (held == storage_areas_.end())
+      return;
+    if (std::shared_ptr<CachedStorageArea> area = held->second.lock())
+      area->OnChanged(*change);
     return;
   }
 

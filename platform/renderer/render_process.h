@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "include/cef_app.h"
 #include "platform/common/condition_variable.h"
@@ -17,6 +18,7 @@
 
 namespace velto::renderer {
 
+class CachedStorageArea;
 class RenderBrowser;
 
 class RenderProcess {
@@ -48,6 +50,15 @@ class RenderProcess {
                     std::vector<ipc::Value> args,
                     ReplyCallback done);
 
+  // The localStorage (|type| 0) or sessionStorage (1) of frame |frame_id|'s
+  // document, which the browser picks by the document's committed origin:
+  // the process's one copy, asked of the browser the first time. Null, with
+  // the browser's |refusal|, when the document may have none.
+  std::shared_ptr<CachedStorageArea> OpenStorage(int browser_id,
+                                                 int64_t frame_id,
+                                                 int32_t type,
+                                                 std::string* refusal);
+
   CefRefPtr<CefRenderProcessHandler> handler() const { return handler_; }
   CefRefPtr<CefLoadHandler> load_handler() const { return load_handler_; }
   TaskLoop& loop() { return *loop_; }
@@ -74,6 +85,7 @@ class RenderProcess {
   void OnControlMessage(const ipc::Message& message);
   void OnProcessMessage(const ipc::Message& message);
   int32_t NextRequestId();
+  void OnStorageAreaGone(int32_t area_id, int browser_id);
 
   CefRefPtr<CefApp> app_;
   CefRefPtr<CefRenderProcessHandler> handler_;
@@ -82,6 +94,8 @@ class RenderProcess {
   std::shared_ptr<PendingRequests> pending_;
   std::unique_ptr<ipc::Channel> channel_;
   std::map<int, CefRefPtr<RenderBrowser>> browsers_;
+  // The areas the process's documents hold.
+  std::map<int32_t, std::weak_ptr<CachedStorageArea>> storage_areas_;
   int32_t next_request_id_ = 1;
 };
 

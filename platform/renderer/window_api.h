@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/renderer/page_host.h"
@@ -19,6 +20,10 @@ class WindowApi {
   // The API for |context|, whichever engine made it.
   static std::unique_ptr<WindowApi> Create(CefRefPtr<ScriptContext> context,
                                            PageHost* host);
+
+  // The interfaces of the window API (Storage), for every document's
+  // global to show.
+  static std::span<const ScriptInterface* const> Interfaces();
 
   WindowApi() = default;
   WindowApi(const WindowApi&) = delete;

@@ -32,6 +32,13 @@ class TreeHost : public PageHost {
     calls.push_back("SetCookie " + UTF16ToUTF8(line));
   }
   dom::Document* GetDocument() override { return document.get(); }
+  // The tree's tests open no storage.
+  std::shared_ptr<CachedStorageArea> OpenStorage(bool,
+                                                 std::string* refusal) override {
+    *refusal = "opaque";
+    return nullptr;
+  }
+  int BrowserId() override { return 1; }
   // As a frame's: the title is the tree's.
   std::u16string GetTitle() override { return document->Title(); }
   void SetTitle(const std::u16string& new_title) override {

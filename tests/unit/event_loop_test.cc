@@ -51,6 +51,13 @@ class TrailPageHost : public PageHost {
   }
   std::u16string GetCookies() override { return std::u16string(); }
   void SetCookie(const std::u16string&) override {}
+  // The loop's pages keep no storage.
+  std::shared_ptr<CachedStorageArea> OpenStorage(bool, std::string* refusal)
+      override {
+    *refusal = "disabled";
+    return nullptr;
+  }
+  int BrowserId() override { return 1; }
   FetchResult Fetch(const FetchRequest&) override { return FetchResult(); }
   void FetchAsync(const FetchRequest& request,
                   std::function<void(FetchResult)> done) override {

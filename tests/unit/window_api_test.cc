@@ -15,6 +15,7 @@
 #include "platform/common/string_util.h"
 #include "platform/common/task_loop.h"
 #include "platform/renderer/page_host.h"
+#include "tests/unit/fake_page_host.h"
 #include "tests/unit/script_fixture.h"
 
 namespace velto::renderer {
@@ -23,122 +24,6 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr char16_t kPageUrl[] = u"http://site.test/dir/page.html";
-
-std::string NavigationName(cef_navigation_type_t type) {
-  return type == NAVIGATION_RELOAD  ? "RELOAD"
-         : type == NAVIGATION_OTHER ? "OTHER"
-                                    : std::to_string(type);
-}
-
-// Records what page script asks of its frame; answers dialogs and fetches
-// from scripts the test sets up.
-class FakePageHost : public PageHost {
- public:
-  struct Dialog {
-    cef_jsdialog_type_t type;
-    std::string message;
-    std::string default_prompt;
-  };
-  struct ConsoleLine {
-    ConsoleLevel level;
-    std::string message;
-    std::string source;
-    int line;
-  };
-
-  std::u16string GetDocumentUrl() override { return url; }
-  const Origin& GetOrigin() override {
-    origin = Origin::FromUrl(url);
-    return origin;
-  }
-  bool ScriptEnabled() override { return script_enabled; }
-  std::u16string GetCookies() override {
-    calls.push_back("GetCookies");
-    return cookies;
-  }
-  void SetCookie(const std::u16string& line) override {
-    calls.push_back("SetCookie " + UTF16ToUTF8(line));
-  }
-  // The window API reaches no tree.
-  dom::Document* GetDocument() override { return nullptr; }
-  std::u16string GetTitle() override { return title; }
-  void SetTitle(const std::u16string& new_title) override {
-    calls.push_back("SetTitle " + UTF16ToUTF8(new_title));
-  }
-  void Navigate(const std::u16string& target,
-                cef_navigation_type_t type) override {
-    calls.push_back("Navigate " + UTF16ToUTF8(target) + " " +
-                    NavigationName(type));
-  }
-  void GoHistory(int offset) override {
-    calls.push_back("GoHistory " + std::to_string(offset));
-  }
-  void OpenPopup(const std::u16string& target) override {
-    calls.push_back("OpenPopup " + UTF16ToUTF8(target));
-  }
-  void CloseWindow() override { calls.push_back("CloseWindow"); }
-  DialogResult RunDialog(cef_jsdialog_type_t type,
-                         const std::u16string& message,
-                         const std::u16string& default_prompt) override {
-    dialogs.push_back(
-        {type, UTF16ToUTF8(message), UTF16ToUTF8(default_prompt)});
-    if (answers.empty()) {
-      return DialogResult();
-    }
-    DialogResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void AddConsoleMessage(ConsoleLevel level,
-                         const std::u16string& message,
-                         const std::u16string& source,
-                         int line) override {
-    console.push_back({level, UTF16ToUTF8(message), UTF16ToUTF8(source), line});
-  }
-  FetchResult Fetch(const FetchRequest& request) override {
-    fetches.push_back(request);
-    return respond(request);
-  }
-  void FetchAsync(const FetchRequest& request,
-                  std::function<void(FetchResult)> done) override {
-    fetches.push_back(request);
-    FetchResult result = respond(request);
-    loop.PostTask([done, result] { done(result); });
-  }
-  void ReportException(CefRefPtr<CefV8Exception> exception,
-                       CefRefPtr<CefV8StackTrace> stack_trace) override {
-    exceptions.push_back(exception ? exception->GetMessage().ToString()
-                                   : std::string("(none)"));
-  }
-  TaskLoop& Loop() override { return loop; }
-
-  std::u16string url = kPageUrl;
-  Origin origin;
-  bool script_enabled = true;
-  std::u16string cookies;
-  std::u16string title = u"The Title";
-  std::vector<std::string> calls;
-  std::vector<Dialog> dialogs;
-  std::deque<DialogResult> answers;
-  std::vector<ConsoleLine> console;
-  std::vector<FetchRequest> fetches;
-  std::function<FetchResult(const FetchRequest&)> respond =
-      [](const FetchRequest& request) {
-        FetchResult result;
-        result.status = 200;
-        result.status_text = u"OK";
-        result.mime_type = u"text/plain";
-        result.headers = {{u"Content-Type", u"text/plain"},
-                          {u"X-Multi", u"a"},
-                          {u"x-multi", u"b"}};
-        result.body = "hello \xC3\xA9";
-        result.final_url = request.url;
-        return result;
-      };
-  std::vector<std::string> exceptions;
-  TaskLoop loop;
-};
 
 template <typename Engine>
 class WindowApiTest : public ScriptTest<Engine> {

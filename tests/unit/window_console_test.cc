@@ -34,6 +34,13 @@ class ConsoleHost : public PageHost {
   void SetCookie(const std::u16string&) override {}
   // The console reaches no tree.
   dom::Document* GetDocument() override { return nullptr; }
+  // The console's tests open no storage.
+  std::shared_ptr<CachedStorageArea> OpenStorage(bool,
+                                                 std::string* refusal) override {
+    *refusal = "opaque";
+    return nullptr;
+  }
+  int BrowserId() override { return 1; }
   std::u16string GetTitle() override { return u""; }
   void SetTitle(const std::u16string&) override {}
   void Navigate(const std::u16string&, cef_navigation_type_t) override {}

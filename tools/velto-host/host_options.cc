@@ -38,6 +38,7 @@ constexpr char kFileAccess[] = "file-access-from-file-urls";
 constexpr char kUniversalAccess[] = "universal-access-from-file-urls";
 constexpr char kInsecureContent[] = "allow-running-insecure-content";
 constexpr char kOpenWindows[] = "javascript-open-windows";
+constexpr char kLocalStorage[] = "local-storage";
 
 constexpr char kRendererFileName[] = "veltoRenderer";
 // Far beyond any run, and still far from overflowing milliseconds.
@@ -55,6 +56,7 @@ constexpr std::string_view kUsage =
                   [--universal-access-from-file-urls=on|off]
                   [--allow-running-insecure-content=on|off]
                   [--javascript-open-windows=on|off]
+                  [--local-storage=on|off]
 
 Stands in for the live-streaming client's browser process: opens one browser
 on URL, with veltoRenderer as its renderer, and prints each process message
@@ -107,9 +109,10 @@ Switches:
                      error (see Console below): none, error, warning
                      (the default: warnings and errors), info (and
                      console.log), all (and console.debug)
-  --cache-path=DIR   keep the cookies that outlive the session in DIR (made
-                     if missing), read again by the next run given DIR;
-                     without it cookies last as long as the run
+  --cache-path=DIR   keep the cookies that outlive the session, and
+                     localStorage, in DIR (made if missing), read again by
+                     the next run given DIR; without it both last as long
+                     as the run
   --javascript=on|off
                      whether page script runs (default on); off runs none
                      of the page's own scripts, handlers or timers, while
@@ -132,6 +135,9 @@ Switches:
                      off blocks every window.open of the page's script (it
                      returns null and the client hears nothing of it;
                      default on)
+  --local-storage=on|off
+                     whether pages have localStorage (default on); off
+                     makes window.localStorage null (sessionStorage stays)
   --help, -h         print this help and exit
 
 Commands: one JSON object per line, run in order on the browser once it
@@ -303,6 +309,7 @@ bool ParseHostOptions(const std::vector<std::string>& args,
   std::string universal_access_input;
   std::string insecure_content_input;
   std::string open_windows_input;
+  std::string local_storage_input;
   for (const std::string& arg : args) {
     if (!arg.starts_with("--") || arg.size() == 2) {
       *error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -345,6 +352,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
       value = &insecure_content_input;
     } else if (name == kOpenWindows) {
       value = &open_windows_input;
+    } else if (name == kLocalStorage) {
+      value = &local_storage_input;
     } else if (name == kHelp) {
       *error = "--help takes no value";
       return false;
@@ -398,6 +407,8 @@ bool ParseHostOptions(const std::vector<std::string>& args,
                    &options->allow_running_insecure_content, error) ||
       !ParseChoice(open_windows_input, kOpenWindows, "on", "off",
                    &options->javascript_open_windows, error) ||
+      !ParseChoice(local_storage_input, kLocalStorage, "on", "off",
+                   &options->local_storage, error) ||
       !ParseChoice(trace_format_input, kTraceFormat, "jsonl", "chrome", &lines,
                    error)) {
     return false;

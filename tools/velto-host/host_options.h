@@ -54,6 +54,8 @@ struct HostOptions {
   // CefBrowserSettings.javascript_open_windows (off: window.open opens
   // nothing).
   bool javascript_open_windows = true;
+  // CefBrowserSettings.local_storage (--local-storage=off: no localStorage).
+  bool local_storage = true;
 };
 
 // Parses |args| (without the program name). With --help anywhere, only

@@ -212,6 +212,8 @@ int main(int argc, char** argv) {
       options.allow_running_insecure_content ? STATE_ENABLED : STATE_DEFAULT;
   browser_settings.javascript_open_windows =
       options.javascript_open_windows ? STATE_DEFAULT : STATE_DISABLED;
+  browser_settings.local_storage =
+      options.local_storage ? STATE_DEFAULT : STATE_DISABLED;
   CefRefPtr<HostApp> app(new HostApp(options.url, browser_settings, client));
 
   CefSettings settings;

@@ -412,12 +412,16 @@ void InstallPropertyInterceptors(v8::Isolate* isolate,
   }
   if (named) {
     // Without override, V8 asks only for names the object and its chain
-    // lack; with it, every name comes here first and Visible() decides.
+    // lack; with it, every name comes here first and Visible() decides. A
+    // named setter must hear every assignment (WebIDL's [[Set]]: Storage's
+    // `localStorage.getItem = 1` sets an item), which a non-masking
+    // interceptor is not asked for when the chain has the name, so with a
+    // setter every name comes here too, and reads still go to the chain.
+    const bool masking = named->override_builtins || named->setter;
     auto flags = static_cast<v8::PropertyHandlerFlags>(
         static_cast<int>(v8::PropertyHandlerFlags::kOnlyInterceptStrings) |
-        (named->override_builtins
-             ? 0
-             : static_cast<int>(v8::PropertyHandlerFlags::kNonMasking)));
+        (masking ? 0
+                 : static_cast<int>(v8::PropertyHandlerFlags::kNonMasking)));
     instance->SetHandler(v8::NamedPropertyHandlerConfiguration(
         &GetNamed, &SetNamed, &QueryNamed, &DeleteNamed, &EnumerateNamed, data,
         flags));

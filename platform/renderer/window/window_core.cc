@@ -12,6 +12,7 @@
 #include "platform/renderer/window/window_document.h"
 #include "platform/renderer/window/window_navigation.h"
 #include "platform/renderer/window/window_performance.h"
+#include "platform/renderer/window/window_storage.h"
 #include "platform/renderer/window/window_timers.h"
 #include "platform/renderer/window/xml_http_request_binding.h"
 
@@ -51,6 +52,12 @@ std::unique_ptr<WindowApi> WindowApi::Create(CefRefPtr<ScriptContext> context,
   return std::make_unique<WindowCore>(std::move(context), host);
 }
 
+// static
+std::span<const ScriptInterface* const> WindowApi::Interfaces() {
+  static const ScriptInterface* const kInterfaces[] = {&StorageInterface()};
+  return kInterfaces;
+}
+
 WindowCore::WindowCore(CefRefPtr<ScriptContext> context, PageHost* host)
     : context_(std::move(context)),
       host_(host),
@@ -61,7 +68,8 @@ WindowCore::WindowCore(CefRefPtr<ScriptContext> context, PageHost* host)
       timers_(std::make_unique<WindowTimers>(this)),
       performance_(std::make_unique<WindowPerformance>(this)),
       animation_frames_(
-          std::make_unique<WindowAnimationFrames>(this, performance_.get())) {}
+          std::make_unique<WindowAnimationFrames>(this, performance_.get())),
+      storage_(std::make_unique<WindowStorage>(this)) {}
 
 WindowCore::~WindowCore() {
   Shutdown();
@@ -107,6 +115,7 @@ void WindowCore::Install() {
                 QueueMicrotask(arguments);
                 return CefRefPtr<CefV8Value>();
               });
+  storage_->Install();
   XmlHttpRequestBinding::Install(this, global);
 }
 
@@ -161,6 +170,7 @@ void WindowCore::Shutdown() {
   timers_->Shutdown();
   document_->Shutdown();
   animation_frames_->Shutdown();
+  storage_->Shutdown();
   navigation_->Shutdown();
   console_->Shutdown();
   object_to_string_ = nullptr;

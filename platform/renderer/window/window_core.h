@@ -24,6 +24,7 @@ class WindowDialogs;
 class WindowDocument;
 class WindowNavigation;
 class WindowPerformance;
+class WindowStorage;
 class WindowTimers;
 
 class WindowCore : public WindowApi {
@@ -83,6 +84,7 @@ class WindowCore : public WindowApi {
   std::unique_ptr<WindowTimers> timers_;
   std::unique_ptr<WindowPerformance> performance_;
   std::unique_ptr<WindowAnimationFrames> animation_frames_;
+  std::unique_ptr<WindowStorage> storage_;
   WeakPtrFactory<WindowCore> weak_factory_{this};
 };
 
