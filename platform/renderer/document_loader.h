@@ -19,12 +19,12 @@
 
 #include "include/internal/cef_ptr.h"
 #include "platform/common/weak_ptr.h"
+#include "platform/renderer/dom/document.h"
 #include "platform/renderer/encoding/text_encoding.h"
 
 namespace velto::renderer {
 
 namespace dom {
-class Document;
 class DocumentTreeBuilder;
 class Element;
 }  // namespace dom
@@ -106,6 +106,8 @@ class DocumentLoader {
                      const std::u16string& text,
                      const std::u16string& url,
                      int line);
+  // "Update the current document readiness", with its readystatechange.
+  void UpdateReadiness(dom::Document::ReadyState state);
   // "The end": the parser has stopped.
   void FinishParsing();
   void FinishLoad();
