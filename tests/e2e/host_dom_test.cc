@@ -45,5 +45,36 @@ TEST_F(HostDomTest, JqueryBuildsQueriesAndTriggers) {
   EXPECT_EQ(ConsoleErrors(run.events), std::vector<std::string>());
 }
 
+// A page that waits for its document: its ready handler reaches the bridge,
+// and the click listener it added runs when the host clicks the button.
+TEST_F(HostDomTest, ReadyHandlerAndClickReachTheBridge) {
+  const HostRun run =
+      RunPage("host_dom_ready.html",
+              {WaitFor("ready"), Exec("document.getElementById('go').click()"),
+               WaitFor("click"), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(run.calls, (std::vector<Call>{{"getLiveStatus", "ready"},
+                                          {"getToken", "click"}}))
+      << run.description;
+  EXPECT_EQ(ConsoleErrors(run.events), std::vector<std::string>());
+}
+
+// readyState's changes, DOMContentLoaded and load in the frame's order,
+// <body onload> as the window's onload, heard before the load ends.
+TEST_F(HostDomTest, LoadSequenceInOrder) {
+  const std::string order =
+      "loading,script:loading:SCRIPT,property:interactive:true,"
+      "readystatechange:interactive,DOMContentLoaded:interactive:"
+      "true,window:DOMContentLoaded,property:complete:true,"
+      "readystatechange:complete,load:complete:true:true,"
+      "body onload:true:load";
+  const HostRun run =
+      RunPage("host_load_order.html", {WaitFor(order), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+  EXPECT_EQ(run.calls, (std::vector<Call>{{"getLiveStatus", order}}))
+      << run.description;
+  EXPECT_EQ(ConsoleErrors(run.events), std::vector<std::string>());
+}
+
 }  // namespace
 }  // namespace velto::e2e
