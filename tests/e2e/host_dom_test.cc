@@ -76,5 +76,28 @@ TEST_F(HostDomTest, LoadSequenceInOrder) {
   EXPECT_EQ(ConsoleErrors(run.events), std::vector<std::string>());
 }
 
+// What handlers, listeners and timers throw reaches window.onerror (its
+// five arguments) and the error listeners, and the dispatch goes on; true
+// from onerror keeps it from the console; an error thrown by an error
+// listener goes to the console alone.
+TEST_F(HostDomTest, ErrorsReachOnErrorThenTheConsole) {
+  const HostRun run =
+      RunPage("host_dom_errors.html", {WaitFor("getToken"), Command("close")});
+  ASSERT_EQ(run.exit_code, 0) << run.description;
+  ASSERT_EQ(run.calls.size(), 1u) << run.description;
+  // The error value itself is not carried yet: typeof error is undefined.
+  EXPECT_EQ(run.calls[0][1],
+            "Uncaught Error: handler loud;listener:true:true;"
+            "Uncaught Error: quiet listener|true|23|45|undefined;"
+            "listener:true:true;after;"
+            "Uncaught Error: nested timer|true|26|28|undefined;"
+            "listener:true:true")
+      << run.description;
+  EXPECT_EQ(ConsoleErrors(run.events),
+            (std::vector<std::string>{"Uncaught Error: handler loud",
+                                      "Uncaught Error: from the error listener",
+                                      "Uncaught Error: nested timer"}));
+}
+
 }  // namespace
 }  // namespace velto::e2e

@@ -19,6 +19,7 @@ const ScriptInterface* const kDomInterfaces[] = {
     &kEventTargetInterface,
     &kEventInterface,
     &kCustomEventInterface,
+    &kErrorEventInterface,
     &kNodeInterface,
     &kDocumentInterface,
     &kDocumentFragmentInterface,

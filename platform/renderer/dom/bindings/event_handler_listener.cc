@@ -9,6 +9,7 @@
 #include "platform/renderer/dom/bindings/window_event_target.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/element.h"
+#include "platform/renderer/dom/events/error_event.h"
 #include "platform/renderer/dom/events/event.h"
 #include "platform/renderer/dom/events/event_target.h"
 
@@ -305,6 +306,15 @@ void EventHandlerListener::Invoke(Event& event) {
   }
   CefRefPtr<CefV8Value> this_value = ToScript(event.current_target());
   CefV8ValueList arguments = {ToScript(&event)};
+  if (IsWindowOnError(*target_, name_) &&
+      event.interface() == EventInterface::kErrorEvent) {
+    // onerror(event, source, lineno, colno, error): the message first.
+    auto& error = static_cast<ErrorEvent&>(event);
+    CefRefPtr<CefV8Value> event_value = arguments[0];
+    arguments = {ToScript(error.message()), ToScript(error.filename()),
+                 ToScriptNumber(error.lineno()), ToScriptNumber(error.colno()),
+                 event_value->GetValue("error")};
+  }
   context->Exit();
   CefRefPtr<CefV8Value> result;
   CefRefPtr<CefV8Exception> exception;

@@ -23,6 +23,7 @@ enum class EventInterface {
   kMouseEvent,
   kKeyboardEvent,
   kFocusEvent,
+  kErrorEvent,
 };
 
 struct EventInit {
