@@ -240,26 +240,27 @@ bool DocumentLoader::RunNextDeferredScript() {
 }
 
 void DocumentLoader::FinishLoad() {
-  // Nothing delays the load: images, style sheets and child frames load on
-  // their own, as the frame's OnLoadEnd never waited for them.
+  // Images and style sheets load on their own, as the frame's OnLoadEnd
+  // never waited for them; the client waits for the child frames.
   state_ = State::kLoaded;
   const WeakPtr<DocumentLoader> self = weak_factory_.GetWeakPtr();
-  const CefRefPtr<dom::Document> document = document_;
   Client* const client = client_;
   UpdateReadiness(dom::Document::ReadyState::kComplete);
   if (!self) {
     return;
   }
+  client->DocumentLoaded();
+}
+
+// static
+void DocumentLoader::FireWindowLoad(dom::Document& document) {
   // At the window, showing the document as its target (<body onload> is
   // the window's onload); a document without a window fires none.
-  if (EventTarget* window = document->event_parent().window()) {
+  if (EventTarget* window = document.event_parent().window()) {
     const CefRefPtr<EventTarget> hold(window);
-    FireEvent(u"load", *window, {}, document.get());
-    if (!self) {
-      return;
-    }
+    const CefRefPtr<dom::Document> hold_document(&document);
+    FireEvent(u"load", *window, {}, &document);
   }
-  client->DocumentLoaded();
 }
 
 }  // namespace velto::renderer

@@ -47,7 +47,9 @@ class DocumentLoader {
         const std::u16string& url,
         TextEncoding fallback,
         std::function<void(std::optional<std::u16string>)> done) = 0;
-    // readyState is complete: the frame's load has ended.
+    // readyState is complete: the document's own load has ended; the
+    // client calls FireWindowLoad() once nothing else delays it (its
+    // frames).
     virtual void DocumentLoaded() = 0;
 
    protected:
@@ -78,6 +80,10 @@ class DocumentLoader {
   ~DocumentLoader();
   DocumentLoader(const DocumentLoader&) = delete;
   DocumentLoader& operator=(const DocumentLoader&) = delete;
+
+  // The window's load event, at the end of the frame's load. Listeners
+  // may end the document.
+  static void FireWindowLoad(dom::Document& document);
 
   // Runs the load as far as it goes without waiting.
   void Start();

@@ -325,9 +325,15 @@ void RenderFrame::EndLoadIfDone() {
                   [](const ChildFrame& child) { return child.delays_load; }))
     return;
   load_ended_ = true;
-  // The window's load event belongs here, before OnLoadEnd, so that it
-  // waits for the frames too.
   const CefRefPtr<RenderFrame> self(this);  // The handler may end us.
+  // The window's load waits for the frames too; its listeners may end the
+  // document or the frame.
+  if (document_) {
+    const CefRefPtr<dom::Document> document = document_;
+    DocumentLoader::FireWindowLoad(*document);
+    if (!browser_ || document_ != document)
+      return;
+  }
   if (CefRefPtr<CefLoadHandler> load_handler = process->load_handler())
     load_handler->OnLoadEnd(browser_, this, committed_.http_status);
   SendToBrowser(control::LoadEnd{

@@ -55,7 +55,11 @@ class DomEventHandlersTest : public DomBindingsTest<Engine>,
       std::function<void(std::optional<std::u16string>)> done) override {
     done(u"seen.push('deferred:' + document.readyState);");
   }
-  void DocumentLoaded() override { this->Eval("seen.push('OnLoadEnd')"); }
+  // As a frame without child frames ends its load.
+  void DocumentLoaded() override {
+    DocumentLoader::FireWindowLoad(*this->document_);
+    this->Eval("seen.push('OnLoadEnd')");
+  }
 
   std::unique_ptr<DocumentLoader> loader_;
 };
