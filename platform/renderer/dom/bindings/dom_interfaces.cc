@@ -9,6 +9,7 @@
 #include "platform/renderer/dom/bindings/event_binding.h"
 #include "platform/renderer/dom/bindings/event_target_binding.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
+#include "platform/renderer/dom/bindings/ui_event_binding.h"
 
 namespace velto::renderer::dom {
 
@@ -20,6 +21,10 @@ const ScriptInterface* const kDomInterfaces[] = {
     &kEventInterface,
     &kCustomEventInterface,
     &kErrorEventInterface,
+    &kUiEventInterface,
+    &kMouseEventInterface,
+    &kKeyboardEventInterface,
+    &kFocusEventInterface,
     &kNodeInterface,
     &kDocumentInterface,
     &kDocumentFragmentInterface,

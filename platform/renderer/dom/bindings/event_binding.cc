@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/renderer/dom/bindings/ui_event_binding.h"
 #include "platform/renderer/dom/events/custom_event.h"
 #include "platform/renderer/dom/events/error_event.h"
 #include "platform/renderer/script_engine.h"
@@ -322,6 +323,10 @@ const EventInterfaceEntry kEventInterfaces[] = {
     {EventInterface::kEvent, &kEventInterface},
     {EventInterface::kCustomEvent, &kCustomEventInterface},
     {EventInterface::kErrorEvent, &kErrorEventInterface},
+    {EventInterface::kUIEvent, &kUiEventInterface},
+    {EventInterface::kMouseEvent, &kMouseEventInterface},
+    {EventInterface::kKeyboardEvent, &kKeyboardEventInterface},
+    {EventInterface::kFocusEvent, &kFocusEventInterface},
 };
 
 }  // namespace
