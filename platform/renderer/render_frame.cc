@@ -16,6 +16,7 @@
 #include "platform/renderer/document_script.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/element.h"
+#include "platform/renderer/dom/events/before_unload_event.h"
 #include "platform/renderer/dom/events/error_event.h"
 #include "platform/renderer/dom/events/event_dispatch.h"
 #include "platform/renderer/encoding/text_decoder.h"
@@ -427,7 +428,24 @@ void RenderFrame::RunScript(const std::u16string& code,
 bool RenderFrame::MayLeave(bool is_reload) {
   if (!script_)
     return true;
+  // The window's beforeunload listeners first; one that canceled the event
+  // or set its returnValue asks, as onbeforeunload's string does.
+  const CefRefPtr<RenderFrame> hold(this);
+  std::optional<std::u16string> listeners_message;
+  if (document_) {
+    if (EventTarget* window = document_->event_parent().window()) {
+      const CefRefPtr<EventTarget> hold_window(window);
+      CefRefPtr<BeforeUnloadEvent> event = BeforeUnloadEvent::Create();
+      FireEvent(*event, *window, document_.get());
+      if (event->AsksToStay())
+        listeners_message = event->return_value();
+    }
+  }
+  if (!script_ || !browser_)
+    return true;
   std::optional<std::u16string> message = script_->RunBeforeUnload();
+  if (!message)
+    message = std::move(listeners_message);
   RenderProcess* process = RenderProcess::Get();
   if (!message || !process || !browser_)
     return true;

@@ -21,6 +21,7 @@ const ScriptInterface* const kDomInterfaces[] = {
     &kEventInterface,
     &kCustomEventInterface,
     &kErrorEventInterface,
+    &kBeforeUnloadEventInterface,
     &kUiEventInterface,
     &kMouseEventInterface,
     &kKeyboardEventInterface,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/renderer/dom/bindings/ui_event_binding.h"
+#include "platform/renderer/dom/events/before_unload_event.h"
 #include "platform/renderer/dom/events/custom_event.h"
 #include "platform/renderer/dom/events/error_event.h"
 #include "platform/renderer/script_engine.h"
@@ -313,6 +314,20 @@ const ScriptAttribute kErrorEventAttributes[] = {
      }},
 };
 
+const ScriptAttribute kBeforeUnloadEventAttributes[] = {
+    {"returnValue",
+     [](ScriptWrappable* self) {
+       return ToScript(static_cast<BeforeUnloadEvent&>(*self).return_value());
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string text;
+       if (ToText(value, &text)) {
+         static_cast<BeforeUnloadEvent&>(*self).set_return_value(
+             std::move(text));
+       }
+     }},
+};
+
 struct EventInterfaceEntry {
   EventInterface kind;
   const ScriptInterface* interface;
@@ -323,6 +338,7 @@ const EventInterfaceEntry kEventInterfaces[] = {
     {EventInterface::kEvent, &kEventInterface},
     {EventInterface::kCustomEvent, &kCustomEventInterface},
     {EventInterface::kErrorEvent, &kErrorEventInterface},
+    {EventInterface::kBeforeUnloadEvent, &kBeforeUnloadEventInterface},
     {EventInterface::kUIEvent, &kUiEventInterface},
     {EventInterface::kMouseEvent, &kMouseEventInterface},
     {EventInterface::kKeyboardEvent, &kKeyboardEventInterface},
@@ -355,6 +371,12 @@ const ScriptInterface kErrorEventInterface = {
     .constructor = &ConstructErrorEvent,
     .constructor_length = 1,
     .attributes = kErrorEventAttributes,
+};
+
+const ScriptInterface kBeforeUnloadEventInterface = {
+    .name = "BeforeUnloadEvent",
+    .parent = &kEventInterface,
+    .attributes = kBeforeUnloadEventAttributes,
 };
 
 template <>

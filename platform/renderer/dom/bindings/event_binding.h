@@ -15,6 +15,7 @@ namespace velto::renderer::dom {
 extern const ScriptInterface kEventInterface;
 extern const ScriptInterface kCustomEventInterface;
 extern const ScriptInterface kErrorEventInterface;
+extern const ScriptInterface kBeforeUnloadEventInterface;
 
 template <>
 const ScriptInterface& InterfaceFor<Event>();

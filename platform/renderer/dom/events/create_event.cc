@@ -44,6 +44,7 @@ CefRefPtr<Event> CreateEvent(std::u16string_view interface_name) {
         return FocusEvent::CreateUninitialized();
       // Not one createEvent() makes.
       case EventInterface::kErrorEvent:
+      case EventInterface::kBeforeUnloadEvent:
         break;
     }
   }

@@ -24,6 +24,7 @@ enum class EventInterface {
   kKeyboardEvent,
   kFocusEvent,
   kErrorEvent,
+  kBeforeUnloadEvent,
 };
 
 struct EventInit {
