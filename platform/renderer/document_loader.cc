@@ -7,6 +7,7 @@
 #include "platform/renderer/dom/atom.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/element.h"
+#include "platform/renderer/dom/events/event_dispatch.h"
 #include "platform/renderer/dom/html_script_element.h"
 #include "platform/renderer/html/document_tree_builder.h"
 #include "platform/renderer/html/html_text.h"
@@ -109,7 +110,8 @@ bool DocumentLoader::ParseToNextScript() {
   }
   if (!script) {
     FinishParsing();
-    return true;
+    // A listener may have ended the load.
+    return static_cast<bool>(self);
   }
   PrepareScript(*script, line);
   return static_cast<bool>(self);
@@ -204,16 +206,30 @@ void DocumentLoader::ExecuteScript(dom::Element& script,
   document->set_current_script(previous);
 }
 
+void DocumentLoader::UpdateReadiness(dom::Document::ReadyState state) {
+  if (document_->ready_state() == state) {
+    return;
+  }
+  document_->set_ready_state(state);
+  // Locals: a listener may end this loader.
+  const CefRefPtr<dom::Document> document = document_;
+  FireEvent(u"readystatechange", *document);
+}
+
 void DocumentLoader::FinishParsing() {
-  document_->set_ready_state(dom::Document::ReadyState::kInteractive);
-  // readystatechange fires here, at the document.
   state_ = State::kRunningDeferredScripts;
+  UpdateReadiness(dom::Document::ReadyState::kInteractive);
 }
 
 bool DocumentLoader::RunNextDeferredScript() {
   if (deferred_scripts_.empty()) {
-    // DOMContentLoaded fires here, at the document.
-    FinishLoad();
+    const WeakPtr<DocumentLoader> self = weak_factory_.GetWeakPtr();
+    const CefRefPtr<dom::Document> document = document_;
+    // Bubbles: the document's parent for it is its window.
+    FireEvent(u"DOMContentLoaded", *document, {.bubbles = true});
+    if (self) {
+      FinishLoad();
+    }
     return false;
   }
   PendingScript next = std::move(deferred_scripts_.front());
@@ -224,13 +240,27 @@ bool DocumentLoader::RunNextDeferredScript() {
 }
 
 void DocumentLoader::FinishLoad() {
-  // Nothing delays the load: images, style sheets and child frames load on
-  // their own, as the frame's OnLoadEnd never waited for them.
+  // Images and style sheets load on their own, as the frame's OnLoadEnd
+  // never waited for them; the client waits for the child frames.
   state_ = State::kLoaded;
-  document_->set_ready_state(dom::Document::ReadyState::kComplete);
-  // readystatechange fires here, at the document; then load at the window
-  // (with the document as its target, and <body onload>).
-  client_->DocumentLoaded();
+  const WeakPtr<DocumentLoader> self = weak_factory_.GetWeakPtr();
+  Client* const client = client_;
+  UpdateReadiness(dom::Document::ReadyState::kComplete);
+  if (!self) {
+    return;
+  }
+  client->DocumentLoaded();
+}
+
+// static
+void DocumentLoader::FireWindowLoad(dom::Document& document) {
+  // At the window, showing the document as its target (<body onload> is
+  // the window's onload); a document without a window fires none.
+  if (EventTarget* window = document.event_parent().window()) {
+    const CefRefPtr<EventTarget> hold(window);
+    const CefRefPtr<dom::Document> hold_document(&document);
+    FireEvent(u"load", *window, {}, &document);
+  }
 }
 
 }  // namespace velto::renderer

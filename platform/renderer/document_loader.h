@@ -19,12 +19,12 @@
 
 #include "include/internal/cef_ptr.h"
 #include "platform/common/weak_ptr.h"
+#include "platform/renderer/dom/document.h"
 #include "platform/renderer/encoding/text_encoding.h"
 
 namespace velto::renderer {
 
 namespace dom {
-class Document;
 class DocumentTreeBuilder;
 class Element;
 }  // namespace dom
@@ -47,7 +47,9 @@ class DocumentLoader {
         const std::u16string& url,
         TextEncoding fallback,
         std::function<void(std::optional<std::u16string>)> done) = 0;
-    // readyState is complete: the frame's load has ended.
+    // readyState is complete: the document's own load has ended; the
+    // client calls FireWindowLoad() once nothing else delays it (its
+    // frames).
     virtual void DocumentLoaded() = 0;
 
    protected:
@@ -79,6 +81,10 @@ class DocumentLoader {
   DocumentLoader(const DocumentLoader&) = delete;
   DocumentLoader& operator=(const DocumentLoader&) = delete;
 
+  // The window's load event, at the end of the frame's load. Listeners
+  // may end the document.
+  static void FireWindowLoad(dom::Document& document);
+
   // Runs the load as far as it goes without waiting.
   void Start();
   State state() const { return state_; }
@@ -106,6 +112,8 @@ class DocumentLoader {
                      const std::u16string& text,
                      const std::u16string& url,
                      int line);
+  // "Update the current document readiness", with its readystatechange.
+  void UpdateReadiness(dom::Document::ReadyState state);
   // "The end": the parser has stopped.
   void FinishParsing();
   void FinishLoad();

@@ -16,9 +16,11 @@
 #include "platform/renderer/document_script.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/element.h"
+#include "platform/renderer/dom/events/before_unload_event.h"
+#include "platform/renderer/dom/events/error_event.h"
+#include "platform/renderer/dom/events/event_dispatch.h"
 #include "platform/renderer/encoding/text_decoder.h"
 #include "platform/renderer/html/html_encoding.h"
-#include "platform/renderer/muted_script_error.h"
 #include "platform/renderer/render_browser.h"
 #include "platform/renderer/render_process.h"
 #include "platform/renderer/script_engine.h"
@@ -193,8 +195,7 @@ FetchResult RenderFrame::AnswerRedirect(int redirect_id, bool follow) {
       control::DecodeArgs<FetchResult>(std::move(reply->args), 1);
   if (!decoded)
     return result;
-  ReportFetchConsoleMessages(IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME,
-                             *decoded);
+  ReportFetchConsoleMessages(IsMain() ? RT_MAIN_FRAME : RT_SUB_FRAME, *decoded);
   return std::move(*decoded);
 }
 
@@ -325,9 +326,15 @@ void RenderFrame::EndLoadIfDone() {
                   [](const ChildFrame& child) { return child.delays_load; }))
     return;
   load_ended_ = true;
-  // The window's load event belongs here, before OnLoadEnd, so that it
-  // waits for the frames too.
   const CefRefPtr<RenderFrame> self(this);  // The handler may end us.
+  // The window's load waits for the frames too; its listeners may end the
+  // document or the frame.
+  if (document_) {
+    const CefRefPtr<dom::Document> document = document_;
+    DocumentLoader::FireWindowLoad(*document);
+    if (!browser_ || document_ != document)
+      return;
+  }
   if (CefRefPtr<CefLoadHandler> load_handler = process->load_handler())
     load_handler->OnLoadEnd(browser_, this, committed_.http_status);
   SendToBrowser(control::LoadEnd{
@@ -421,7 +428,24 @@ void RenderFrame::RunScript(const std::u16string& code,
 bool RenderFrame::MayLeave(bool is_reload) {
   if (!script_)
     return true;
+  // The window's beforeunload listeners first; one that canceled the event
+  // or set its returnValue asks, as onbeforeunload's string does.
+  const CefRefPtr<RenderFrame> hold(this);
+  std::optional<std::u16string> listeners_message;
+  if (document_) {
+    if (EventTarget* window = document_->event_parent().window()) {
+      const CefRefPtr<EventTarget> hold_window(window);
+      CefRefPtr<BeforeUnloadEvent> event = BeforeUnloadEvent::Create();
+      FireEvent(*event, *window, document_.get());
+      if (event->AsksToStay())
+        listeners_message = event->return_value();
+    }
+  }
+  if (!script_ || !browser_)
+    return true;
   std::optional<std::u16string> message = script_->RunBeforeUnload();
+  if (!message)
+    message = std::move(listeners_message);
   RenderProcess* process = RenderProcess::Get();
   if (!message || !process || !browser_)
     return true;
@@ -754,22 +778,45 @@ void RenderFrame::ReportException(CefRefPtr<CefV8Exception> exception,
   RenderProcess* process = RenderProcess::Get();
   if (!process || !browser_)
     return;
-  // An error of a script from another origin says nothing of it: not its
-  // message, source, line or stack.
-  const bool muted =
-      exception &&
-      muted_scripts_.contains(exception->GetScriptResourceName().ToString16());
-  if (muted) {
-    exception = CreateMutedScriptError();
-    stack_trace = CreateEmptyStackTrace();
+  std::u16string message =
+      exception ? exception->GetMessage().ToString16() : u"exception";
+  if (message.rfind(u"Uncaught", 0) != 0)
+    message = u"Uncaught " + message;
+  // "Report the exception": the window's error event first, which a
+  // listener or onerror may cancel, and which tells nothing of a script
+  // from another origin (fetched without CORS) but "Script error.". The
+  // client's OnUncaughtException and the console hear the error whole, as
+  // Chromium's do. An error thrown while the event is dispatched goes to
+  // them alone.
+  const CefRefPtr<RenderFrame> hold(this);
+  bool canceled = false;
+  if (document_ && !reporting_exception_) {
+    if (EventTarget* window = document_->event_parent().window()) {
+      const bool muted =
+          exception && muted_scripts_.contains(
+                           exception->GetScriptResourceName().ToString16());
+      ErrorEventInit init;
+      init.cancelable = true;
+      init.message = muted ? u"Script error." : message;
+      if (exception && !muted) {
+        init.filename = exception->GetScriptResourceName().ToString16();
+        init.lineno = exception->GetLineNumber();
+        init.colno = exception->GetStartColumn() + 1;
+      }
+      CefRefPtr<ErrorEvent> event = ErrorEvent::Create(u"error", init);
+      const CefRefPtr<EventTarget> hold_window(window);
+      reporting_exception_ = true;
+      canceled = !FireEvent(*event, *window);
+      reporting_exception_ = false;
+    }
   }
+  if (!browser_)
+    return;
   if (process->handler() && script_)
     process->handler()->OnUncaughtException(browser_, this, script_->context(),
                                             exception, stack_trace);
-  std::u16string message =
-      exception ? exception->GetMessage().ToString16() : u"exception";
-  if (!muted && message.rfind(u"Uncaught", 0) != 0)
-    message = u"Uncaught " + message;
+  if (canceled)
+    return;
   AddConsoleMessage(
       ConsoleLevel::kError, message,
       exception ? exception->GetScriptResourceName().ToString16() : url_,

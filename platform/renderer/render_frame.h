@@ -193,6 +193,8 @@ class RenderFrame : public CefFrame,
   // The URLs of the document's scripts that came from another origin: what
   // they throw is reported as "Script error.", with no source or line.
   std::set<std::u16string> muted_scripts_;
+  // Set while an error's window error event is dispatched.
+  bool reporting_exception_ = false;
   Committed committed_;
   // From the commit's start until the browser hears of it.
   TraceSpan commit_span_;

@@ -284,7 +284,9 @@ xhr.send();
 // A page that asks to stay is left anyway, and no platform dialog asks.
 struct BeforeUnloadCase {
   const char* name;
-  const char* handler;
+  // A statement that arms the page.
+  const char* arm;
+  const char* message = "Stay here?";
 };
 
 void PrintTo(const BeforeUnloadCase& c, std::ostream* os) {
@@ -296,9 +298,9 @@ class BeforeUnloadTest
       public ::testing::WithParamInterface<BeforeUnloadCase> {};
 
 TEST_P(BeforeUnloadTest, ClosingAnswersTheLeavePageDialogAtOnce) {
-  ChildProcess* browser = OpenPage(
-      std::string("<html><body><script>window.onbeforeunload = ") +
-      GetParam().handler + "; console.log('armed');</script></body></html>");
+  ChildProcess* browser =
+      OpenPage(std::string("<html><body><script>") + GetParam().arm +
+               "; console.log('armed');</script></body></html>");
   ASSERT_NE(browser, nullptr);
   WaitForLog(browser, "armed");
   ASSERT_FALSE(HasFailure());
@@ -308,7 +310,7 @@ TEST_P(BeforeUnloadTest, ClosingAnswersTheLeavePageDialogAtOnce) {
   const Events dialogs = Filter(events, "dialog");
   ASSERT_EQ(dialogs.size(), 1u) << Dump(events);
   EXPECT_EQ(dialogs[0].value("type", ""), "beforeunload");
-  EXPECT_EQ(dialogs[0].value("message", ""), "Stay here?");
+  EXPECT_EQ(dialogs[0].value("message", "-"), GetParam().message);
   EXPECT_EQ(dialogs[0].value("answered_by", ""), "client");
   EXPECT_EQ(dialogs[0].value("result", false), true);
   EXPECT_EQ(dialogs[0].value("input", "-"), "");
@@ -320,11 +322,20 @@ TEST_P(BeforeUnloadTest, ClosingAnswersTheLeavePageDialogAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     BrowserWindowTest,
     BeforeUnloadTest,
-    ::testing::Values(BeforeUnloadCase{"ReturnsAString",
-                                       "function() { return 'Stay here?'; }"},
-                      BeforeUnloadCase{
-                          "SetsReturnValue",
-                          "function(e) { e.returnValue = 'Stay here?'; }"}),
+    ::testing::Values(
+        BeforeUnloadCase{
+            "ReturnsAString",
+            "window.onbeforeunload = function() { return 'Stay here?'; }"},
+        BeforeUnloadCase{"SetsReturnValue",
+                         "window.onbeforeunload = function(e) {"
+                         " e.returnValue = 'Stay here?'; }"},
+        BeforeUnloadCase{"ListenerSetsReturnValue",
+                         "window.addEventListener('beforeunload', function(e) {"
+                         " e.returnValue = 'Stay here?'; })"},
+        BeforeUnloadCase{"ListenerCancels",
+                         "window.addEventListener('beforeunload', function(e) {"
+                         " e.preventDefault(); })",
+                         ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A page that asks to stay navigates or reloads itself: the leave-page

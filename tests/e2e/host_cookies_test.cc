@@ -274,31 +274,47 @@ TEST_F(HostCookiesTest, SameSiteCookiesStayInTheirSite) {
   EXPECT_EQ(CookiesSentTo(server_, "/a-page"), std::vector<std::string>{""});
 }
 
-// What another origin's script throws is "Script error." with no source or
-// line; the page's own scripts' errors are told whole.
-TEST_F(HostCookiesTest, ErrorsOfAnotherOriginsScriptAreMuted) {
+// What another origin's script throws reaches the page's onerror and error
+// listeners as "Script error." with no source, line or column; the page's
+// own scripts' errors are told whole. The console and the client hear both
+// whole, as Chromium's do.
+TEST_F(HostCookiesTest, ErrorsOfAnotherOriginsScriptAreMutedToThePage) {
   server_.Route("/throw.js", Script("throw new Error('secret detail');"));
   server_.Route("/own.js", Script("throw new Error('own detail');"));
-  server_.Route("/page",
-                Page("<script src='" + LocalhostUrl(server_, "/throw.js") +
-                     "'></script><script src='/own.js'></script>"
-                     "<script>isCefStyle('done')</script>"));
+  server_.Route(
+      "/page",
+      Page("<script>var seen = [];"
+           "window.onerror = function (message, source, line, column, error) {"
+           "  seen.push([message, source, line, column].join('|'));"
+           "};"
+           "window.addEventListener('error', function (e) {"
+           "  seen.push(e instanceof ErrorEvent && e.message === seen[0 + "
+           "seen.length - 1].split('|')[0]);"
+           "});</script>"
+           "<script src='" +
+           LocalhostUrl(server_, "/throw.js") +
+           "'></script><script src='/own.js'></script>"
+           "<script>getToken(seen.join(';')); isCefStyle('done')</script>"));
   const HostRun run =
       Run(server_.Url("/page"), {WaitFor("done"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
+  ASSERT_FALSE(run.calls.empty()) << run.description;
+  EXPECT_EQ(run.calls[0], (Call{"getToken",
+                                "Script error.||0|0;true;Uncaught Error: own "
+                                "detail|" +
+                                    server_.Url("/own.js") + "|1|1;true"}))
+      << run.description;
   Events errors;
   for (const json& event : Filter(run.events, "console")) {
     if (event.value("level", "") == "error")
       errors.push_back(event);
   }
   ASSERT_EQ(errors.size(), 2u) << run.description;
-  EXPECT_EQ(errors[0].value("message", ""), "Script error.");
-  EXPECT_EQ(errors[0].value("source", "?"), "");
-  EXPECT_EQ(errors[0].value("line", -1), 0);
+  EXPECT_EQ(errors[0].value("message", ""), "Uncaught Error: secret detail");
+  EXPECT_EQ(errors[0].value("source", ""), LocalhostUrl(server_, "/throw.js"));
   EXPECT_EQ(errors[1].value("message", ""), "Uncaught Error: own detail");
   EXPECT_EQ(errors[1].value("source", ""), server_.Url("/own.js"));
   EXPECT_EQ(errors[1].value("line", 0), 1);
-  EXPECT_EQ(Dump(run.events).find("secret detail"), std::string::npos);
 }
 
 // --javascript=off: nothing of the page's runs or is fetched for running,

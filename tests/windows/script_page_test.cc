@@ -108,5 +108,53 @@ TEST(ScriptPageTest, PageTreeListenersReachTheBridge) {
       << run.error[0];
 }
 
+// The issue's page under Duktape: its DOMContentLoaded handler reaches the
+// bridge, and so does the click listener it added once the client's script
+// clicks the button; then the load sequence's order as the Linux host has
+// it (tests/e2e/host_dom_test.cc).
+TEST(ScriptPageTest, ReadyHandlerClickAndLoadOrder) {
+  HttpTestServer server;
+  ASSERT_NE(server.port(), 0);
+  for (const char* name : {"host_dom_ready.html", "host_load_order.html"}) {
+    std::ifstream file(std::string(VELTO_PAGES_DIR) + "/" + name,
+                       std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty()) << name;
+    HttpTestServer::Reply reply = HttpTestServer::Text(200, "OK", page);
+    reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    server.Route(std::string("/") + name, reply);
+  }
+  const std::string prefix =
+      R"({"browser":1,"name":"msg_from_txrb_render","args":[)";
+
+  const HostRun ready =
+      RunHost(L"--timeout=60 --url=" + Wide(server.Url("/host_dom_ready.html")),
+              "{\"cmd\":\"wait\",\"for\":\"ready\"}\n"
+              "{\"cmd\":\"exec\",\"code\":"
+              "\"document.getElementById('go').click()\"}\n"
+              "{\"cmd\":\"wait\",\"for\":\"click\"}\n{\"cmd\":\"close\"}\n");
+  ASSERT_EQ(ready.exit_code, 0u);
+  EXPECT_EQ(ready.output,
+            (std::vector<std::string>{prefix + R"("getLiveStatus","ready"]})",
+                                      prefix + R"("getToken","click"]})"}));
+  EXPECT_EQ(ready.error, std::vector<std::string>());
+
+  const std::string order =
+      "loading,script:loading:SCRIPT,property:interactive:true,"
+      "readystatechange:interactive,DOMContentLoaded:interactive:true,"
+      "window:DOMContentLoaded,property:complete:true,"
+      "readystatechange:complete,load:complete:true:true,"
+      "body onload:true:load";
+  const HostRun load = RunHost(
+      L"--timeout=60 --url=" + Wide(server.Url("/host_load_order.html")),
+      "{\"cmd\":\"wait\",\"for\":\"" + order + "\"}\n{\"cmd\":\"close\"}\n");
+  ASSERT_EQ(load.exit_code, 0u);
+  EXPECT_EQ(load.output,
+            (std::vector<std::string>{prefix + R"("getLiveStatus",")" + order +
+                                      "\"]}"}));
+  EXPECT_EQ(load.error, std::vector<std::string>());
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -8,6 +8,7 @@
 #include "platform/renderer/dom/bindings/collection_binding.h"
 #include "platform/renderer/dom/bindings/document_context.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
+#include "platform/renderer/dom/bindings/event_handler_attributes.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/bindings/node_mixins.h"
 #include "platform/renderer/dom/cdata_section.h"
@@ -222,7 +223,10 @@ constexpr std::array<ScriptAttribute, 22> kDocumentOwnAttributes = {{
      }},
 }};
 constexpr auto kDocumentAttributes =
-    Concat(kDocumentOwnAttributes, kParentNodeAttributes);
+    Concat(kDocumentOwnAttributes, kParentNodeAttributes,
+           kGlobalEventHandlerAttributes,
+           kDocumentAndElementEventHandlerAttributes,
+           kDocumentOwnEventHandlerAttributes);
 
 constexpr std::array<ScriptOperation, 18> kDocumentOwnOperations = {{
     {"getElementById", 1,

@@ -3,6 +3,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/renderer/dom/bindings/event_handler_attribute_observer.h"
+#include "platform/renderer/dom/bindings/event_handler_attributes.h"
+#include "platform/renderer/dom/bindings/event_handler_listener.h"
 #include "platform/renderer/dom/bindings/event_target_binding.h"
 #include "platform/renderer/dom/bindings/script_conversions.h"
 #include "platform/renderer/dom/document.h"
@@ -86,6 +89,43 @@ class WindowTargetFunction : public CefV8Handler {
   IMPLEMENT_REFCOUNTING(WindowTargetFunction);
 };
 
+// window.onload and the window's other event handlers.
+class WindowEventHandlerAccessor : public CefV8Accessor {
+ public:
+  explicit WindowEventHandlerAccessor(CefRefPtr<WindowEventTarget> window)
+      : window_(std::move(window)) {}
+
+  // CefV8Accessor methods:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    retval = EventHandlerListener::GetHandler(*window_, name.ToString16());
+    return true;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> value,
+           CefString& /*exception*/) override {
+    EventHandlerListener::SetHandler(*window_, name.ToString16(), value);
+    return true;
+  }
+
+ private:
+  const CefRefPtr<WindowEventTarget> window_;
+
+  IMPLEMENT_REFCOUNTING(WindowEventHandlerAccessor);
+};
+
+template <size_t N>
+void InstallWindowHandlers(ScriptContext& context,
+                           const char* const (&names)[N],
+                           const CefRefPtr<CefV8Accessor>& accessor) {
+  for (const char* name : names) {
+    context.SetGlobalAccessor(name, accessor);
+  }
+}
+
 }  // namespace
 
 DocumentContext::DocumentContext(CefRefPtr<ScriptContext> context,
@@ -111,6 +151,26 @@ void DocumentContext::Install() {
   CefRefPtr<CefV8Value> global = context_->GetGlobal();
   window_->set_global(global);
   context_->SetGlobalAccessor("document", new DocumentAccessor(document_));
+  const CefRefPtr<CefV8Accessor> handlers =
+      new WindowEventHandlerAccessor(window_);
+  InstallWindowHandlers(*context_, kGlobalEventHandlerNames, handlers);
+  InstallWindowHandlers(*context_, kWindowEventHandlerNames, handlers);
+  handler_attributes_ =
+      std::make_unique<EventHandlerAttributeObserver>(context_);
+  document_->AddObserver(handler_attributes_.get());
+  // A document that has its tree already (one parsed whole) has its
+  // handlers from it now.
+  for (Node* node = document_->first_child(); node;) {
+    handler_attributes_->InsertionSteps(*node);
+    if (node->first_child()) {
+      node = node->first_child();
+      continue;
+    }
+    while (node && !node->next_sibling()) {
+      node = node->parent();
+    }
+    node = node ? node->next_sibling() : nullptr;
+  }
   const struct {
     const char* name;
     WindowTargetFunction::Operation operation;
@@ -136,6 +196,8 @@ void DocumentContext::Shutdown() {
   installed_ = false;
   ByContext().erase(context_.get());
   ByDocument().erase(document_.get());
+  document_->RemoveObserver(handler_attributes_.get());
+  handler_attributes_.reset();
   if (document_->event_parent().window() == window_.get()) {
     document_->event_parent().SetWindow(WeakPtr<EventTarget>());
   }

@@ -8,6 +8,7 @@
 #ifndef PLATFORM_RENDERER_DOM_BINDINGS_DOCUMENT_CONTEXT_H_
 #define PLATFORM_RENDERER_DOM_BINDINGS_DOCUMENT_CONTEXT_H_
 
+#include <memory>
 #include <string>
 
 #include "include/cef_v8.h"
@@ -17,6 +18,7 @@
 namespace velto::renderer::dom {
 
 class Document;
+class EventHandlerAttributeObserver;
 
 class DocumentContext {
  public:
@@ -64,12 +66,14 @@ class DocumentContext {
   Host* host() const { return host_; }
   Document& document() const { return *document_; }
   WindowEventTarget& window() const { return *window_; }
+  ScriptContext& script_context() const { return *context_; }
 
  private:
   CefRefPtr<ScriptContext> context_;
   CefRefPtr<Document> document_;
   Host* host_;
   CefRefPtr<WindowEventTarget> window_;
+  std::unique_ptr<EventHandlerAttributeObserver> handler_attributes_;
   bool installed_ = false;
 };
 

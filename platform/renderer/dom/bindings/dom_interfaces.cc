@@ -9,6 +9,7 @@
 #include "platform/renderer/dom/bindings/event_binding.h"
 #include "platform/renderer/dom/bindings/event_target_binding.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
+#include "platform/renderer/dom/bindings/ui_event_binding.h"
 
 namespace velto::renderer::dom {
 
@@ -19,6 +20,12 @@ const ScriptInterface* const kDomInterfaces[] = {
     &kEventTargetInterface,
     &kEventInterface,
     &kCustomEventInterface,
+    &kErrorEventInterface,
+    &kBeforeUnloadEventInterface,
+    &kUiEventInterface,
+    &kMouseEventInterface,
+    &kKeyboardEventInterface,
+    &kFocusEventInterface,
     &kNodeInterface,
     &kDocumentInterface,
     &kDocumentFragmentInterface,

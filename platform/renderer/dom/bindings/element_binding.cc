@@ -1,5 +1,6 @@
 #include "platform/renderer/dom/bindings/element_binding.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/renderer/dom/bindings/collection_binding.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
 #include "platform/renderer/dom/bindings/dom_string_map_binding.h"
+#include "platform/renderer/dom/bindings/event_handler_attributes.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/bindings/node_mixins.h"
 #include "platform/renderer/dom/document.h"
@@ -482,7 +484,7 @@ constexpr char kTitle[] = "title";
 constexpr char kLang[] = "lang";
 constexpr char kAccessKey[] = "accesskey";
 
-const ScriptAttribute kHtmlElementAttributes[] = {
+constexpr auto kHtmlElementOwnAttributes = std::to_array<ScriptAttribute>({
     {"title", &GetReflected<kTitle>, &SetReflected<kTitle>},
     {"lang", &GetReflected<kLang>, &SetReflected<kLang>},
     {"accessKey", &GetReflected<kAccessKey>, &SetReflected<kAccessKey>},
@@ -562,7 +564,10 @@ const ScriptAttribute kHtmlElementAttributes[] = {
          AsHtml(self).SetInnerText(text);
        }
      }},
-};
+});
+constexpr auto kHtmlElementAttributes =
+    Concat(kHtmlElementOwnAttributes, kGlobalEventHandlerAttributes,
+           kDocumentAndElementEventHandlerAttributes);
 
 const ScriptOperation kHtmlElementOperations[] = {
     {"click", 0,

@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/renderer/dom/bindings/ui_event_binding.h"
+#include "platform/renderer/dom/events/before_unload_event.h"
 #include "platform/renderer/dom/events/custom_event.h"
+#include "platform/renderer/dom/events/error_event.h"
 #include "platform/renderer/script_engine.h"
 #include "platform/renderer/script_values.h"
 
@@ -91,6 +94,58 @@ CefRefPtr<ScriptWrappable> ConstructCustomEvent(
   if (std::shared_ptr<HeldDetail> held = HoldDetail(*event, detail)) {
     event->InitCustomEvent(event->type(), event->bubbles(), event->cancelable(),
                            std::move(held));
+  }
+  return event;
+}
+
+// ErrorEventInit's members past EventInit's.
+bool ReadErrorEventInit(const CefRefPtr<CefV8Value>& dictionary,
+                        ErrorEventInit* init,
+                        CefRefPtr<CefV8Value>* error) {
+  CefRefPtr<CefV8Value> member;
+  for (auto [name, text] : {std::pair{"message", &init->message},
+                            std::pair{"filename", &init->filename}}) {
+    if (!GetDictionaryMember(dictionary, name, &member)) {
+      return false;
+    }
+    if (!member->IsUndefined() && !ToText(member, text)) {
+      return false;
+    }
+  }
+  for (auto [name, number] :
+       {std::pair{"lineno", &init->lineno}, std::pair{"colno", &init->colno}}) {
+    double value = 0;
+    if (!GetDictionaryMember(dictionary, name, &member)) {
+      return false;
+    }
+    if (!member->IsUndefined()) {
+      if (!ToNumber(member, &value)) {
+        return false;
+      }
+      *number = static_cast<int>(ToUint32(value));
+    }
+  }
+  return GetDictionaryMember(dictionary, "error", error);
+}
+
+CefRefPtr<ScriptWrappable> ConstructErrorEvent(
+    const CefV8ValueList& arguments) {
+  std::u16string type;
+  CefRefPtr<CefV8Value> dictionary;
+  ErrorEventInit init;
+  CefRefPtr<CefV8Value> error;
+  if (!ReadTypeAndInit(arguments, "ErrorEvent", &type, &dictionary) ||
+      !ReadEventInit(dictionary, &init) ||
+      !ReadErrorEventInit(dictionary, &init, &error)) {
+    return nullptr;
+  }
+  auto held = std::make_shared<HeldDetail>();
+  init.error = held;
+  CefRefPtr<ErrorEvent> event = ErrorEvent::Create(std::move(type), init);
+  if (error && !error->IsUndefined()) {
+    ScriptEngine* engine = ScriptEngine::Current();
+    engine->Wrap(event.get(), kErrorEventInterface);
+    held->id = engine->HoldValue(event.get(), error);
   }
   return event;
 }
@@ -226,6 +281,53 @@ const ScriptOperation kCustomEventOperations[] = {
      }},
 };
 
+ErrorEvent& AsErrorEvent(ScriptWrappable* receiver) {
+  return static_cast<ErrorEvent&>(*receiver);
+}
+
+const ScriptAttribute kErrorEventAttributes[] = {
+    {"message",
+     [](ScriptWrappable* self) {
+       return ToScript(AsErrorEvent(self).message());
+     }},
+    {"filename",
+     [](ScriptWrappable* self) {
+       return ToScript(AsErrorEvent(self).filename());
+     }},
+    {"lineno",
+     [](ScriptWrappable* self) {
+       return ToScriptNumber(AsErrorEvent(self).lineno());
+     }},
+    {"colno",
+     [](ScriptWrappable* self) {
+       return ToScriptNumber(AsErrorEvent(self).colno());
+     }},
+    {"error",
+     [](ScriptWrappable* self) {
+       const auto* held =
+           static_cast<const HeldDetail*>(AsErrorEvent(self).error().get());
+       CefRefPtr<CefV8Value> value =
+           held && held->id
+               ? ScriptEngine::Current()->GetHeldValue(self, held->id)
+               : nullptr;
+       return value ? value : CefV8Value::CreateUndefined();
+     }},
+};
+
+const ScriptAttribute kBeforeUnloadEventAttributes[] = {
+    {"returnValue",
+     [](ScriptWrappable* self) {
+       return ToScript(static_cast<BeforeUnloadEvent&>(*self).return_value());
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string text;
+       if (ToText(value, &text)) {
+         static_cast<BeforeUnloadEvent&>(*self).set_return_value(
+             std::move(text));
+       }
+     }},
+};
+
 struct EventInterfaceEntry {
   EventInterface kind;
   const ScriptInterface* interface;
@@ -235,6 +337,12 @@ struct EventInterfaceEntry {
 const EventInterfaceEntry kEventInterfaces[] = {
     {EventInterface::kEvent, &kEventInterface},
     {EventInterface::kCustomEvent, &kCustomEventInterface},
+    {EventInterface::kErrorEvent, &kErrorEventInterface},
+    {EventInterface::kBeforeUnloadEvent, &kBeforeUnloadEventInterface},
+    {EventInterface::kUIEvent, &kUiEventInterface},
+    {EventInterface::kMouseEvent, &kMouseEventInterface},
+    {EventInterface::kKeyboardEvent, &kKeyboardEventInterface},
+    {EventInterface::kFocusEvent, &kFocusEventInterface},
 };
 
 }  // namespace
@@ -255,6 +363,20 @@ const ScriptInterface kCustomEventInterface = {
     .constructor_length = 1,
     .operations = kCustomEventOperations,
     .attributes = kCustomEventAttributes,
+};
+
+const ScriptInterface kErrorEventInterface = {
+    .name = "ErrorEvent",
+    .parent = &kEventInterface,
+    .constructor = &ConstructErrorEvent,
+    .constructor_length = 1,
+    .attributes = kErrorEventAttributes,
+};
+
+const ScriptInterface kBeforeUnloadEventInterface = {
+    .name = "BeforeUnloadEvent",
+    .parent = &kEventInterface,
+    .attributes = kBeforeUnloadEventAttributes,
 };
 
 template <>

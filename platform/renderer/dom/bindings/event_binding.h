@@ -1,6 +1,7 @@
-// Event and CustomEvent: the constructors with their init dictionaries,
-// every attribute and method, initEvent and initCustomEvent; a
-// CustomEvent's detail is held by the event's wrapper.
+// Event, CustomEvent and ErrorEvent: the constructors with their init
+// dictionaries, every attribute and method, initEvent and initCustomEvent; a
+// CustomEvent's detail and an ErrorEvent's error are held by the event's
+// wrapper.
 #ifndef PLATFORM_RENDERER_DOM_BINDINGS_EVENT_BINDING_H_
 #define PLATFORM_RENDERER_DOM_BINDINGS_EVENT_BINDING_H_
 
@@ -13,6 +14,8 @@ namespace velto::renderer::dom {
 
 extern const ScriptInterface kEventInterface;
 extern const ScriptInterface kCustomEventInterface;
+extern const ScriptInterface kErrorEventInterface;
+extern const ScriptInterface kBeforeUnloadEventInterface;
 
 template <>
 const ScriptInterface& InterfaceFor<Event>();

@@ -42,6 +42,10 @@ CefRefPtr<Event> CreateEvent(std::u16string_view interface_name) {
         return KeyboardEvent::CreateUninitialized();
       case EventInterface::kFocusEvent:
         return FocusEvent::CreateUninitialized();
+      // Not one createEvent() makes.
+      case EventInterface::kErrorEvent:
+      case EventInterface::kBeforeUnloadEvent:
+        break;
     }
   }
   return nullptr;

@@ -23,6 +23,8 @@ enum class EventInterface {
   kMouseEvent,
   kKeyboardEvent,
   kFocusEvent,
+  kErrorEvent,
+  kBeforeUnloadEvent,
 };
 
 struct EventInit {

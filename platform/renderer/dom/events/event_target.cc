@@ -127,4 +127,19 @@ void EventTarget::RunLegacyPreActivationBehavior() {}
 
 void EventTarget::RunLegacyCanceledActivationBehavior() {}
 
+EventListener* EventTarget::GetEventHandlerListener(
+    const std::u16string& name) const {
+  auto it = event_handlers_.find(name);
+  return it != event_handlers_.end() ? it->second.get() : nullptr;
+}
+
+void EventTarget::SetEventHandlerListener(const std::u16string& name,
+                                          CefRefPtr<EventListener> listener) {
+  if (listener) {
+    event_handlers_[name] = std::move(listener);
+  } else {
+    event_handlers_.erase(name);
+  }
+}
+
 }  // namespace velto::renderer

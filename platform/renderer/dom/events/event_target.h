@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -75,6 +76,13 @@ class EventTarget : public ScriptWrappable {
     return listeners_;
   }
 
+  // HTML's event handler map: the listener of each event handler that has
+  // been set (the bindings' kind, which knows the handler's value), null
+  // for none yet.
+  EventListener* GetEventHandlerListener(const std::u16string& name) const;
+  void SetEventHandlerListener(const std::u16string& name,
+                               CefRefPtr<EventListener> listener);
+
   // "Get the parent": where the event goes next, null at the top. A node's
   // is its parent; a document's its window (see DocumentEventParent).
   virtual EventTarget* GetTheParent(const Event& event);
@@ -100,6 +108,7 @@ class EventTarget : public ScriptWrappable {
 
  private:
   std::vector<std::shared_ptr<EventListenerEntry>> listeners_;
+  std::unordered_map<std::u16string, CefRefPtr<EventListener>> event_handlers_;
 };
 
 }  // namespace velto::renderer
