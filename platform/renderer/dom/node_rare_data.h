@@ -1,5 +1,6 @@
 // What few nodes need: the side objects script reached through them
-// (childNodes, children, classList, dataset, attributes), each pointed at
+// (childNodes, children, classList, dataset, attributes, a form's
+// elements or a select's options), each pointed at
 // here while it lives so that script gets the same object again. A side
 // object holds its node; its destructor clears its pointer here.
 #ifndef PLATFORM_RENDERER_DOM_NODE_RARE_DATA_H_
@@ -19,6 +20,9 @@ struct NodeRareData {
   DomTokenList* class_list = nullptr;
   DomStringMap* dataset = nullptr;
   NamedNodeMap* attribute_map = nullptr;
+  // The one filtered list an element's interface gives (form.elements,
+  // select.options).
+  HtmlCollection* owned_list = nullptr;
 };
 
 }  // namespace velto::renderer::dom

@@ -1,5 +1,8 @@
 #include "platform/renderer/dom/bindings/dom_interfaces.h"
 
+#include <iterator>
+#include <vector>
+
 #include "platform/renderer/dom/bindings/character_data_binding.h"
 #include "platform/renderer/dom/bindings/collection_binding.h"
 #include "platform/renderer/dom/bindings/document_binding.h"
@@ -8,6 +11,7 @@
 #include "platform/renderer/dom/bindings/element_binding.h"
 #include "platform/renderer/dom/bindings/event_binding.h"
 #include "platform/renderer/dom/bindings/event_target_binding.h"
+#include "platform/renderer/dom/bindings/html_element_interfaces.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 
 namespace velto::renderer::dom {
@@ -43,7 +47,15 @@ const ScriptInterface* const kDomInterfaces[] = {
 }  // namespace
 
 std::span<const ScriptInterface* const> DomInterfaces() {
-  return kDomInterfaces;
+  static const auto* const interfaces = [] {
+    auto* all = new std::vector<const ScriptInterface*>(
+        std::begin(kDomInterfaces), std::end(kDomInterfaces));
+    std::span<const ScriptInterface* const> html =
+        HtmlElementInterfaceObjects();
+    all->insert(all->end(), html.begin(), html.end());
+    return all;
+  }();
+  return *interfaces;
 }
 
 }  // namespace velto::renderer::dom
