@@ -5,6 +5,7 @@
 
 #include "platform/renderer/dom/bindings/character_data_binding.h"
 #include "platform/renderer/dom/bindings/collection_binding.h"
+#include "platform/renderer/dom/bindings/css_style_declaration_binding.h"
 #include "platform/renderer/dom/bindings/document_binding.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
 #include "platform/renderer/dom/bindings/dom_string_map_binding.h"
@@ -42,6 +43,7 @@ const ScriptInterface* const kDomInterfaces[] = {
     &kHtmlCollectionInterface,
     &kDomTokenListInterface,
     &kDomStringMapInterface,
+    &kCssStyleDeclarationInterface,
 };
 
 }  // namespace

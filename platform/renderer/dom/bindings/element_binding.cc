@@ -1,5 +1,6 @@
 #include "platform/renderer/dom/bindings/element_binding.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -7,10 +8,13 @@
 
 #include "platform/renderer/dom/attr.h"
 #include "platform/renderer/dom/bindings/collection_binding.h"
+#include "platform/renderer/dom/bindings/css_style_declaration_binding.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
 #include "platform/renderer/dom/bindings/dom_string_map_binding.h"
+#include "platform/renderer/dom/bindings/layout_metrics_binding.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/bindings/node_mixins.h"
+#include "platform/renderer/dom/css_style_declaration.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/document_fragment.h"
 #include "platform/renderer/dom/dom_string_map.h"
@@ -154,7 +158,8 @@ constexpr std::array<ScriptAttribute, 10> kElementOwnAttributes = {{
 }};
 constexpr auto kElementAttributes = Concat(kElementOwnAttributes,
                                            kParentNodeAttributes,
-                                           kNonDocumentTypeChildNodeAttributes);
+                                           kNonDocumentTypeChildNodeAttributes,
+                                           kElementLayoutAttributes);
 
 CefRefPtr<CefV8Value> Nothing() {
   return nullptr;
@@ -408,8 +413,10 @@ constexpr std::array<ScriptOperation, 25> kElementOwnOperations = {{
        return VoidResult(InsertAdjacentHtml(Self(self), where, markup));
      }},
 }};
-constexpr auto kElementOperations =
-    Concat(kElementOwnOperations, kParentNodeOperations, kChildNodeOperations);
+constexpr auto kElementOperations = Concat(kElementOwnOperations,
+                                           kParentNodeOperations,
+                                           kChildNodeOperations,
+                                           kElementLayoutOperations);
 
 // HTMLElement.
 
@@ -482,7 +489,7 @@ constexpr char kTitle[] = "title";
 constexpr char kLang[] = "lang";
 constexpr char kAccessKey[] = "accesskey";
 
-const ScriptAttribute kHtmlElementAttributes[] = {
+constexpr auto kHtmlElementOwnAttributes = std::to_array<ScriptAttribute>({
     {"title", &GetReflected<kTitle>, &SetReflected<kTitle>},
     {"lang", &GetReflected<kLang>, &SetReflected<kLang>},
     {"accessKey", &GetReflected<kAccessKey>, &SetReflected<kAccessKey>},
@@ -549,6 +556,19 @@ const ScriptAttribute kHtmlElementAttributes[] = {
        Self(self).SetAttributeValue(Atom::Intern("draggable"),
                                     ToBoolean(value) ? u"true" : u"false");
      }},
+    {"style",
+     [](ScriptWrappable* self) {
+       CefRefPtr<CssStyleDeclaration> style =
+           CssStyleDeclaration::ForElement(Self(self));
+       return ToScript(style.get());
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string text;
+       if (ToDOMString(value, &text)) {
+         ThrowIfError(
+             CssStyleDeclaration::ForElement(Self(self))->SetCssText(text));
+       }
+     }},
     {"dataset",
      [](ScriptWrappable* self) {
        CefRefPtr<DomStringMap> map = Self(self).Dataset();
@@ -562,7 +582,9 @@ const ScriptAttribute kHtmlElementAttributes[] = {
          AsHtml(self).SetInnerText(text);
        }
      }},
-};
+});
+constexpr auto kHtmlElementAttributes =
+    Concat(kHtmlElementOwnAttributes, kHtmlElementLayoutAttributes);
 
 const ScriptOperation kHtmlElementOperations[] = {
     {"click", 0,
