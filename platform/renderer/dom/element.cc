@@ -227,6 +227,9 @@ void Element::AppendAttributeToNewElement(Atom namespace_uri,
   const Attribute& added = attributes_.back();
   UpdateBookkeeping(added.local_name, added.namespace_uri, nullptr,
                     &added.value);
+  // The element's own class sets its state from it (an input's value).
+  AttributeChanged(added.local_name, added.namespace_uri, nullptr,
+                   &added.value);
 }
 
 void Element::AppendAttribute(Attribute attribute) {

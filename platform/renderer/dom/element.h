@@ -127,6 +127,10 @@ class Element : public Node, public SelectorElement {
                                 const std::u16string* old_value,
                                 const std::u16string* value) {}
 
+  // A child was inserted or removed (before the observers hear of it):
+  // the element's own class keeps what it derives from its children.
+  virtual void ChildrenChanged() {}
+
   // Node methods:
   std::u16string NodeName() const override { return TagName(); }
 
@@ -156,8 +160,7 @@ class Element : public Node, public SelectorElement {
   }
   bool IsRoot() const override;
   bool IsEmpty() const override;
-  // From the attributes alone: what a form control's live state would
-  // change (a checked property set by script) comes with the controls.
+  // Form controls' states from their live state (form_control_state.h).
   bool HasState(ElementState state) const override;
 
   // An element of no particular class (outside the HTML namespace, or an

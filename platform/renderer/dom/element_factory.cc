@@ -5,8 +5,12 @@
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/dom_names.h"
 #include "platform/renderer/dom/html_element.h"
+#include "platform/renderer/dom/html_input_element.h"
+#include "platform/renderer/dom/html_option_element.h"
 #include "platform/renderer/dom/html_script_element.h"
+#include "platform/renderer/dom/html_select_element.h"
 #include "platform/renderer/dom/html_template_element.h"
+#include "platform/renderer/dom/html_text_area_element.h"
 
 namespace velto::renderer::dom {
 
@@ -23,8 +27,12 @@ CefRefPtr<Element> Construct(Document& document, Atom prefix) {
 const std::unordered_map<Atom, Constructor, AtomHash>& HtmlConstructors() {
   static const auto* constructors =
       new std::unordered_map<Atom, Constructor, AtomHash>{
+          {Atom::Intern("input"), &Construct<HtmlInputElement>},
+          {Atom::Intern("option"), &Construct<HtmlOptionElement>},
           {Names().script, &Construct<HtmlScriptElement>},
+          {Atom::Intern("select"), &Construct<HtmlSelectElement>},
           {Names().template_, &Construct<HtmlTemplateElement>},
+          {Names().textarea, &Construct<HtmlTextAreaElement>},
       };
   return *constructors;
 }

@@ -6,6 +6,8 @@
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/dom_names.h"
 #include "platform/renderer/dom/element.h"
+#include "platform/renderer/dom/form_control_state.h"
+#include "platform/renderer/dom/html_input_element.h"
 
 namespace velto::renderer::dom {
 
@@ -38,23 +40,6 @@ bool TypeIs(const Element& element, std::u16string_view type) {
   const std::u16string* value =
       element.GetAttributeValue(States().type, Atom());
   return value && EqualsIgnoringAsciiCase(*value, type);
-}
-
-bool IsCheckable(const Element& element) {
-  return element.HasHtmlName(States().input) &&
-         (TypeIs(element, u"checkbox") || TypeIs(element, u"radio"));
-}
-
-// The elements that can be disabled.
-bool IsFormControl(const Element& element) {
-  const StateNames& n = States();
-  if (!element.IsHtmlElement()) {
-    return false;
-  }
-  const Atom name = element.local_name();
-  return name == n.button || name == n.input || name == n.select ||
-         name == Names().textarea || name == n.optgroup || name == n.option ||
-         name == n.fieldset;
 }
 
 // The input types whose value the user types in.
@@ -110,14 +95,15 @@ bool Element::HasState(ElementState state) const {
       return (HasHtmlName(Names().a) || HasHtmlName(n.area)) &&
              HasNoNsAttribute(*this, Names().href);
     case ElementState::kChecked:
-      return (IsCheckable(*this) && HasNoNsAttribute(*this, n.checked)) ||
-             (HasHtmlName(n.option) && HasNoNsAttribute(*this, n.selected));
+      return IsCheckedState(*this);
     case ElementState::kIndeterminate:
-      return false;
+      return HasHtmlName(n.input) &&
+             static_cast<const HtmlInputElement*>(this)->IsCheckbox() &&
+             static_cast<const HtmlInputElement*>(this)->indeterminate();
     case ElementState::kDisabled:
-      return IsFormControl(*this) && HasNoNsAttribute(*this, n.disabled);
+      return IsActuallyDisabled(*this);
     case ElementState::kEnabled:
-      return IsFormControl(*this) && !HasNoNsAttribute(*this, n.disabled);
+      return CanBeDisabled(*this) && !IsActuallyDisabled(*this);
     case ElementState::kRequired:
     case ElementState::kOptional: {
       const bool can_be_required = HasHtmlName(n.input) ||
@@ -131,7 +117,7 @@ bool Element::HasState(ElementState state) const {
       if ((HasHtmlName(n.input) && IsTextInput(*this)) ||
           HasHtmlName(Names().textarea)) {
         return !HasNoNsAttribute(*this, n.readonly) &&
-               !HasNoNsAttribute(*this, n.disabled);
+               !IsActuallyDisabled(*this);
       }
       const std::u16string* editable = GetAttributeValue(n.contenteditable);
       return IsHtmlElement() && editable &&

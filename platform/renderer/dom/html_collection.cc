@@ -28,6 +28,19 @@ CefRefPtr<HtmlCollection> HtmlCollection::CreateChildren(Node& parent) {
   return collection;
 }
 
+CefRefPtr<HtmlCollection> HtmlCollection::OwnedList(
+    Node& root,
+    ElementListCache::Filter filter) {
+  if (NodeRareData* rare = root.rare_data(); rare && rare->owned_list) {
+    return CefRefPtr<HtmlCollection>(rare->owned_list);
+  }
+  CefRefPtr<HtmlCollection> collection =
+      Create(root, Scope::kDescendants, std::move(filter));
+  collection->is_owned_list_ = true;
+  root.EnsureRareData().owned_list = collection.get();
+  return collection;
+}
+
 CefRefPtr<HtmlCollection> HtmlCollection::ByTagName(
     Node& root,
     std::u16string_view qualified_name) {
@@ -97,11 +110,15 @@ HtmlCollection::HtmlCollection(Node& root,
     : root_(&root), cache_(root, scope, std::move(filter)) {}
 
 HtmlCollection::~HtmlCollection() {
-  if (!is_children_) {
+  NodeRareData* rare = root_->rare_data();
+  if (!rare) {
     return;
   }
-  if (NodeRareData* rare = root_->rare_data(); rare && rare->children == this) {
+  if (is_children_ && rare->children == this) {
     rare->children = nullptr;
+  }
+  if (is_owned_list_ && rare->owned_list == this) {
+    rare->owned_list = nullptr;
   }
 }
 

@@ -38,6 +38,12 @@ class HtmlCollection : public ScriptWrappable {
                                           Scope scope,
                                           ElementListCache::Filter filter);
 
+  // The list |root|'s interface owns (form.elements, select.options): the
+  // same one while it lives, made with |filter| over |root|'s descendants
+  // when none does.
+  static CefRefPtr<HtmlCollection> OwnedList(Node& root,
+                                             ElementListCache::Filter filter);
+
   Node& root() const { return *root_; }
   size_t length() { return cache_.Length(); }
   Element* Item(size_t index) { return cache_.Item(index); }
@@ -56,6 +62,7 @@ class HtmlCollection : public ScriptWrappable {
   const CefRefPtr<Node> root_;
   ElementListCache cache_;
   bool is_children_ = false;
+  bool is_owned_list_ = false;
 };
 
 }  // namespace velto::renderer::dom

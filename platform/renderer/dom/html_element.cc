@@ -22,4 +22,16 @@ void HtmlElement::SetInnerText(std::u16string_view text) {
   SetInnerTextSteps(*this, text);
 }
 
+void HtmlElement::ChildrenChanged() {
+  static const Atom optgroup = Atom::Intern("optgroup");
+  static const Atom select = Atom::Intern("select");
+  if (local_name() != optgroup) {
+    return;
+  }
+  if (Element* parent = ParentElement();
+      parent && parent->HasHtmlName(select)) {
+    parent->ChildrenChanged();
+  }
+}
+
 }  // namespace velto::renderer::dom

@@ -20,6 +20,10 @@ class HtmlElement : public Element {
   std::u16string InnerText() const;
   void SetInnerText(std::u16string_view text);
 
+  // Element methods:
+  // An optgroup tells its select that the list of options changed.
+  void ChildrenChanged() override;
+
  protected:
   HtmlElement(Document* document, Atom local_name, Atom prefix);
 };

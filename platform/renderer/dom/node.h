@@ -155,6 +155,7 @@ class Node : public EventTarget {
   // The side objects clear their pointers in the rare data as they go.
   friend class ChildNodeList;
   friend class DomStringMap;
+  friend class CssStyleDeclaration;
   friend class DomTokenList;
   friend class HtmlCollection;
   friend class NamedNodeMap;

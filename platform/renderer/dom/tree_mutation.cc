@@ -274,6 +274,9 @@ void Insert(Node& node, Node& parent, Node* child, bool suppress_observers) {
       MarkConnected(*inserted, document);
     }
     document.BumpDomVersion();
+    if (parent.IsElement()) {
+      static_cast<Element&>(parent).ChildrenChanged();
+    }
     if (document.has_observers()) {
       for (const CefRefPtr<Node>& descendant :
            InclusiveDescendants(*inserted)) {
@@ -415,6 +418,9 @@ void Remove(Node& node, bool suppress_observers) {
   }
   CefRefPtr<Node> keep = NodeTree::Unlink(node);
   document.BumpDomVersion();
+  if (parent->IsElement()) {
+    static_cast<Element*>(parent)->ChildrenChanged();
+  }
   if (!document.has_observers()) {
     return;
   }

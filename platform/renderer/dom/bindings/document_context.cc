@@ -3,11 +3,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/renderer/dom/bindings/css_style_declaration_binding.h"
 #include "platform/renderer/dom/bindings/event_handler_attribute_observer.h"
 #include "platform/renderer/dom/bindings/event_handler_attributes.h"
 #include "platform/renderer/dom/bindings/event_handler_listener.h"
 #include "platform/renderer/dom/bindings/event_target_binding.h"
 #include "platform/renderer/dom/bindings/script_conversions.h"
+#include "platform/renderer/dom/css_style_declaration.h"
 #include "platform/renderer/dom/document.h"
 
 namespace velto::renderer::dom {
@@ -126,6 +128,27 @@ void InstallWindowHandlers(ScriptContext& context,
   }
 }
 
+// getComputedStyle(element).
+class ComputedStyleFunction : public CefV8Handler {
+ public:
+  // CefV8Handler methods:
+  bool Execute(const CefString& /*name*/,
+               CefRefPtr<CefV8Value> /*object*/,
+               const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>& retval,
+               CefString& /*exception*/) override {
+    Element* element = ArgumentAs<Element>(arguments, 0, "getComputedStyle");
+    if (element) {
+      CefRefPtr<CssStyleDeclaration> style = ComputedStyle(*element);
+      retval = ToScript(style.get());
+    }
+    return true;
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(ComputedStyleFunction);
+};
+
 }  // namespace
 
 DocumentContext::DocumentContext(CefRefPtr<ScriptContext> context,
@@ -186,6 +209,10 @@ void DocumentContext::Install() {
                          new WindowTargetFunction(window_, function.operation)),
                      V8_PROPERTY_ATTRIBUTE_NONE);
   }
+  global->SetValue("getComputedStyle",
+                   CefV8Value::CreateFunction("getComputedStyle",
+                                              new ComputedStyleFunction()),
+                   V8_PROPERTY_ATTRIBUTE_NONE);
   context_->Exit();
 }
 

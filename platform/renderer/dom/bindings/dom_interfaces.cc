@@ -1,13 +1,18 @@
 #include "platform/renderer/dom/bindings/dom_interfaces.h"
 
+#include <iterator>
+#include <vector>
+
 #include "platform/renderer/dom/bindings/character_data_binding.h"
 #include "platform/renderer/dom/bindings/collection_binding.h"
+#include "platform/renderer/dom/bindings/css_style_declaration_binding.h"
 #include "platform/renderer/dom/bindings/document_binding.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
 #include "platform/renderer/dom/bindings/dom_string_map_binding.h"
 #include "platform/renderer/dom/bindings/element_binding.h"
 #include "platform/renderer/dom/bindings/event_binding.h"
 #include "platform/renderer/dom/bindings/event_target_binding.h"
+#include "platform/renderer/dom/bindings/html_element_interfaces.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/bindings/ui_event_binding.h"
 
@@ -45,12 +50,21 @@ const ScriptInterface* const kDomInterfaces[] = {
     &kHtmlCollectionInterface,
     &kDomTokenListInterface,
     &kDomStringMapInterface,
+    &kCssStyleDeclarationInterface,
 };
 
 }  // namespace
 
 std::span<const ScriptInterface* const> DomInterfaces() {
-  return kDomInterfaces;
+  static const auto* const interfaces = [] {
+    auto* all = new std::vector<const ScriptInterface*>(
+        std::begin(kDomInterfaces), std::end(kDomInterfaces));
+    std::span<const ScriptInterface* const> html =
+        HtmlElementInterfaceObjects();
+    all->insert(all->end(), html.begin(), html.end());
+    return all;
+  }();
+  return *interfaces;
 }
 
 }  // namespace velto::renderer::dom

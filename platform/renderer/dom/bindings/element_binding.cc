@@ -8,11 +8,14 @@
 
 #include "platform/renderer/dom/attr.h"
 #include "platform/renderer/dom/bindings/collection_binding.h"
+#include "platform/renderer/dom/bindings/css_style_declaration_binding.h"
 #include "platform/renderer/dom/bindings/dom_exception_binding.h"
 #include "platform/renderer/dom/bindings/dom_string_map_binding.h"
 #include "platform/renderer/dom/bindings/event_handler_attributes.h"
+#include "platform/renderer/dom/bindings/layout_metrics_binding.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/bindings/node_mixins.h"
+#include "platform/renderer/dom/css_style_declaration.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/document_fragment.h"
 #include "platform/renderer/dom/dom_string_map.h"
@@ -156,7 +159,8 @@ constexpr std::array<ScriptAttribute, 10> kElementOwnAttributes = {{
 }};
 constexpr auto kElementAttributes = Concat(kElementOwnAttributes,
                                            kParentNodeAttributes,
-                                           kNonDocumentTypeChildNodeAttributes);
+                                           kNonDocumentTypeChildNodeAttributes,
+                                           kElementLayoutAttributes);
 
 CefRefPtr<CefV8Value> Nothing() {
   return nullptr;
@@ -410,8 +414,10 @@ constexpr std::array<ScriptOperation, 25> kElementOwnOperations = {{
        return VoidResult(InsertAdjacentHtml(Self(self), where, markup));
      }},
 }};
-constexpr auto kElementOperations =
-    Concat(kElementOwnOperations, kParentNodeOperations, kChildNodeOperations);
+constexpr auto kElementOperations = Concat(kElementOwnOperations,
+                                           kParentNodeOperations,
+                                           kChildNodeOperations,
+                                           kElementLayoutOperations);
 
 // HTMLElement.
 
@@ -551,6 +557,19 @@ constexpr auto kHtmlElementOwnAttributes = std::to_array<ScriptAttribute>({
        Self(self).SetAttributeValue(Atom::Intern("draggable"),
                                     ToBoolean(value) ? u"true" : u"false");
      }},
+    {"style",
+     [](ScriptWrappable* self) {
+       CefRefPtr<CssStyleDeclaration> style =
+           CssStyleDeclaration::ForElement(Self(self));
+       return ToScript(style.get());
+     },
+     [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
+       std::u16string text;
+       if (ToDOMString(value, &text)) {
+         ThrowIfError(
+             CssStyleDeclaration::ForElement(Self(self))->SetCssText(text));
+       }
+     }},
     {"dataset",
      [](ScriptWrappable* self) {
        CefRefPtr<DomStringMap> map = Self(self).Dataset();
@@ -566,7 +585,9 @@ constexpr auto kHtmlElementOwnAttributes = std::to_array<ScriptAttribute>({
      }},
 });
 constexpr auto kHtmlElementAttributes =
-    Concat(kHtmlElementOwnAttributes, kGlobalEventHandlerAttributes,
+    Concat(kHtmlElementOwnAttributes,
+           kHtmlElementLayoutAttributes,
+           kGlobalEventHandlerAttributes,
            kDocumentAndElementEventHandlerAttributes);
 
 const ScriptOperation kHtmlElementOperations[] = {

@@ -6,6 +6,7 @@
 #include "platform/renderer/dom/bindings/character_data_binding.h"
 #include "platform/renderer/dom/bindings/document_binding.h"
 #include "platform/renderer/dom/bindings/element_binding.h"
+#include "platform/renderer/dom/bindings/html_element_interfaces.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/element.h"
 #include "platform/renderer/dom/node.h"
@@ -14,27 +15,21 @@ namespace velto::renderer::dom {
 
 namespace {
 
-struct HtmlElementInterface {
-  const char* local_name;
-  const ScriptInterface* interface;
-};
-
-// The HTML elements whose interface is more than HTMLElement: one line
-// each, added with the interface's own file pair.
-const HtmlElementInterface kHtmlElementInterfaces[] = {
-    {"template", &kHtmlTemplateElementInterface},
-};
-
 const ScriptInterface& HtmlInterfaceOf(const Element& element) {
   static const auto* by_name = [] {
     auto* map = new std::unordered_map<Atom, const ScriptInterface*, AtomHash>;
-    for (const HtmlElementInterface& entry : kHtmlElementInterfaces) {
+    for (const HtmlElementInterface& entry : HtmlElementInterfaces()) {
       map->emplace(Atom::Intern(entry.local_name), entry.interface);
     }
     return map;
   }();
   auto it = by_name->find(element.local_name());
-  return it != by_name->end() ? *it->second : kHtmlElementInterface;
+  if (it != by_name->end()) {
+    return *it->second;
+  }
+  return IsPlainHtmlElementName(element.local_name().view())
+             ? kHtmlElementInterface
+             : kHtmlUnknownElementInterface;
 }
 
 }  // namespace
