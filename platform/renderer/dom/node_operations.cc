@@ -26,6 +26,17 @@ bool Contains(const std::vector<NodeOrString>& nodes, const Node* node) {
   return false;
 }
 
+// after() and replaceWith(): the first following sibling of |node| that is
+// not one of |nodes|.
+Node* ViableNextSibling(const Node& node,
+                        const std::vector<NodeOrString>& nodes) {
+  Node* viable_next = node.next_sibling();
+  while (viable_next && Contains(nodes, viable_next)) {
+    viable_next = viable_next->next_sibling();
+  }
+  return viable_next;
+}
+
 DomException StatusOf(const DomResult<CefRefPtr<Node>>& result) {
   return result.IsError() ? result.error() : DomException();
 }
@@ -113,10 +124,7 @@ DomException InsertNodesAfter(Node& node,
   if (!parent) {
     return DomException();
   }
-  Node* viable_next = node.next_sibling();
-  while (viable_next && Contains(nodes, viable_next)) {
-    viable_next = viable_next->next_sibling();
-  }
+  Node* viable_next = ViableNextSibling(node, nodes);
   CefRefPtr<Node> keep_next(viable_next);
   DomResult<CefRefPtr<Node>> converted =
       ConvertNodesIntoNode(nodes, node.document());
@@ -136,10 +144,7 @@ DomException ReplaceWithNodes(Node& node,
   if (!parent) {
     return DomException();
   }
-  Node* viable_next = node.next_sibling();
-  while (viable_next && Contains(nodes, viable_next)) {
-    viable_next = viable_next->next_sibling();
-  }
+  Node* viable_next = ViableNextSibling(node, nodes);
   CefRefPtr<Node> keep_next(viable_next);
   DomResult<CefRefPtr<Node>> converted =
       ConvertNodesIntoNode(nodes, node.document());
