@@ -60,20 +60,6 @@ std::string LocalhostUrl(const HttpTestServer& server,
 
 class HostCookiesTest : public TypedHostTest {
  protected:
-  HostRun Run(const std::string& url,
-              const std::vector<json>& commands,
-              std::vector<std::string> switches = {}) {
-    switches.push_back("--url=" + url);
-    switches.push_back(RunTimeoutSwitch());
-    std::vector<std::string> lines;
-    for (const json& command : commands)
-      lines.push_back(command.dump());
-    ChildProcess* process = StartHost(switches, lines);
-    if (!process)
-      return {};
-    return Finish(process);
-  }
-
   HttpTestServer server_;
 };
 
@@ -107,7 +93,7 @@ TEST_F(HostCookiesTest, SessionLastsAcrossRequests) {
                 Page("<script>isCefStyle('next', document.cookie)</script>"));
 
   const HostRun run =
-      Run(server_.Url("/start"), {WaitFor("next"), Command("close")});
+      RunUrl(server_.Url("/start"), {WaitFor("next"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(
       run.calls,
@@ -146,9 +132,10 @@ TEST_F(HostCookiesTest, BrowsersShareOneJar) {
                                "window.close();</script>"));
   server_.Route("/again",
                 Page("<script>isCefStyle('again', document.cookie)</script>"));
-  const HostRun run = Run(server_.Url("/opener"),
-                          {WaitFor("popup"), NavigateUrl(server_.Url("/again")),
-                           WaitFor("again"), Command("close")});
+  const HostRun run =
+      RunUrl(server_.Url("/opener"),
+             {WaitFor("popup"), NavigateUrl(server_.Url("/again")),
+              WaitFor("again"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls, (std::vector<Call>{
                            {"isCefStyle", "popup", "shared=1"},
@@ -195,17 +182,17 @@ TEST_F(HostCookiesTest, CookiesOutliveTheBrowserInTheCachePath) {
                 Page("<script>isCefStyle('check', document.cookie)</script>"));
   const std::string cache = (temp_dir() / "cache" / "dir").string();
 
-  HostRun run = Run(server_.Url("/set"), {WaitFor("set"), Command("close")},
-                    {"--cache-path=" + cache});
+  HostRun run = RunUrl(server_.Url("/set"), {WaitFor("set"), Command("close")},
+                       {"--cache-path=" + cache});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_TRUE(std::filesystem::exists(cache + "/velto-cookies"));
 
-  run = Run(server_.Url("/check"), {WaitFor("check"), Command("close")},
-            {"--cache-path=" + cache});
+  run = RunUrl(server_.Url("/check"), {WaitFor("check"), Command("close")},
+               {"--cache-path=" + cache});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls, (std::vector<Call>{{"isCefStyle", "check", "script=3"}}))
       << run.description;
-  run = Run(server_.Url("/check"), {WaitFor("check"), Command("close")});
+  run = RunUrl(server_.Url("/check"), {WaitFor("check"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(CookiesSentTo(server_, "/check"),
             (std::vector<std::string>{"persist=1; script=3", ""}));
@@ -250,9 +237,9 @@ TEST_F(HostCookiesTest, SameSiteCookiesStayInTheirSite) {
       Page("<script>isCefStyle('landing', document.cookie)</script>"));
 
   const HostRun run =
-      Run(LocalhostUrl(server_, "/b-set"),
-          {WaitFor("b-set"), NavigateUrl(server_.Url("/a-page")),
-           WaitFor("landing"), Command("close")});
+      RunUrl(LocalhostUrl(server_, "/b-set"),
+             {WaitFor("b-set"), NavigateUrl(server_.Url("/a-page")),
+              WaitFor("landing"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(
       run.calls,
@@ -296,7 +283,7 @@ TEST_F(HostCookiesTest, ErrorsOfAnotherOriginsScriptAreMutedToThePage) {
            "'></script><script src='/own.js'></script>"
            "<script>getToken(seen.join(';')); isCefStyle('done')</script>"));
   const HostRun run =
-      Run(server_.Url("/page"), {WaitFor("done"), Command("close")});
+      RunUrl(server_.Url("/page"), {WaitFor("done"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   ASSERT_FALSE(run.calls.empty()) << run.description;
   EXPECT_EQ(run.calls[0], (Call{"getToken",
@@ -327,12 +314,12 @@ TEST_F(HostCookiesTest, JavascriptOffRunsOnlyTheClientsScript) {
                      "setTimeout(function() { isCefStyle('timer'); }, 0);"
                      "</script>"));
   const HostRun run =
-      Run(server_.Url("/page"),
-          {Exec("setTimeout(function() { isCefStyle('late'); }, 0);"
-                "isCefStyle('exec', typeof getToken)"),
-           WaitFor("exec"), Exec("isCefStyle('second')"), WaitFor("second"),
-           Command("close")},
-          {"--javascript=off"});
+      RunUrl(server_.Url("/page"),
+             {Exec("setTimeout(function() { isCefStyle('late'); }, 0);"
+                   "isCefStyle('exec', typeof getToken)"),
+              WaitFor("exec"), Exec("isCefStyle('second')"), WaitFor("second"),
+              Command("close")},
+             {"--javascript=off"});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls, (std::vector<Call>{{"isCefStyle", "exec", "function"},
                                           {"isCefStyle", "second"}}))

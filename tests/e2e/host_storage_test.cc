@@ -35,20 +35,6 @@ std::string Report(const std::string& tag, const std::string& key) {
 
 class HostStorageTest : public TypedHostTest {
  protected:
-  HostRun Run(const std::string& url,
-              const std::vector<json>& commands,
-              std::vector<std::string> switches = {}) {
-    switches.push_back("--url=" + url);
-    switches.push_back(RunTimeoutSwitch());
-    std::vector<std::string> lines;
-    for (const json& command : commands)
-      lines.push_back(command.dump());
-    ChildProcess* process = StartHost(switches, lines);
-    if (!process)
-      return {};
-    return Finish(process);
-  }
-
   HttpTestServer server_;
 };
 
@@ -63,12 +49,12 @@ TEST_F(HostStorageTest, BrowsersShareLocalStorage) {
   server_.Route("/popup", Page(Report("popup", "shared") +
                                "localStorage.back = 'from popup';"
                                "isCefStyle('written'); window.close();"));
-  const HostRun run =
-      Run(server_.Url("/opener"),
-          {WaitFor("written"),
-           Exec("isCefStyle('opener', localStorage.back, sessionStorage.shared,"
-                " String(sessionStorage.getItem('back')))"),
-           WaitFor("opener"), Command("close")});
+  const HostRun run = RunUrl(
+      server_.Url("/opener"),
+      {WaitFor("written"),
+       Exec("isCefStyle('opener', localStorage.back, sessionStorage.shared,"
+            " String(sessionStorage.getItem('back')))"),
+       WaitFor("opener"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls,
             (std::vector<Call>{
@@ -100,7 +86,7 @@ TEST_F(HostStorageTest, AFullAreaReachesAnotherRenderer) {
            " String(localStorage.length));"
            "window.close();"));
   const HostRun run =
-      Run(server_.Url("/opener"), {WaitFor("popup"), Command("close")});
+      RunUrl(server_.Url("/opener"), {WaitFor("popup"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls,
             (std::vector<Call>{{"isCefStyle", "opener", "QuotaExceededError"},
@@ -140,22 +126,22 @@ TEST_F(HostStorageTest, LocalStorageOutlivesTheRunInTheCachePath) {
   server_.Route("/check", Page(Report("check", "kept")));
   const std::string cache = (temp_dir() / "cache").string();
 
-  HostRun run = Run(server_.Url("/set"), {WaitFor("set"), Command("close")},
-                    {"--cache-path=" + cache});
+  HostRun run = RunUrl(server_.Url("/set"), {WaitFor("set"), Command("close")},
+                       {"--cache-path=" + cache});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_TRUE(std::filesystem::exists(cache + "/Local Storage/http_127.0.0.1_" +
                                       std::to_string(server_.port()) +
                                       ".localstorage"));
 
-  run = Run(server_.Url("/check"), {WaitFor("check"), Command("close")},
-            {"--cache-path=" + cache});
+  run = RunUrl(server_.Url("/check"), {WaitFor("check"), Command("close")},
+               {"--cache-path=" + cache});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls,
             (std::vector<Call>{{"isCefStyle", "check",
                                 "yes \xC3\xA9 \xF0\x9F\x98\x80", "null"}}))
       << run.description;
 
-  run = Run(server_.Url("/check"), {WaitFor("check"), Command("close")});
+  run = RunUrl(server_.Url("/check"), {WaitFor("check"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls,
             (std::vector<Call>{{"isCefStyle", "check", "null", "null"}}))
@@ -173,8 +159,8 @@ TEST_F(HostStorageTest, FilePagesShareOneArea) {
                         "isCefStyle('one')</script>";
   std::ofstream(two) << "<script>isCefStyle('two', localStorage.file)</script>";
   const HostRun run =
-      Run(one.string(), {WaitFor("one"), NavigateTo(two.string(), "link"),
-                         WaitFor("two"), Command("close")});
+      RunUrl(one.string(), {WaitFor("one"), NavigateTo(two.string(), "link"),
+                            WaitFor("two"), Command("close")});
   ASSERT_EQ(run.exit_code, 0) << run.description;
   EXPECT_EQ(run.calls, (std::vector<Call>{{"isCefStyle", "one"},
                                           {"isCefStyle", "two", "one"}}))
@@ -206,7 +192,7 @@ TEST_F(HostStorageTest, PagesWithoutLocalStorage) {
   };
   for (const auto& c : kCases) {
     const HostRun run =
-        Run(c.url, {WaitFor("page"), Command("close")}, c.switches);
+        RunUrl(c.url, {WaitFor("page"), Command("close")}, c.switches);
     ASSERT_EQ(run.exit_code, 0) << c.name << run.description;
     EXPECT_EQ(run.calls, std::vector<Call>{c.call})
         << c.name << run.description;

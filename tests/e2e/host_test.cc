@@ -102,13 +102,20 @@ ChildProcess* HostTest::StartHost(
 
 HostRun HostTest::RunPage(std::string_view page,
                           const std::vector<json>& commands) {
+  return RunUrl(PagePath(page).string(), commands);
+}
+
+HostRun HostTest::RunUrl(const std::string& url,
+                         const std::vector<json>& commands,
+                         std::vector<std::string> switches) {
+  switches.push_back("--url=" + url);
+  switches.push_back(RunTimeoutSwitch());
   std::vector<std::string> lines;
   lines.reserve(commands.size());
   for (const json& command : commands) {
     lines.push_back(command.dump());
   }
-  ChildProcess* process = StartHost(
-      {"--url=" + PagePath(page).string(), RunTimeoutSwitch()}, lines);
+  ChildProcess* process = StartHost(switches, lines);
   if (!process) {
     return {};
   }

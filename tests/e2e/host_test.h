@@ -69,6 +69,10 @@ class HostTest : public RendererTest {
   // for it to end by itself.
   HostRun RunPage(std::string_view page,
                   const std::vector<nlohmann::json>& commands = {});
+  // The same for |url| (a URL or a path), with |switches| of its own.
+  HostRun RunUrl(const std::string& url,
+                 const std::vector<nlohmann::json>& commands = {},
+                 std::vector<std::string> switches = {});
 
   // Waits for |process| to end and collects what it left. Fails the test if
   // it does not end, if a process it started outlives it, or if its
