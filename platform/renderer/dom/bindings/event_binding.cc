@@ -34,31 +34,11 @@ class HeldDetail : public EventScriptValue {
   uint32_t id = 0;
 };
 
-bool ReadBool(const CefRefPtr<CefV8Value>& dictionary,
-              const char* name,
-              bool* flag) {
-  CefRefPtr<CefV8Value> member;
-  if (!GetDictionaryMember(dictionary, name, &member)) {
-    return false;
-  }
-  *flag = !member->IsUndefined() && ToBoolean(member);
-  return true;
-}
-
-bool ReadTypeAndInit(const CefV8ValueList& arguments,
-                     const char* interface_name,
-                     std::u16string* type,
-                     CefRefPtr<CefV8Value>* dictionary) {
-  return RequireArguments(arguments, 1, "constructor", interface_name) &&
-         StringArgument(arguments, 0, type) &&
-         ToDictionary(Argument(arguments, 1), dictionary);
-}
-
 CefRefPtr<ScriptWrappable> ConstructEvent(const CefV8ValueList& arguments) {
   std::u16string type;
   CefRefPtr<CefV8Value> dictionary;
   EventInit init;
-  if (!ReadTypeAndInit(arguments, "Event", &type, &dictionary) ||
+  if (!ReadEventConstructorArguments(arguments, "Event", &type, &dictionary) ||
       !ReadEventInit(dictionary, &init)) {
     return nullptr;
   }
@@ -85,7 +65,8 @@ CefRefPtr<ScriptWrappable> ConstructCustomEvent(
   CefRefPtr<CefV8Value> dictionary;
   CustomEventInit init;
   CefRefPtr<CefV8Value> detail;
-  if (!ReadTypeAndInit(arguments, "CustomEvent", &type, &dictionary) ||
+  if (!ReadEventConstructorArguments(arguments, "CustomEvent", &type,
+                                     &dictionary) ||
       !ReadEventInit(dictionary, &init) ||
       !GetDictionaryMember(dictionary, "detail", &detail)) {
     return nullptr;
@@ -134,7 +115,8 @@ CefRefPtr<ScriptWrappable> ConstructErrorEvent(
   CefRefPtr<CefV8Value> dictionary;
   ErrorEventInit init;
   CefRefPtr<CefV8Value> error;
-  if (!ReadTypeAndInit(arguments, "ErrorEvent", &type, &dictionary) ||
+  if (!ReadEventConstructorArguments(arguments, "ErrorEvent", &type,
+                                     &dictionary) ||
       !ReadEventInit(dictionary, &init) ||
       !ReadErrorEventInit(dictionary, &init, &error)) {
     return nullptr;
@@ -394,10 +376,30 @@ const ScriptInterface& EventInterfaceOf(const Event& event) {
   return kEventInterface;
 }
 
+bool ReadDictionaryBoolean(const CefRefPtr<CefV8Value>& dictionary,
+                           const char* name,
+                           bool* flag) {
+  CefRefPtr<CefV8Value> member;
+  if (!GetDictionaryMember(dictionary, name, &member)) {
+    return false;
+  }
+  *flag = !member->IsUndefined() && ToBoolean(member);
+  return true;
+}
+
+bool ReadEventConstructorArguments(const CefV8ValueList& arguments,
+                                   const char* interface_name,
+                                   std::u16string* type,
+                                   CefRefPtr<CefV8Value>* dictionary) {
+  return RequireArguments(arguments, 1, "constructor", interface_name) &&
+         StringArgument(arguments, 0, type) &&
+         ToDictionary(Argument(arguments, 1), dictionary);
+}
+
 bool ReadEventInit(const CefRefPtr<CefV8Value>& dictionary, EventInit* init) {
-  return ReadBool(dictionary, "bubbles", &init->bubbles) &&
-         ReadBool(dictionary, "cancelable", &init->cancelable) &&
-         ReadBool(dictionary, "composed", &init->composed);
+  return ReadDictionaryBoolean(dictionary, "bubbles", &init->bubbles) &&
+         ReadDictionaryBoolean(dictionary, "cancelable", &init->cancelable) &&
+         ReadDictionaryBoolean(dictionary, "composed", &init->composed);
 }
 
 }  // namespace velto::renderer::dom

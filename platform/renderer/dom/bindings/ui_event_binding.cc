@@ -58,17 +58,6 @@ bool ReadMember(const CefRefPtr<CefV8Value>& dictionary,
   return GetDictionaryMember(dictionary, name, member);
 }
 
-bool ReadFlag(const CefRefPtr<CefV8Value>& dictionary,
-              const char* name,
-              bool* flag) {
-  CefRefPtr<CefV8Value> member;
-  if (!ReadMember(dictionary, name, &member)) {
-    return false;
-  }
-  *flag = !member->IsUndefined() && ToBoolean(member);
-  return true;
-}
-
 bool ReadDouble(const CefRefPtr<CefV8Value>& dictionary,
                 const char* name,
                 double* number) {
@@ -139,27 +128,20 @@ bool ReadModifiers(const CefRefPtr<CefV8Value>& dictionary,
       {"modifierSymbolLock", &EventModifiers::modifier_symbol_lock},
   };
   for (const auto& member : kMembers) {
-    if (!ReadFlag(dictionary, member.name, &(modifiers->*member.flag))) {
+    if (!ReadDictionaryBoolean(dictionary, member.name,
+                               &(modifiers->*member.flag))) {
       return false;
     }
   }
   return true;
 }
 
-bool ReadInit(const CefV8ValueList& arguments,
-              const char* interface_name,
-              std::u16string* type,
-              CefRefPtr<CefV8Value>* dictionary) {
-  return RequireArguments(arguments, 1, "constructor", interface_name) &&
-         StringArgument(arguments, 0, type) &&
-         ToDictionary(Argument(arguments, 1), dictionary);
-}
-
 CefRefPtr<ScriptWrappable> ConstructUiEvent(const CefV8ValueList& arguments) {
   std::u16string type;
   CefRefPtr<CefV8Value> dictionary;
   UIEventInit init;
-  if (!ReadInit(arguments, "UIEvent", &type, &dictionary) ||
+  if (!ReadEventConstructorArguments(arguments, "UIEvent", &type,
+                                     &dictionary) ||
       !ReadUiEventInit(dictionary, &init)) {
     return nullptr;
   }
@@ -171,7 +153,8 @@ CefRefPtr<ScriptWrappable> ConstructMouseEvent(
   std::u16string type;
   CefRefPtr<CefV8Value> dictionary;
   MouseEventInit init;
-  if (!ReadInit(arguments, "MouseEvent", &type, &dictionary) ||
+  if (!ReadEventConstructorArguments(arguments, "MouseEvent", &type,
+                                     &dictionary) ||
       !ReadUiEventInit(dictionary, &init) ||
       !ReadModifiers(dictionary, &init) ||
       !ReadDouble(dictionary, "screenX", &init.screen_x) ||
@@ -194,14 +177,15 @@ CefRefPtr<ScriptWrappable> ConstructKeyboardEvent(
   std::u16string type;
   CefRefPtr<CefV8Value> dictionary;
   KeyboardEventInit init;
-  if (!ReadInit(arguments, "KeyboardEvent", &type, &dictionary) ||
+  if (!ReadEventConstructorArguments(arguments, "KeyboardEvent", &type,
+                                     &dictionary) ||
       !ReadUiEventInit(dictionary, &init) ||
       !ReadModifiers(dictionary, &init) ||
       !ReadText(dictionary, "key", &init.key) ||
       !ReadText(dictionary, "code", &init.code) ||
       !ReadInteger(dictionary, "location", &init.location) ||
-      !ReadFlag(dictionary, "repeat", &init.repeat) ||
-      !ReadFlag(dictionary, "isComposing", &init.is_composing) ||
+      !ReadDictionaryBoolean(dictionary, "repeat", &init.repeat) ||
+      !ReadDictionaryBoolean(dictionary, "isComposing", &init.is_composing) ||
       !ReadInteger(dictionary, "charCode", &init.char_code) ||
       !ReadInteger(dictionary, "keyCode", &init.key_code)) {
     return nullptr;
@@ -214,7 +198,8 @@ CefRefPtr<ScriptWrappable> ConstructFocusEvent(
   std::u16string type;
   CefRefPtr<CefV8Value> dictionary;
   FocusEventInit init;
-  if (!ReadInit(arguments, "FocusEvent", &type, &dictionary) ||
+  if (!ReadEventConstructorArguments(arguments, "FocusEvent", &type,
+                                     &dictionary) ||
       !ReadUiEventInit(dictionary, &init) ||
       !ReadTargetMember(dictionary, "relatedTarget", false,
                         &init.related_target)) {
