@@ -198,6 +198,54 @@ TYPED_TEST(DomBindingsFormsTest, InputValueAndCheckedness) {
             "kept");
 }
 
+// click() on a checkbox or radio: the state changes before the listeners
+// run, goes back when a listener cancels the click, and an uncanceled one
+// that changed something fires input then change.
+TYPED_TEST(DomBindingsFormsTest, ClickActivatesCheckboxesAndRadios) {
+  const struct {
+    const char* label;
+    const char* id;
+    bool cancel;
+    // The click listener's view, the events after it, then the group.
+    const char* expected;
+  } kCases[] = {
+      {"checkbox", "c", false,
+       "click:true input change|c=true r1=true r2=false"},
+      {"checkbox canceled", "c", true, "click:true|c=false r1=true r2=false"},
+      {"radio", "r2", false,
+       "click:true input change|c=false r1=false r2=true"},
+      {"radio canceled", "r2", true, "click:true|c=false r1=true r2=false"},
+      {"checked radio", "r1", false, "click:true|c=false r1=true r2=false"},
+      {"disabled", "d", false, "|c=false r1=true r2=false"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    this->Load(
+        "<body><input type=checkbox id=c>"
+        "<input type=radio name=g id=r1 checked><input type=radio name=g "
+        "id=r2><input type=checkbox id=d disabled>");
+    SetGlobal(this->context_, "id", c.id);
+    this->EvalString(std::string("var cancel = ") +
+                     (c.cancel ? "true" : "false") + ";");
+    EXPECT_EQ(this->EvalString(
+                  "var e = document.getElementById(id), seen = [];"
+                  "e.addEventListener('click', function (ev) {"
+                  "  seen.push('click:' + e.checked);"
+                  "  if (cancel) ev.preventDefault();"
+                  "});"
+                  "e.addEventListener('input', function () {"
+                  "  seen.push('input'); });"
+                  "document.body.addEventListener('change', function () {"
+                  "  seen.push('change'); });"
+                  "e.click();"
+                  "function state(x) {"
+                  "  return x + '=' + document.getElementById(x).checked; }"
+                  "seen.join(' ') + '|' + [state('c'), state('r1'),"
+                  " state('r2')].join(' ')"),
+              c.expected);
+  }
+}
+
 TYPED_TEST(DomBindingsFormsTest, SelectAndOptions) {
   this->Load(
       "<body><select id=s name=s><option>a<option value=bv selected>b"

@@ -5,6 +5,7 @@
 #include "platform/common/ascii.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/dom_names.h"
+#include "platform/renderer/dom/events/event_dispatch.h"
 #include "platform/renderer/dom/form_control_state.h"
 #include "platform/renderer/dom/node_traversal.h"
 
@@ -221,10 +222,11 @@ void HtmlInputElement::SetCheckedness(bool checked) {
   }
 }
 
-void HtmlInputElement::UncheckRadioGroup() {
+HtmlInputElement* HtmlInputElement::UncheckRadioGroup() {
+  HtmlInputElement* unchecked = nullptr;
   const std::u16string* name = GetAttributeValue(Names().name);
   if (!IsRadio() || !name || name->empty()) {
-    return;
+    return unchecked;
   }
   Element* owner = FormOwner(*this);
   Node& root = Root();
@@ -241,8 +243,65 @@ void HtmlInputElement::UncheckRadioGroup() {
     if (other.checkedness_ && other.IsRadio() && other_name &&
         *other_name == *name && FormOwner(other) == owner) {
       other.checkedness_ = false;
+      unchecked = &other;
     }
   }
+  return unchecked;
+}
+
+bool HtmlInputElement::HasActivationBehavior() const {
+  return IsCheckbox() || IsRadio();
+}
+
+void HtmlInputElement::RunLegacyPreActivationBehavior() {
+  old_checkedness_ = checkedness_;
+  old_indeterminate_ = indeterminate_;
+  old_checked_radio_ = nullptr;
+  if (IsActuallyDisabled(*this)) {
+    return;
+  }
+  if (IsCheckbox()) {
+    checkedness_ = !checkedness_;
+    dirty_checkedness_ = true;
+    indeterminate_ = false;
+  } else if (IsRadio()) {
+    checkedness_ = true;
+    dirty_checkedness_ = true;
+    old_checked_radio_ = UncheckRadioGroup();
+  }
+}
+
+void HtmlInputElement::RunLegacyCanceledActivationBehavior() {
+  if (IsActuallyDisabled(*this)) {
+    return;
+  }
+  if (IsCheckbox()) {
+    checkedness_ = old_checkedness_;
+    indeterminate_ = old_indeterminate_;
+    return;
+  }
+  // The radio checked before goes back, if it is still of the group.
+  checkedness_ = old_checkedness_;
+  if (CefRefPtr<HtmlInputElement> radio = std::move(old_checked_radio_)) {
+    const std::u16string* name = GetAttributeValue(Names().name);
+    const std::u16string* its_name = radio->GetAttributeValue(Names().name);
+    if (radio->IsRadio() && name && its_name && *name == *its_name &&
+        &radio->Root() == &Root() && FormOwner(*radio) == FormOwner(*this)) {
+      radio->checkedness_ = true;
+    }
+  }
+}
+
+void HtmlInputElement::RunActivationBehavior(Event& /*event*/) {
+  old_checked_radio_ = nullptr;
+  // A radio clicked while checked changed nothing to tell.
+  if (!IsConnected() || IsActuallyDisabled(*this) ||
+      (IsRadio() && old_checkedness_)) {
+    return;
+  }
+  CefRefPtr<HtmlInputElement> keep(this);
+  FireEvent(u"input", *this, {.bubbles = true, .composed = true});
+  FireEvent(u"change", *this, {.bubbles = true});
 }
 
 void HtmlInputElement::Reset() {

@@ -51,6 +51,12 @@ class HtmlInputElement : public HtmlElement {
   uint32_t selection_end() const;
   void SetSelectionRange(uint32_t start, uint32_t end);
 
+  // EventTarget methods (a checkbox's and a radio's click):
+  bool HasActivationBehavior() const override;
+  void RunActivationBehavior(Event& event) override;
+  void RunLegacyPreActivationBehavior() override;
+  void RunLegacyCanceledActivationBehavior() override;
+
   // Element methods:
   void CloningSteps(Element& copy, bool subtree) const override;
   void AttributeChanged(Atom local_name,
@@ -63,14 +69,18 @@ class HtmlInputElement : public HtmlElement {
 
   // "Value sanitization algorithm" of the current type.
   std::u16string Sanitize(std::u16string value) const;
-  // Unchecks every other radio of the same group.
-  void UncheckRadioGroup();
+  // Unchecks every other radio of the same group; the one it unchecked.
+  HtmlInputElement* UncheckRadioGroup();
 
   std::u16string value_;
   bool dirty_value_ = false;
   bool checkedness_ = false;
   bool dirty_checkedness_ = false;
   bool indeterminate_ = false;
+  // What legacy pre-activation changed, for a canceled click to undo.
+  bool old_checkedness_ = false;
+  bool old_indeterminate_ = false;
+  CefRefPtr<HtmlInputElement> old_checked_radio_;
   uint32_t selection_start_ = 0;
   uint32_t selection_end_ = 0;
 };
