@@ -15,6 +15,7 @@
 #include "platform/renderer/dom/bindings/layout_metrics_binding.h"
 #include "platform/renderer/dom/bindings/node_binding.h"
 #include "platform/renderer/dom/bindings/node_mixins.h"
+#include "platform/renderer/dom/bindings/reflected_attributes.h"
 #include "platform/renderer/dom/css_style_declaration.h"
 #include "platform/renderer/dom/document.h"
 #include "platform/renderer/dom/document_fragment.h"
@@ -450,32 +451,6 @@ int DefaultTabIndex(const Element& element) {
              : -1;
 }
 
-// "Rules for parsing integers", for tabIndex.
-std::optional<int> ParseInteger(const std::u16string& text) {
-  size_t i = 0;
-  while (i < text.size() &&
-         (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' ||
-          text[i] == u'\f' || text[i] == u'\r')) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-    negative = text[i] == u'-';
-    ++i;
-  }
-  if (i == text.size() || text[i] < u'0' || text[i] > u'9') {
-    return std::nullopt;
-  }
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = value * 10 + (text[i] - u'0');
-    if (value > 0x7fffffff) {
-      return std::nullopt;
-    }
-  }
-  return static_cast<int>(negative ? -value : value);
-}
-
 template <const char* kName>
 CefRefPtr<CefV8Value> GetReflected(ScriptWrappable* self) {
   return StringAttribute(self, kName);
@@ -532,9 +507,10 @@ constexpr auto kHtmlElementOwnAttributes = std::to_array<ScriptAttribute>({
      [](ScriptWrappable* self) {
        const std::u16string* value =
            Self(self).GetAttributeValue(Atom::Intern("tabindex"));
-       std::optional<int> parsed = value ? ParseInteger(*value) : std::nullopt;
+       std::optional<int64_t> parsed =
+           value ? ParseHtmlInteger(*value) : std::nullopt;
        return CefV8Value::CreateInt(
-           parsed.value_or(DefaultTabIndex(Self(self))));
+           static_cast<int32_t>(parsed.value_or(DefaultTabIndex(Self(self)))));
      },
      [](ScriptWrappable* self, const CefRefPtr<CefV8Value>& value) {
        int32_t number = 0;
